@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace skarvel {
+
+enum class Base64Failure { None, BadLength, IllegalCharacter, Empty };
+
+struct Base64Result {
+    QByteArray bytes;
+    Base64Failure failure = Base64Failure::None;
+
+    bool Ok() const { return failure == Base64Failure::None; }
+    // The decoder's message; empty for success and for the empty failure.
+    QString Message() const;
+};
+
+// One byte per character; a character above 255 becomes "?".
+QByteArray TextToBytes(QStringView text);
+
+// Strict RFC 4648 decoding: no white space, "=" only at the end.
+Base64Result Base64Decode(QByteArrayView text);
+
+}  // namespace skarvel

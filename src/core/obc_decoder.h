@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/frame_buffer.h"
+#include "core/record_tables.h"
+
+namespace skarvel {
+
+class TelemetrySink;
+
+inline constexpr int ObcPayloadSize = 92;
+
+// The frame in the buffer (IsObcFrame held) becomes a new ObcTable record.
+void DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink);
+
+// Channels 29..67 of record from the payload standing in FrameBytes 1..92.
+void FillObcChannels(const FrameBuffer& frame, TelemetryRecord& record);
+
+}  // namespace skarvel

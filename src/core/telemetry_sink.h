@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/channel_catalogue.h"
+
+#include <QString>
+
+namespace skarvel {
+
+// The one door through which decoders, readers and exports reach the outside. The window
+// implements it with widgets, the command-line tool with a terminal, tests with a recorder.
+// Every operation does nothing by default, so a front end overrides only what it shows.
+class TelemetrySink {
+public:
+    virtual ~TelemetrySink() = default;
+
+    // One line of the log pane; the line end is the front end's business.
+    virtual void LogLine(const QString& line) { (void)line; }
+    // The one-line status text.
+    virtual void SetStatus(const QString& text) { (void)text; }
+    // The record counter text ("#n / max", or the reader's line counter).
+    virtual void SetCounterText(const QString& text) { (void)text; }
+    virtual void SetProgressVisible(bool visible) { (void)visible; }
+    virtual void SetProgressMaximum(int maximum) { (void)maximum; }
+    virtual void SetProgressValue(int value) { (void)value; }
+    // Busy pointer on and off around long reads.
+    virtual void SetBusy(bool busy) { (void)busy; }
+    // Let pending window events run; readers call it at most every few tens of milliseconds.
+    virtual void ProcessEvents() {}
+    // The address line of the frame just decoded (QX7KVN->CQ).
+    virtual void ShowAddressLine(const QString& line) { (void)line; }
+    // A record was appended; count is the table's new count.
+    virtual void RecordAppended(TableKind table, int count) { (void)table; (void)count; }
+    // A frame was recognised but its table already holds the record limit.
+    virtual void RecordNotStored(TableKind table) { (void)table; }
+    // The end of a load: select the channel, redraw the chart and show the record.
+    virtual void SelectChannelAndShow(int channel) { (void)channel; }
+};
+
+}  // namespace skarvel

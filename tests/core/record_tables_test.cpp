@@ -1,0 +1,74 @@
+#include "core/channel_catalogue.h"
+#include "core/record_tables.h"
+#include "core/telemetry_sink.h"
+
+#include <gtest/gtest.h>
+
+namespace skarvel {
+namespace {
+
+TEST(ChannelCatalogue, CaptionsAndUnitsAtTheGroupEdges)
+{
+    struct Case { int channel; const char16_t* caption; const char16_t* unit; };
+    const Case cases[] = {
+        {0, u"Uptime total", u"s"},        {2, u"Reset Counter", u""},
+        {5, u"CPU Core Temp", u"C"},       {28, u"MCU TX Pkts", u""},
+        {29, u"Timestamp", u""},           {35, u"SolarTemp Z-", u"C"},
+        {46, u"Accel MPU X", u"m/s\u00B2"}, {67, u"OBC FAT TS free", u"kB"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChannelCaption(c.channel), QString::fromUtf16(c.caption)) << c.channel;
+        EXPECT_EQ(ChannelUnit(c.channel), QString::fromUtf16(c.unit)) << c.channel;
+    }
+    EXPECT_EQ(ChannelTable(28), TableKind::Beacon);
+    EXPECT_EQ(ChannelTable(29), TableKind::Obc);
+}
+
+struct CountingSink : TelemetrySink {
+    int appended = 0;
+    int notStored = 0;
+    int lastCount = 0;
+    void RecordAppended(TableKind, int count) override { ++appended; lastCount = count; }
+    void RecordNotStored(TableKind) override { ++notStored; }
+};
+
+TEST(RecordTables, ResetCountKeepsOldPositionsButAppendZeroesTheClaimedOne)
+{
+    RecordTables tables;
+    TelemetryRecord* first = tables.AppendRecord(TableKind::Beacon, "t1");
+    first->Values[3] = 42;
+    tables.AppendRecord(TableKind::Beacon, "t2")->Values[3] = 43;
+    tables.SetCount(TableKind::Beacon, 0);
+
+    // Above the count the older record is still there for the record view.
+    EXPECT_EQ(tables.Record(TableKind::Beacon, 2).Values[3], 43);
+    TelemetryRecord* again = tables.AppendRecord(TableKind::Beacon, "t3");
+    EXPECT_EQ(tables.BeaconCount, 1);
+    EXPECT_EQ(again->Values[3], 0);
+    EXPECT_EQ(again->RxTimestamp, "t3");
+}
+
+TEST(RecordTables, NeverWrittenPositionReadsEmpty)
+{
+    RecordTables tables;
+    const TelemetryRecord& record = tables.Record(TableKind::Obc, 500);
+    EXPECT_EQ(record.Values[40], 0);
+    EXPECT_TRUE(record.RxTimestamp.isEmpty());
+}
+
+TEST(RecordTables, FullTableStoresNothingAndSaysSo)
+{
+    RecordTables tables;
+    CountingSink sink;
+    tables.SetCount(TableKind::Beacon, RecordLimit - 1);
+    EXPECT_NE(AppendRecord(tables, TableKind::Beacon, "last", sink), nullptr);
+    EXPECT_EQ(AppendRecord(tables, TableKind::Beacon, "over", sink), nullptr);
+    EXPECT_EQ(tables.BeaconCount, RecordLimit);
+    EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTimestamp, "last");
+    EXPECT_EQ(sink.appended, 1);
+    EXPECT_EQ(sink.lastCount, RecordLimit);
+    EXPECT_EQ(sink.notStored, 1);
+}
+
+}  // namespace
+}  // namespace skarvel
