@@ -1,0 +1,10 @@
+#include "app/clock.h"
+
+namespace skarvel {
+
+QDateTime SystemClock::LocalNow() const
+{
+    return QDateTime::currentDateTime();
+}
+
+}  // namespace skarvel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace skarvel {
+
+inline constexpr char Fend = '\xC0';
+inline constexpr char Fesc = '\xDB';
+inline constexpr char Tfend = '\xDC';
+inline constexpr char Tfesc = '\xDD';
+
+// Undoes KISS escaping in two passes, FESC TFEND first, then FESC TFESC, so the escaped
+// sequence DB DD DC yields DB DC and never C0.
+QByteArray UnescapeKiss(QByteArrayView escaped);
+
+}  // namespace skarvel
