@@ -14,6 +14,9 @@ struct ProgramState {
     FrameBuffer frame;
     int SelectedChannel = 0;
     QString InputPath;
+    // Set while a capture file is being read; a live frame handled meanwhile must not
+    // disturb the reader's time stamp.
+    bool ReadInProgress = false;
 };
 
 }  // namespace skarvel
