@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+#include <span>
+
 namespace skarvel {
 
 enum class Base64Failure { None, BadLength, IllegalCharacter, Empty };
@@ -22,5 +25,9 @@ QByteArray TextToBytes(QStringView text);
 
 // Strict RFC 4648 decoding: no white space, "=" only at the end.
 Base64Result Base64Decode(QByteArrayView text);
+
+// Base64Decode into a caller's buffer, for decoders that must not allocate per frame. out must
+// hold text.size() / 4 * 3 bytes; size receives the number of bytes written (0 on failure).
+Base64Failure Base64DecodeInto(QByteArrayView text, std::span<std::uint8_t> out, qsizetype& size);
 
 }  // namespace skarvel

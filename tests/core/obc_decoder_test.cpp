@@ -1,0 +1,145 @@
+#include "core/obc_decoder.h"
+
+#include "test_frames.h"
+
+#include <gtest/gtest.h>
+
+namespace skarvel {
+namespace {
+
+using testing::LoadedFrame;
+using testing::ObcFrame;
+using testing::ObcPayload;
+using testing::RecordingSink;
+
+struct Decoded {
+    RecordTables tables;
+    RecordingSink sink;
+    FrameBuffer frame;
+
+    explicit Decoded(const QByteArray& frameBytes) : frame(LoadedFrame(frameBytes)) { Decode(); }
+    void Decode() { DecodeObcFrame(frame, tables, sink); }
+    const TelemetryRecord& Last() const { return tables.Record(TableKind::Obc, tables.ObcCount); }
+};
+
+TEST(DecodeObcFrame, ZeroPayloadGivesOffsetsAndCalibrationConstants)
+{
+    Decoded decoded(ObcFrame(ObcPayload()));
+    const TelemetryRecord& record = decoded.Last();
+    ASSERT_EQ(decoded.tables.ObcCount, 1);
+    EXPECT_EQ(record.RxTimestamp, testing::DefaultTimestamp);
+    EXPECT_EQ(decoded.sink.addressLines, QStringList{"QX7KVN-15->CQ"});
+
+    struct Magnet { int channel; double value; };
+    const Magnet magnets[] = {
+        {36, 149772.019}, {37, 79332.446}, {38, -106479.7},
+        {39, 19415.882}, {40, 149766.894}, {41, -102901.691},
+    };
+    for (const Magnet& m : magnets)
+        EXPECT_NEAR(record.Values[m.channel], m.value, 0.0005) << m.channel;
+    for (int channel = 29; channel <= 67; ++channel) {
+        if (channel >= 36 && channel <= 41)
+            continue;
+        const double expected = channel >= 53 && channel <= 57 ? -237.1 : 0.0;
+        EXPECT_EQ(record.Values[channel], expected) << channel;
+    }
+    for (int channel = 0; channel < 29; ++channel)
+        EXPECT_EQ(record.Values[channel], 0) << channel;
+}
+
+TEST(DecodeObcFrame, FieldTypesAndConversions)
+{
+    struct Case { int position; QByteArray bytes; int channel; double expected; };
+    const Case cases[] = {
+        {1, QByteArray::fromHex("FFFFFFFF"), 29, 4294967295.0},
+        {5, QByteArray::fromHex("FFFF"), 30, -0.01},
+        {7, QByteArray::fromHex("F0FF"), 31, -1.0},
+        {15, QByteArray::fromHex("1001"), 35, 17.0},
+        {29, QByteArray::fromHex("0000C841"), 42, 25.0},
+        {33, QByteArray::fromHex("8300"), 43, 1.0},
+        {37, QByteArray::fromHex("7DFF"), 45, -1.0},
+        {39, QByteArray::fromHex("0040"), 46, 9.8066},
+        {43, QByteArray::fromHex("00C0"), 48, -9.8066},
+        {49, QByteArray::fromHex("01000080"), 50, 2147483649.0},
+        {61, QByteArray::fromHex("9B0A"), 53, 34.4},
+        {69, QByteArray::fromHex("AB0A"), 57, 36.0},
+        {79, QByteArray::fromHex("FFFF"), 62, 65535.0},
+        {81, QByteArray::fromHex("2A000000"), 63, 42.0},
+        {85, QByteArray::fromHex("04"), 64, 4.0},
+        {86, QByteArray::fromHex("0C"), 65, 12.0},
+        {87, QByteArray::fromHex("38FF"), 66, -2.0},
+        {89, QByteArray::fromHex("FFFF"), 67, 32767.5},
+    };
+    for (const Case& c : cases) {
+        Decoded decoded(ObcFrame(ObcPayload(c.position, c.bytes)));
+        EXPECT_NEAR(decoded.Last().Values[c.channel], c.expected, 1e-9) << c.channel;
+    }
+}
+
+TEST(DecodeObcFrame, CalibrationAddsTermsInTheWrittenOrder)
+{
+    // MMC X, Y, Z = 1000, -2000, 300; MPU Y = -500, Z = 12.
+    const QByteArray raws = QByteArray::fromHex("E80330F82C010000" "0CFE" "0C00");
+    Decoded decoded(ObcFrame(ObcPayload(17, raws)));
+    const auto& v = decoded.Last().Values;
+    const double x = 1000 + 6472.773375, y = -2000 + 2434.6136875, z = 300 - 5158.8579375;
+    EXPECT_EQ(v[36], 23.13299 * x + 37.41698);
+    EXPECT_EQ(v[37], (25.62187 * y + 54.9447) + 2.61065 * x);
+    EXPECT_EQ(v[38], ((26.13766 * z - 230.6397) + 1.108632 * y) + 4.00019 * x);
+    const double px = 0 + 106.8505625, py = -500 + 568.23925, pz = 12 - 503.3325;
+    EXPECT_EQ(v[40], (265.8656 * py + 123.4923) - 13.40065 * px);
+    EXPECT_EQ(v[41], ((232.1223 * pz - 180.7294) + 21.64514 * py) + 16.978081 * px);
+}
+
+TEST(DecodeObcFrame, LastTwoPayloadBytesChangeNothing)
+{
+    Decoded zero(ObcFrame(ObcPayload()));
+    Decoded tail(ObcFrame(ObcPayload(91, QByteArray::fromHex("FFFF"))));
+    EXPECT_EQ(zero.Last().Values, tail.Last().Values);
+}
+
+TEST(DecodeObcFrame, PayloadReplacesTheFrameStart)
+{
+    const QByteArray payload = ObcPayload(1, QByteArray::fromHex("0102030405"));
+    Decoded decoded(ObcFrame(payload));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(decoded.frame.FrameBytes.data()) + 1, 92), payload);
+}
+
+TEST(DecodeObcFrame, UndecodableTextWritesNoChannel)
+{
+    const QByteArray good = ObcFrame(ObcPayload(5, QByteArray::fromHex("FFFF")));
+    QByteArray illegal = good;
+    illegal[40] = '-';
+    QByteArray twoPads = good;  // 91 bytes only
+    twoPads[16 + 122] = '=';
+    for (const QByteArray& frameBytes : {illegal, twoPads}) {
+        Decoded decoded(good);
+        // Same position again: nothing of the earlier frame may show through.
+        decoded.tables.SetCount(TableKind::Obc, 0);
+        decoded.frame = LoadedFrame(frameBytes, "second");
+        decoded.Decode();
+        ASSERT_EQ(decoded.tables.ObcCount, 1);
+        EXPECT_EQ(decoded.Last().RxTimestamp, "second");
+        EXPECT_EQ(decoded.Last().Values, TelemetryRecord().Values);
+        EXPECT_EQ(decoded.sink.addressLines.size(), 2);
+    }
+
+    Decoded failed(illegal);
+    EXPECT_EQ(failed.frame.FrameBytes[1], 0x86) << "the frame stays in the buffer";
+}
+
+TEST(DecodeObcFrame, FullTableStoresNothing)
+{
+    RecordTables tables;
+    tables.SetCount(TableKind::Obc, RecordLimit);
+    RecordingSink sink;
+    FrameBuffer frame = LoadedFrame(ObcFrame(ObcPayload()));
+    DecodeObcFrame(frame, tables, sink);
+    EXPECT_EQ(tables.ObcCount, RecordLimit);
+    EXPECT_EQ(sink.notStored, 1);
+    EXPECT_TRUE(sink.addressLines.isEmpty());
+    EXPECT_EQ(frame.FrameBytes[1], 0x86);
+}
+
+}  // namespace
+}  // namespace skarvel
