@@ -152,6 +152,8 @@ TEST(LeadingNumber, ReadsTheLongestLeadingNumber)
 TEST(ThermistorCelsius, DividerReadings)
 {
     EXPECT_EQ(ThermistorCelsius(2047.5), 25.0);
+    // Exports print 15 digits: with L / 3890 in place of the constant this would end in ...315.
+    EXPECT_EQ(ThermistorCelsius(266), 99.09446916393136);
     struct Case { double reading; double celsius; double tolerance; };
     const Case cases[] = {{2048, 24.989, 0.0005}, {1000, 52.9, 0.05}, {3000, 3.45, 0.005}};
     for (const Case& c : cases)

@@ -78,15 +78,16 @@ TEST(DecodeObcFrame, FieldTypesAndConversions)
 
 TEST(DecodeObcFrame, CalibrationAddsTermsInTheWrittenOrder)
 {
-    // MMC X, Y, Z = 1000, -2000, 300; MPU Y = -500, Z = 12.
-    const QByteArray raws = QByteArray::fromHex("E80330F82C010000" "0CFE" "0C00");
-    Decoded decoded(ObcFrame(ObcPayload(17, raws)));
+    // Readings for which any other grouping of the sums changes the last bits.
+    const double mmcX = -22988, mmcY = 21476, mmcZ = 26359, mpuX = -28675, mpuY = 24348, mpuZ = -12208;
+    Decoded decoded(ObcFrame(ObcPayload(17, QByteArray::fromHex("34A6E453F766FD8F1C5F50D0"))));
     const auto& v = decoded.Last().Values;
-    const double x = 1000 + 6472.773375, y = -2000 + 2434.6136875, z = 300 - 5158.8579375;
+    const double x = mmcX + 6472.773375, y = mmcY + 2434.6136875, z = mmcZ - 5158.8579375;
     EXPECT_EQ(v[36], 23.13299 * x + 37.41698);
     EXPECT_EQ(v[37], (25.62187 * y + 54.9447) + 2.61065 * x);
     EXPECT_EQ(v[38], ((26.13766 * z - 230.6397) + 1.108632 * y) + 4.00019 * x);
-    const double px = 0 + 106.8505625, py = -500 + 568.23925, pz = 12 - 503.3325;
+    const double px = mpuX + 106.8505625, py = mpuY + 568.23925, pz = mpuZ - 503.3325;
+    EXPECT_EQ(v[39], 180.2154 * px + 159.7656);
     EXPECT_EQ(v[40], (265.8656 * py + 123.4923) - 13.40065 * px);
     EXPECT_EQ(v[41], ((232.1223 * pz - 180.7294) + 21.64514 * py) + 16.978081 * px);
 }
