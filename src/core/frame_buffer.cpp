@@ -23,20 +23,28 @@ char AddressCharacter(std::uint8_t byte)
     return static_cast<char>(half);
 }
 
-// Callsign of six shifted bytes from first on, then "-SSID" when the SSID is not 0.
-QString AddressText(const FrameBuffer& frame, int first)
+// Writes the callsign of six shifted bytes from first on, then "-SSID" when the SSID is not 0.
+char* WriteAddress(const FrameBuffer& frame, int first, char* out)
 {
-    QString callsign;
-    for (int i = first; i < first + 6; ++i)
-        callsign.append(QLatin1Char(AddressCharacter(frame.FrameBytes[i])));
-    while (callsign.startsWith(u' '))
-        callsign.remove(0, 1);
-    while (callsign.endsWith(u' '))
-        callsign.chop(1);
+    std::array<char, 6> callsign{};
+    for (int i = 0; i < 6; ++i)
+        callsign[i] = AddressCharacter(frame.FrameBytes[first + i]);
+    int from = 0;
+    int to = 6;
+    while (from < to && callsign[from] == ' ')
+        ++from;
+    while (to > from && callsign[to - 1] == ' ')
+        --to;
+    for (int i = from; i < to; ++i)
+        *out++ = callsign[i];
     const int ssid = (frame.FrameBytes[first + 6] & 0x1E) / 2;
-    if (ssid > 0)
-        callsign += u'-' + QString::number(ssid);
-    return callsign;
+    if (ssid > 0) {
+        *out++ = '-';
+        if (ssid >= 10)
+            *out++ = '1';
+        *out++ = static_cast<char>('0' + ssid % 10);
+    }
+    return out;
 }
 
 // Copies count bytes from i on, in frame order, the way the readers hand them on.
@@ -64,7 +72,13 @@ bool IsObcFrame(const FrameBuffer& frame)
 
 QString AddressLine(const FrameBuffer& frame)
 {
-    return AddressText(frame, 8) + QStringLiteral("->") + AddressText(frame, 1);
+    // Built on the stack: both decoders show it for every frame.
+    std::array<char, 24> line;
+    char* out = WriteAddress(frame, 8, line.data());
+    *out++ = '-';
+    *out++ = '>';
+    out = WriteAddress(frame, 1, out);
+    return QString::fromLatin1(line.data(), out - line.data());
 }
 
 void ShowAddressLine(const FrameBuffer& frame, TelemetrySink& sink)

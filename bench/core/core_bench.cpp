@@ -1,0 +1,110 @@
+#include "core/base64.h"
+#include "core/beacon_decoder.h"
+#include "core/obc_decoder.h"
+#include "core/telemetry_sink.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArrayList>
+
+#include <algorithm>
+
+namespace skarvel {
+namespace {
+
+QByteArray Header(std::string_view hex)
+{
+    return QByteArray::fromHex(QByteArray(hex.data(), static_cast<qsizetype>(hex.size())));
+}
+
+// A payload with every field away from zero, so no conversion takes a shortcut.
+QByteArray SamplePayload()
+{
+    QByteArray payload(92, '\0');
+    for (int i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<char>(37 * i + 11);
+    return payload;
+}
+
+// A beacon of 44 fields that fits the frame buffer whole, thermistor readings mid-range.
+QByteArray SampleBeaconText()
+{
+    QByteArrayList fields;
+    for (int i = 0; i < 44; ++i)
+        fields << QByteArray::number(i == 11 || i == 12 ? 1800 + i : 100 + 97 * i);
+    fields[7] = "3.31";
+    return fields.join(',');
+}
+
+FrameBuffer Loaded(const QByteArray& frame)
+{
+    FrameBuffer buffer;
+    buffer.FrameText = QByteArray(1, '\0') + frame;
+    std::copy_n(frame.constData(), std::min<qsizetype>(frame.size(), 255),
+                reinterpret_cast<char*>(buffer.FrameBytes.data()) + 1);
+    buffer.FrameHex = frame.toHex().toUpper();
+    buffer.FrameTimestamp = QStringLiteral("2022-08-30 14:10:20.125");
+    return buffer;
+}
+
+void BM_DecodeObcFrame(benchmark::State& state)
+{
+    const FrameBuffer pristine = Loaded(Header(ObcHeader) + SamplePayload().toBase64() + '\r');
+    FrameBuffer frame = pristine;
+    RecordTables tables;
+    TelemetrySink sink;
+    for (auto _ : state) {
+        // The decoder overwrites the frame with its payload; put the frame back for the next round.
+        frame.FrameBytes = pristine.FrameBytes;
+        tables.SetCount(TableKind::Obc, 0);
+        DecodeObcFrame(frame, tables, sink);
+        benchmark::DoNotOptimize(tables.Record(TableKind::Obc, 1).Values.data());
+    }
+    if (tables.Record(TableKind::Obc, 1).Values[67] == 0)
+        state.SkipWithError("the sample frame did not decode whole");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeObcFrame);
+
+void BM_DecodeBeaconFrame(benchmark::State& state)
+{
+    const FrameBuffer frame = Loaded(Header(BeaconHeader) + '>' + SampleBeaconText());
+    RecordTables tables;
+    TelemetrySink sink;
+    for (auto _ : state) {
+        tables.SetCount(TableKind::Beacon, 0);
+        DecodeBeaconFrame(frame, tables, sink);
+        benchmark::DoNotOptimize(tables.Record(TableKind::Beacon, 1).Values.data());
+    }
+    if (tables.Record(TableKind::Beacon, 1).Values[28] == 0)
+        state.SkipWithError("the sample beacon did not decode whole");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeBeaconFrame);
+
+void BM_Base64Decode(benchmark::State& state)
+{
+    const QByteArray text = SamplePayload().toBase64();
+    for (auto _ : state) {
+        Base64Result result = Base64Decode(text);
+        benchmark::DoNotOptimize(result.bytes.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Base64Decode);
+
+void BM_Base64DecodeInto(benchmark::State& state)
+{
+    const QByteArray text = SamplePayload().toBase64();
+    std::array<std::uint8_t, 93> out{};
+    for (auto _ : state) {
+        qsizetype size = 0;
+        benchmark::DoNotOptimize(Base64DecodeInto(text, out, size));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Base64DecodeInto);
+
+}  // namespace
+}  // namespace skarvel
