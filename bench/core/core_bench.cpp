@@ -1,5 +1,6 @@
 #include "core/base64.h"
 #include "core/beacon_decoder.h"
+#include "core/number_text.h"
 #include "core/obc_decoder.h"
 #include "core/telemetry_sink.h"
 
@@ -105,6 +106,47 @@ void BM_Base64DecodeInto(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Base64DecodeInto);
+
+// One CSV line's values of a beacon record: 27 counters, two temperatures, 39 zeros.
+std::array<double, ChannelCount> SampleBeaconValues()
+{
+    std::array<double, ChannelCount> values{};
+    for (int i = 0; i < 29; ++i)
+        values[i] = 100 + 97.0 * i * i;
+    values[5] = ThermistorCelsius(1811);
+    values[6] = ThermistorCelsius(1812);
+    return values;
+}
+
+void BM_AppendGeneralNumberText_BeaconRecord(benchmark::State& state)
+{
+    const auto values = SampleBeaconValues();
+    std::string line;
+    for (auto _ : state) {
+        line.clear();
+        for (double value : values) {
+            AppendGeneralNumberText(line, value, ',');
+            line += ';';
+        }
+        benchmark::DoNotOptimize(line.data());
+    }
+    state.SetItemsProcessed(state.iterations() * values.size());
+}
+BENCHMARK(BM_AppendGeneralNumberText_BeaconRecord);
+
+void BM_AppendGeneralNumberText_Fractions(benchmark::State& state)
+{
+    std::string line;
+    double value = 0.1;
+    for (auto _ : state) {
+        line.clear();
+        AppendGeneralNumberText(line, value, '.');
+        value += 1.37;
+        benchmark::DoNotOptimize(line.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AppendGeneralNumberText_Fractions);
 
 }  // namespace
 }  // namespace skarvel

@@ -102,7 +102,7 @@ double AssembleLittleEndian(const std::uint8_t* bytes, int first, int last, bool
 
 double ReadByte(const FrameBuffer& frame, int i)
 {
-    return frame.FrameBytes.at(i);
+    return FieldBytes<1>(frame, i)[0];
 }
 
 double ReadInt16(const FrameBuffer& frame, int i)
