@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <chrono>
+
+namespace skarvel {
+
+class TelemetrySink;
+
+// Lets the window breathe during a long read without spending the read in its event loop:
+// progress and pending events at most once per interval, and at the very first step.
+class ReadPacer {
+public:
+    explicit ReadPacer(TelemetrySink& sink, std::chrono::milliseconds interval = std::chrono::milliseconds(30));
+
+    // True when the interval has passed since the last time it was true (and the first time).
+    bool Due();
+    // Before a frame or line is taken in: progress value and a yield, when due.
+    void Step(int progressValue);
+
+private:
+    TelemetrySink& sink;
+    std::chrono::milliseconds interval;
+    QElapsedTimer sinceLast;
+};
+
+}  // namespace skarvel

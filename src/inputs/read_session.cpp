@@ -1,0 +1,51 @@
+#include "inputs/read_session.h"
+
+#include "core/program_state.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace skarvel {
+
+ReadSession::ReadSession(ProgramState& state, TelemetrySink& sink)
+    : state(state), counter(sink), previousReadInProgress(state.ReadInProgress)
+{
+    state.ReadInProgress = true;
+}
+
+ReadSession::~ReadSession()
+{
+    state.ReadInProgress = previousReadInProgress;
+}
+
+void ReadSession::Finish()
+{
+    if (counter.Count() > 0)
+        counter.LogLine(QStringLiteral("frames not stored (table full): %1").arg(counter.Count()));
+    counter.SetBusy(false);
+    counter.SelectChannelAndShow(1);
+    counter.SetProgressVisible(false);
+}
+
+QByteArray ReadWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void ReserveRecords(ProgramState& state, int frames)
+{
+    if (frames <= 0)
+        return;
+    // At least doubling, so many small files read one after another do not copy the
+    // table once per file.
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        const int count = state.tables.Count(table);
+        state.tables.Reserve(table, std::min(std::max(count + frames, 2 * count), RecordLimit));
+    }
+}
+
+}  // namespace skarvel

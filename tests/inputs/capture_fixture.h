@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/program_state.h"
+#include "support/recording_sink.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QLocale>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace skarvel::testing {
+
+// A fresh program state, a recording sink, a folder for the files a test reads, and the
+// default locale put back afterwards.
+class CaptureFixture : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    ProgramState state;
+    RecordingSink sink;
+    QLocale previousLocale;
+
+    void TearDown() override { QLocale::setDefault(previousLocale); }
+
+    QString WriteFile(const QByteArray& bytes, const QString& name)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QStringList Timestamps(TableKind table) const
+    {
+        QStringList stamps;
+        for (int i = 1; i <= state.tables.Count(table); ++i)
+            stamps << state.tables.Record(table, i).RxTimestamp;
+        return stamps;
+    }
+};
+
+}  // namespace skarvel::testing

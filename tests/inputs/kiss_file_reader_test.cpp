@@ -1,0 +1,229 @@
+#include "inputs/kiss_file_reader.h"
+
+#include "capture_encoding.h"
+#include "capture_fixture.h"
+#include "core/frame_buffer.h"
+#include "pass_model.h"
+#include "telemetry_frames.h"
+
+#include <QElapsedTimer>
+
+namespace skarvel::testing {
+namespace {
+
+using capturegen::KissBinaryStampFrame;
+using capturegen::KissDataFrame;
+using capturegen::KissFrame;
+
+const QByteArray Fend("\xC0", 1);
+
+QByteArray Beacon(int index = 0)
+{
+    return capturegen::BeaconFrame(capturegen::BeaconFieldsAt(10.0 * index, index));
+}
+
+QByteArray Obc(int index = 0)
+{
+    return capturegen::ObcFrame(capturegen::ObcPayloadAt(10.0 * index, 1661860800 + 10 * index, index));
+}
+
+// The unescaped piece of a data frame on port 0.
+QByteArray Piece(const QByteArray& frame)
+{
+    return QByteArray(1, '\0') + frame;
+}
+
+QByteArray TextStamp(const QByteArray& text)
+{
+    return KissFrame(0x09, text);
+}
+
+class KissFileReaderTest : public CaptureFixture {
+protected:
+    void Read(const QByteArray& capture) { ReadKissFile(WriteFile(capture, "capture.kss"), state, sink); }
+};
+
+struct PieceCase {
+    const char* name;
+    QByteArray capture;
+    QString countLine;
+    int beacons;
+};
+
+TEST_F(KissFileReaderTest, CountsFendBytesAndDecodesOnlyPiecesBetweenTwoFends)
+{
+    const QByteArray b = Piece(Beacon());
+    const PieceCase cases[] = {
+        {"empty file", {}, "kiss frames: -1", 0},
+        {"no FEND at all", b, "kiss frames: 0", 0},
+        {"one frame", Fend + b + Fend, "kiss frames: 2", 1},
+        {"two frames sharing a FEND", Fend + b + Fend + b + Fend, "kiss frames: 3", 2},
+        {"empty piece between two frames", Fend + b + Fend + Fend + b + Fend, "kiss frames: 4", 2},
+        {"bytes before the first FEND and an unclosed last frame", b + Fend + b + Fend + b, "kiss frames: 2", 1},
+    };
+    for (const PieceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = ProgramState();
+        sink = RecordingSink();
+        Read(c.capture);
+        EXPECT_EQ(sink.log.value(0), c.countLine);
+        EXPECT_EQ(state.tables.BeaconCount, c.beacons);
+        // The final step runs whether or not anything was decoded.
+        EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
+        ASSERT_FALSE(sink.progressVisibility.empty());
+        EXPECT_TRUE(sink.progressVisibility.front());
+        EXPECT_FALSE(sink.progressVisibility.back());
+        EXPECT_EQ(sink.busyStates, std::vector<bool>{false});
+    }
+}
+
+TEST_F(KissFileReaderTest, UnescapesTfendBeforeTfesc)
+{
+    const struct {
+        QByteArray escaped;
+        QByteArray unescaped;
+    } cases[] = {
+        {"\xDB\xDC", "\xC0"},
+        {"\xDB\xDD", "\xDB"},
+        {"\xDB\xDD\xDC", "\xDB\xDC"},
+        {"\xDB\xDB\xDC", "\xDB\xC0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.escaped.toHex().toStdString());
+        Read(Fend + QByteArray("\x00\x41", 2) + c.escaped + Fend);
+        EXPECT_EQ(state.frame.FrameText, QByteArray("\x00\x41", 2) + c.unescaped);
+        EXPECT_EQ(state.frame.FrameHex, "41" + c.unescaped.toHex().toUpper());
+    }
+}
+
+TEST_F(KissFileReaderTest, TimeStampFramesStampTheRecordsThatFollow)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QByteArray stampText = "2022-08-30 12:00:00.500 UTC";
+    const struct {
+        const char* name;
+        QByteArray stampFrame;
+        QString expected;
+    } cases[] = {
+        {"8-byte count of milliseconds", KissBinaryStampFrame(1661860800500), "30.08.2022 12:00:00.500 UTC"},
+        {"8-byte count holding an escaped FEND", KissBinaryStampFrame(1661861216500), "30.08.2022 12:06:56.500 UTC"},
+        {"8-byte count beyond 2038", KissBinaryStampFrame(4102444800250), ".250 UTC"},
+        {"text as the live capture writes it", TextStamp(stampText), stampText},
+        {"text after other characters", TextStamp("rx " + stampText + " ok"), stampText},
+        {"text with UTC too early", TextStamp("12:00:00.500 UTC"), "earlier"},
+        {"ten bytes without UTC", TextStamp("123456789"), "earlier"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = ProgramState();
+        state.frame.FrameTimestamp = "earlier";
+        Read(KissDataFrame(Beacon(0)) + c.stampFrame + KissDataFrame(Beacon(1)) + KissDataFrame(Obc(0)));
+        EXPECT_EQ(Timestamps(TableKind::Beacon), QStringList({"earlier", c.expected}));
+        EXPECT_EQ(Timestamps(TableKind::Obc), QStringList({c.expected}));
+    }
+}
+
+TEST_F(KissFileReaderTest, FrameKindFollowsHeaderAndExactLength)
+{
+    const QByteArray beacon200 = Beacon().left(200);
+    const struct {
+        const char* name;
+        QByteArray capture;
+        int beacons;
+        int obcFrames;
+    } cases[] = {
+        {"OBC frame of 141 bytes", KissDataFrame(Obc()), 0, 1},
+        {"OBC frame one byte longer", KissDataFrame(Obc() + 'x'), 0, 0},
+        {"OBC frame one byte shorter", KissDataFrame(Obc().chopped(1)), 0, 0},
+        {"beacon frame of 200 bytes", KissDataFrame(beacon200), 1, 0},
+        {"beacon frame of 199 bytes", KissDataFrame(beacon200.chopped(1)), 0, 0},
+        {"beacon on KISS port 1", KissFrame(0x10, Beacon()), 1, 0},
+        {"beacon header off the frame start", KissDataFrame("x" + Beacon()), 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = ProgramState();
+        sink = RecordingSink();
+        Read(c.capture);
+        EXPECT_EQ(state.tables.BeaconCount, c.beacons);
+        EXPECT_EQ(state.tables.ObcCount, c.obcFrames);
+        // Only an OBC frame adds its hex line to the log.
+        EXPECT_EQ(sink.log.size(), 1 + c.obcFrames);
+    }
+}
+
+TEST_F(KissFileReaderTest, LogsTheHexOfEveryObcFrame)
+{
+    Read(KissDataFrame(Obc()));
+    ASSERT_EQ(sink.log.size(), 2);
+    EXPECT_EQ(sink.log[1], QString::fromLatin1(Obc().toHex().toUpper()) + "|");
+    EXPECT_EQ(sink.log[1].size(), 283);
+}
+
+TEST_F(KissFileReaderTest, LongFrameKeepsItsTextButOnlyTheFirst256BytesInFrameBytes)
+{
+    QByteArray longFrame(300, 'a');
+    for (int i = 0; i < longFrame.size(); ++i)
+        longFrame[i] = static_cast<char>(i % 191);  // no FEND or FESC among them
+    Read(KissDataFrame(longFrame));
+    EXPECT_EQ(state.frame.FrameText, Piece(longFrame));
+    EXPECT_EQ(state.frame.FrameHex, longFrame.toHex().toUpper());
+    EXPECT_EQ(state.frame.FrameBytes[0], 0);
+    EXPECT_EQ(state.frame.FrameBytes[1], 0);
+    EXPECT_EQ(state.frame.FrameBytes[255], 254 % 191);
+}
+
+TEST_F(KissFileReaderTest, CountsFramesRefusedByAFullTable)
+{
+    state.tables.SetCount(TableKind::Beacon, RecordLimit);
+    Read(KissDataFrame(Beacon(0)) + KissDataFrame(Obc(0)) + KissDataFrame(Beacon(1)));
+    EXPECT_EQ(state.tables.BeaconCount, RecordLimit);
+    EXPECT_EQ(state.tables.ObcCount, 1);
+    EXPECT_EQ(sink.recordsNotStored, 2);
+    EXPECT_EQ(sink.log.back(), "frames not stored (table full): 2");
+}
+
+TEST_F(KissFileReaderTest, MarksTheReadInProgressAlsoAcrossANestedRead)
+{
+    const QString inner = WriteFile(KissDataFrame(Beacon(1)), "inner.kss");
+    std::vector<bool> seen;
+    bool nested = false;
+    sink.onProcessEvents = [&] {
+        seen.push_back(state.ReadInProgress);
+        if (!std::exchange(nested, true)) {
+            ReadKissFile(inner, state, sink);
+            seen.push_back(state.ReadInProgress);
+        }
+    };
+    Read(KissDataFrame(Beacon(0)) + KissDataFrame(Beacon(2)));
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }));
+    EXPECT_FALSE(state.ReadInProgress);
+    EXPECT_EQ(state.tables.BeaconCount, 3);
+}
+
+TEST_F(KissFileReaderTest, YieldsByTimeNotPerFrame)
+{
+    QByteArray capture;
+    for (int i = 0; i < 4000; ++i)
+        capture += KissDataFrame(Obc(i));
+    QElapsedTimer clock;
+    clock.start();
+    Read(capture);
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_EQ(state.tables.ObcCount, 4000);
+    EXPECT_GE(sink.processEventsCalls, 1);
+    EXPECT_LE(sink.processEventsCalls, 1 + elapsed / 30);
+    // Every frame has a FEND of its own at each end.
+    EXPECT_EQ(sink.progressMaximums, std::vector<int>{8000});
+}
+
+TEST_F(KissFileReaderTest, MissingFileReadsAsEmpty)
+{
+    ReadKissFile(folder.filePath("missing.kss"), state, sink);
+    EXPECT_EQ(sink.log, QStringList{"kiss frames: -1"});
+    EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
+}
+
+}  // namespace
+}  // namespace skarvel::testing

@@ -1,0 +1,57 @@
+#include "inputs/line_ends.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace skarvel {
+namespace {
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+TEST(NormaliseLineEnds, RewritesOnlyTextFilesWithLfLineEnds)
+{
+    const struct {
+        const char* name;
+        QByteArray before;
+        LineEndsOutcome outcome;
+        QByteArray after;
+    } cases[] = {
+        {"LF line ends", "a|01\nb|02\n", LineEndsOutcome::Rewritten, "a|01\r\nb|02\r\n"},
+        {"CR LF somewhere", "a|01\r\nb|02\n", LineEndsOutcome::Unchanged, "a|01\r\nb|02\n"},
+        {"no line end", "a|01", LineEndsOutcome::Unchanged, "a|01"},
+        {"KISS capture", QByteArray("\xC0\x00\x0A\xC0", 4), LineEndsOutcome::NotText, QByteArray("\xC0\x00\x0A\xC0", 4)},
+        {"NUL byte", QByteArray("a\nb\0\n", 5), LineEndsOutcome::NotText, QByteArray("a\nb\0\n", 5)},
+        {"FEND without NUL", "a\n\xC0\n", LineEndsOutcome::NotText, "a\n\xC0\n"},
+        {"other control byte", "a\n\x01\n", LineEndsOutcome::NotText, "a\n\x01\n"},
+        {"tab and UTF-8 text", "a\tb \xC3\xA9\n", LineEndsOutcome::Rewritten, "a\tb \xC3\xA9\r\n"},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath("export.csv");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.before);
+        file.close();
+        EXPECT_EQ(NormaliseLineEnds(path), c.outcome);
+        EXPECT_EQ(Contents(path), c.after);
+    }
+}
+
+TEST(NormaliseLineEnds, FailsWithoutTouchingAnything)
+{
+    QTemporaryDir folder;
+    EXPECT_EQ(NormaliseLineEnds(folder.filePath("missing.csv")), LineEndsOutcome::Failed);
+    EXPECT_FALSE(QFile::exists(folder.filePath("missing.csv")));
+    EXPECT_EQ(NormaliseLineEnds(folder.path()), LineEndsOutcome::Failed);
+}
+
+}  // namespace
+}  // namespace skarvel

@@ -1,0 +1,163 @@
+#include "inputs/satnogs_reader.h"
+
+#include "capture_fixture.h"
+#include "pass_model.h"
+#include "telemetry_frames.h"
+
+namespace skarvel::testing {
+namespace {
+
+QByteArray Beacon(int index)
+{
+    return capturegen::BeaconFrame(capturegen::BeaconFieldsAt(10.0 * index, index));
+}
+
+QByteArray Obc(int index)
+{
+    return capturegen::ObcFrame(capturegen::ObcPayloadAt(10.0 * index, 1661860800 + 10 * index, index));
+}
+
+QString Stamp(int index)
+{
+    return QStringLiteral("2022-08-30 12:00:%1").arg(10 * index, 2, 10, QLatin1Char('0'));
+}
+
+// One export line without its line end.
+QByteArray Line(int index, const QByteArray& frame)
+{
+    return Stamp(index).toLatin1() + '|' + frame.toHex().toUpper();
+}
+
+QByteArray BeaconLine(int index)
+{
+    return Line(index, Beacon(index));
+}
+
+class SatnogsReaderTest : public CaptureFixture {
+protected:
+    void Read(const QByteArray& text) { ReadSatnogsCsv(WriteFile(text, "export.csv"), state, sink); }
+};
+
+TEST_F(SatnogsReaderTest, DecodesEveryFrameLineLastLineFirst)
+{
+    const QByteArray header = "timestamp|frame";
+    const QByteArray b1 = BeaconLine(1), b2 = BeaconLine(2), b3 = BeaconLine(3);
+    const struct {
+        const char* name;
+        QByteArray text;
+        int lines;
+        int kept;
+        QStringList stamps;
+    } cases[] = {
+        {"header line and three frames", header + "\r\n" + b1 + "\r\n" + b2 + "\r\n" + b3 + "\r\n", 4, 4,
+         {Stamp(3), Stamp(2), Stamp(1)}},
+        {"no header: the first line is a frame too", b1 + "\r\n" + b2 + "\r\n" + b3 + "\r\n", 3, 3,
+         {Stamp(3), Stamp(2), Stamp(1)}},
+        {"no line end after the last line", b1 + "\r\n" + b2 + "\r\n" + b3, 2, 2, {Stamp(3), Stamp(2), Stamp(1)}},
+        {"LF line ends", b1 + "\n" + b2 + "\n" + b3 + "\n", 3, 3, {Stamp(3), Stamp(2), Stamp(1)}},
+        {"one line without a line end", b1, 0, 0, {Stamp(1)}},
+        {"repeated neighbours", header + "\r\n" + b1 + "\r\n" + b1 + "\r\n" + b2 + "\r\n", 4, 3,
+         {Stamp(2), Stamp(1)}},
+        {"repeats apart", header + "\r\n" + b1 + "\r\n" + b2 + "\r\n" + b1 + "\r\n", 4, 4,
+         {Stamp(1), Stamp(2), Stamp(1)}},
+        {"first line repeated by the second", b1 + "\r\n" + b1 + "\r\n", 2, 2, {Stamp(1)}},
+        {"lower-case hex", Stamp(1).toLatin1() + '|' + Beacon(1).toHex() + "\r\n", 1, 1, {}},
+        {"empty file", {}, -1, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = ProgramState();
+        sink = RecordingSink();
+        Read(c.text);
+        ASSERT_GE(sink.log.size(), 4);
+        EXPECT_TRUE(sink.log[0].startsWith("file: "));
+        EXPECT_EQ(sink.log[1], QStringLiteral("records from SatNOGS: %1").arg(c.lines));
+        EXPECT_EQ(sink.log[2], QStringLiteral("after removing duplicates: %1").arg(c.kept));
+        EXPECT_EQ(sink.log[3], QString());
+        EXPECT_EQ(Timestamps(TableKind::Beacon), c.stamps);
+        EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
+        EXPECT_EQ(sink.busyStates, std::vector<bool>({true, false}));
+        EXPECT_FALSE(sink.progressVisibility.back());
+    }
+}
+
+TEST_F(SatnogsReaderTest, FrameKindFollowsHeaderAndExactLength)
+{
+    const QByteArray beacon200 = Beacon(1).left(200);
+    const struct {
+        const char* name;
+        QByteArray frame;
+        int beacons;
+        int obcFrames;
+    } cases[] = {
+        {"OBC frame of 141 bytes", Obc(1), 0, 1},
+        {"OBC frame one byte longer", Obc(1) + 'x', 0, 0},
+        {"beacon frame of 200 bytes", beacon200, 1, 0},
+        {"beacon frame of 199 bytes", beacon200.chopped(1), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = ProgramState();
+        Read(Line(1, c.frame) + "\r\n");
+        EXPECT_EQ(state.tables.BeaconCount, c.beacons);
+        EXPECT_EQ(state.tables.ObcCount, c.obcFrames);
+        // The frame is followed by one NUL, which FrameBytes holds behind the frame.
+        EXPECT_EQ(state.frame.FrameText.size(), c.frame.size() + 1);
+        EXPECT_EQ(state.frame.FrameText.back(), '\0');
+    }
+}
+
+TEST_F(SatnogsReaderTest, RecordsCarryTheLinesFirst19Characters)
+{
+    Read("2022-08-30 12:34:56|" + Obc(1).toHex().toUpper() + "\r\n");
+    EXPECT_EQ(Timestamps(TableKind::Obc), QStringList{"2022-08-30 12:34:56"});
+}
+
+TEST_F(SatnogsReaderTest, ShortLineStillSetsTheTimeStamp)
+{
+    Read(QByteArray("2022-08-30 12:34"));
+    EXPECT_EQ(state.frame.FrameTimestamp, "2022-08-30 12:34");
+    EXPECT_EQ(state.frame.FrameText, QByteArray(1, '\0'));
+}
+
+TEST_F(SatnogsReaderTest, CounterEndsAtTheLastLineIndexBeforeTheRecordIsShown)
+{
+    Read("header\r\n" + BeaconLine(1) + "\r\n" + BeaconLine(2) + "\r\n" + BeaconLine(3) + "\r\n");
+    ASSERT_FALSE(sink.counterTexts.isEmpty());
+    EXPECT_EQ(sink.counterTexts.back(), "4");
+}
+
+TEST_F(SatnogsReaderTest, NeverModifiesTheFile)
+{
+    const QByteArray text = BeaconLine(1) + "\n" + BeaconLine(2) + "\n";
+    const QString path = WriteFile(text, "lf.csv");
+    ReadSatnogsCsv(path, state, sink);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), text);
+    EXPECT_EQ(state.tables.BeaconCount, 2);
+}
+
+TEST_F(SatnogsReaderTest, YieldsWithTheReadMarkedInProgress)
+{
+    std::vector<bool> seen;
+    sink.onProcessEvents = [&] { seen.push_back(state.ReadInProgress); };
+    Read(BeaconLine(1) + "\r\n");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }));
+    EXPECT_FALSE(state.ReadInProgress);
+}
+
+TEST(RemoveConsecutiveDuplicates, KeepsLinesAfterTheFirstWithoutNeighbourRepeats)
+{
+    const std::vector<QByteArrayView> lines = {"h", "a", "a", "b", "a", "a", "A"};
+    std::vector<int> progress;
+    const auto kept = RemoveConsecutiveDuplicates(lines, [&](int i) { progress.push_back(i); });
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, std::vector<QByteArrayView>({"a", "b", "a", "A"}));
+    EXPECT_EQ(progress, std::vector<int>({2, 3, 4, 5, 6}));
+    EXPECT_FALSE(RemoveConsecutiveDuplicates({"only"}, [](int) {}).has_value());
+}
+
+}  // namespace
+}  // namespace skarvel::testing

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/telemetry_sink.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace skarvel::testing {
+
+// Remembers what a reader, decoder or export told the outside, in order. onProcessEvents
+// lets a test act in the middle of a read, where a window would run other events.
+class RecordingSink : public TelemetrySink {
+public:
+    QStringList log;
+    QStringList statusTexts;
+    QStringList counterTexts;
+    QStringList addressLines;
+    std::vector<int> selectedChannels;
+    std::vector<bool> progressVisibility;
+    std::vector<int> progressMaximums;
+    std::vector<int> progressValues;
+    std::vector<bool> busyStates;
+    int processEventsCalls = 0;
+    int recordsAppended = 0;
+    int recordsNotStored = 0;
+    std::function<void()> onProcessEvents;
+
+    void LogLine(const QString& line) override { log.append(line); }
+    void SetStatus(const QString& text) override { statusTexts.append(text); }
+    void SetCounterText(const QString& text) override { counterTexts.append(text); }
+    void SetProgressVisible(bool visible) override { progressVisibility.push_back(visible); }
+    void SetProgressMaximum(int maximum) override { progressMaximums.push_back(maximum); }
+    void SetProgressValue(int value) override { progressValues.push_back(value); }
+    void SetBusy(bool busy) override { busyStates.push_back(busy); }
+    void ProcessEvents() override
+    {
+        ++processEventsCalls;
+        if (onProcessEvents)
+            onProcessEvents();
+    }
+    void ShowAddressLine(const QString& line) override { addressLines.append(line); }
+    void RecordAppended(TableKind, int) override { ++recordsAppended; }
+    void RecordNotStored(TableKind) override { ++recordsNotStored; }
+    void SelectChannelAndShow(int channel) override { selectedChannels.push_back(channel); }
+};
+
+}  // namespace skarvel::testing
