@@ -1,0 +1,124 @@
+#include "cli/cli_options.h"
+
+#include <QCommandLineParser>
+#include <QLocale>
+
+namespace skarvel {
+
+namespace {
+
+constexpr auto Description = R"(Decodes the downlink frames of the Skarvel satellite (AX.25 callsign QX7KVN) from
+KISS captures (.kss, any case) and SatNOGS exports (.csv), read in the order given
+into one pair of record tables (beacon and OBC telemetry), each file appended to
+what the files before it gave. Inputs are never modified; a SatNOGS export with LF
+line ends is read as if they were CR LF.
+
+Without an output option the readers' log lines and the record counts are printed.
+An output FILE of "-" means standard output. The CSV, TLM and magnetometer files are
+the bytes the window writes: Windows-1252 text, CR LF line ends, numbers in the
+chosen locale. A progress bar goes to standard error when it is a terminal.
+
+Exit status: 0 success, 1 an input could not be read or an output not written,
+2 usage error (also a --record number that the tables do not hold).)";
+
+bool IsKnownLocale(const QString& name)
+{
+    const QLocale locale(name);
+    return locale != QLocale::c() || name == QStringLiteral("C") || name == QStringLiteral("POSIX");
+}
+
+}  // namespace
+
+InputKind InputKindOf(const QString& path)
+{
+    if (path.endsWith(u".kss", Qt::CaseInsensitive))
+        return InputKind::KissCapture;
+    if (path.endsWith(u".csv", Qt::CaseInsensitive))
+        return InputKind::SatnogsExport;
+    return InputKind::Refused;
+}
+
+CliParseResult ParseCliArguments(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(Description));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("Write the beacon records as the CSV file \"Write CSV File\" writes."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption mag(QStringLiteral("mag"),
+                                 QStringLiteral("Write the magnetometer files BASE_mmc_mag.csv and BASE_mpu_mag.csv."),
+                                 QStringLiteral("BASE"));
+    const QCommandLineOption tlm(QStringLiteral("tlm"),
+                                 QStringLiteral("Write the TLM report of the record given by --record."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption record(QStringLiteral("record"),
+                                    QStringLiteral("Record number N (from 1) that the TLM report shows."),
+                                    QStringLiteral("N"));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QStringLiteral("Write every record as JSON Lines, beacon records first: table, record, rx_timestamp "
+                       "and the record's own channel values by caption (null for NaN and infinities)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption locale(QStringLiteral("locale"),
+                                    QStringLiteral("Locale of number and date texts, e.g. de_DE, en_US or C "
+                                                   "(default: the user's)."),
+                                    QStringLiteral("NAME"));
+    parser.addOptions({help, csv, mag, tlm, record, json, locale});
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("KISS captures and SatNOGS exports."),
+                                 QStringLiteral("INPUT..."));
+
+    CliParseResult result;
+    if (!parser.parse(arguments)) {
+        result.usageError = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(help)) {
+        result.helpRequested = true;
+        result.helpText = parser.helpText();
+        return result;
+    }
+
+    CliOptions options;
+    options.inputs = parser.positionalArguments();
+    const auto valueOf = [&](const QCommandLineOption& option) -> std::optional<QString> {
+        if (!parser.isSet(option))
+            return std::nullopt;
+        return parser.value(option);
+    };
+    options.csvPath = valueOf(csv);
+    options.magBase = valueOf(mag);
+    options.tlmPath = valueOf(tlm);
+    options.jsonPath = valueOf(json);
+    options.localeName = valueOf(locale);
+
+    if (options.inputs.isEmpty())
+        result.usageError = QStringLiteral("no input file given");
+    else if (options.magBase && (options.magBase->isEmpty() || *options.magBase == QStringLiteral("-")))
+        result.usageError = QStringLiteral("--mag needs a base name for its two files");
+    else if (options.tlmPath.has_value() != parser.isSet(record))
+        result.usageError = QStringLiteral("--tlm and --record go together");
+    else if (options.localeName && !IsKnownLocale(*options.localeName))
+        result.usageError = QStringLiteral("unknown locale: ") + *options.localeName;
+    if (!result.usageError.isEmpty())
+        return result;
+
+    if (options.tlmPath) {
+        bool isNumber = false;
+        options.tlmRecord = parser.value(record).toInt(&isNumber);
+        if (!isNumber || options.tlmRecord < 1) {
+            result.usageError = QStringLiteral("--record needs a record number from 1");
+            return result;
+        }
+    }
+    for (const QString& input : options.inputs) {
+        if (InputKindOf(input) == InputKind::Refused) {
+            result.usageError = input + QStringLiteral(" is not a valid input file!");
+            return result;
+        }
+    }
+    result.options = options;
+    return result;
+}
+
+}  // namespace skarvel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace skarvel {
+
+enum class InputKind { KissCapture, SatnogsExport, Refused };
+
+// .kss in any case is a KISS capture, .csv a SatNOGS export; no other input is read.
+InputKind InputKindOf(const QString& path);
+
+// What the command line asks for. An output path of "-" means standard output.
+struct CliOptions {
+    QStringList inputs;
+    std::optional<QString> csvPath;
+    std::optional<QString> magBase;
+    std::optional<QString> tlmPath;
+    int tlmRecord = 0;
+    std::optional<QString> jsonPath;
+    std::optional<QString> localeName;
+
+    bool HasOutput() const { return csvPath || magBase || tlmPath || jsonPath; }
+};
+
+struct CliParseResult {
+    std::optional<CliOptions> options;  // empty: help was asked for, or usage error
+    bool helpRequested = false;
+    QString helpText;
+    QString usageError;
+};
+
+// arguments[0] is the program name.
+CliParseResult ParseCliArguments(const QStringList& arguments);
+
+}  // namespace skarvel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/telemetry_sink.h"
+
+#include <QString>
+
+#include <cstdio>
+
+namespace skarvel {
+
+// The command-line front end of the readers: log lines to a stream (or nowhere), and a
+// progress bar on standard error when that is a terminal.
+class CliSink : public TelemetrySink {
+public:
+    // log may be null: the log lines are then dropped.
+    CliSink(std::FILE* log, bool showProgress);
+
+    // Named in front of the progress bar while the next file is read.
+    void SetCurrentFile(const QString& name) { currentFile = name; }
+
+    void LogLine(const QString& line) override;
+    void SetProgressVisible(bool visible) override;
+    void SetProgressMaximum(int maximum) override;
+    void SetProgressValue(int value) override;
+
+private:
+    void DrawProgress();
+    void ClearProgress();
+
+    std::FILE* log;
+    bool showProgress;
+    bool progressShown = false;
+    int progressMaximum = 100;
+    int progressValue = 0;
+    QString currentFile;
+};
+
+}  // namespace skarvel

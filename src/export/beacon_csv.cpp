@@ -1,0 +1,51 @@
+#include "export/beacon_csv.h"
+
+#include "core/number_text.h"
+#include "core/record_tables.h"
+#include "export/export_text.h"
+#include "export/output_name.h"
+#include "export/windows1252.h"
+
+namespace skarvel {
+
+namespace {
+
+// A typical line: a time stamp and 68 short numbers.
+constexpr size_t TypicalLineBytes = 32 + ChannelCount * 6;
+
+}  // namespace
+
+std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
+{
+    const char separator = ExportDecimalSeparator(locale);
+    std::string out;
+    out.reserve(TypicalLineBytes * static_cast<size_t>(tables.BeaconCount + 1));
+
+    out += "time;";
+    for (const Channel& channel : ChannelCatalogue()) {
+        AppendWindows1252(out, channel.caption);
+        out += ';';
+    }
+    out += LineEnd;
+
+    for (int position = 1; position <= tables.BeaconCount; ++position) {
+        const TelemetryRecord& record = tables.Record(TableKind::Beacon, position);
+        AppendWindows1252(out, record.RxTimestamp);
+        out += ';';
+        for (double value : record.Values) {
+            AppendGeneralNumberText(out, value, separator);
+            out += ';';
+        }
+        out += LineEnd;
+    }
+    return out;
+}
+
+ExportResult WriteCsvFile(const QString& inputPath, const RecordTables& tables, const QLocale& locale)
+{
+    if (inputPath.isEmpty())
+        return {false, QStringLiteral("no input file")};
+    return WriteExportFile(OutputName(inputPath, u".csv"), BeaconCsvText(tables, locale));
+}
+
+}  // namespace skarvel

@@ -1,0 +1,79 @@
+#include "export/mag_files.h"
+
+#include "core/number_text.h"
+#include "core/record_tables.h"
+#include "export/export_text.h"
+#include "export/output_name.h"
+#include "export/windows1252.h"
+
+#include <cmath>
+
+namespace skarvel {
+
+namespace {
+
+// The files have always used this value, not the full constant; results must match them.
+constexpr double FilePi = 3.141592654;
+constexpr std::string_view Header = "timestamp;mag_x;mag_y;mag_z;f;dir";
+constexpr int MmcFirstChannel = 36;
+constexpr int MpuFirstChannel = 39;
+
+void AppendMagFile(std::string& out, const RecordTables& tables, int firstChannel, char separator, double& dir)
+{
+    out.reserve(out.size() + 96 * static_cast<size_t>(tables.ObcCount + 1));
+    out.append(Header).append(LineEnd);
+    for (int position = 1; position <= tables.ObcCount; ++position) {
+        const TelemetryRecord& record = tables.Record(TableKind::Obc, position);
+        const double x = record.Values[static_cast<size_t>(firstChannel)];
+        const double y = record.Values[static_cast<size_t>(firstChannel + 1)];
+        const double z = record.Values[static_cast<size_t>(firstChannel + 2)];
+        const double f = std::sqrt(x * x + y * y + z * z);
+        dir = MagDirection(x, y, dir);
+
+        AppendWindows1252(out, record.RxTimestamp);
+        for (double value : {x, y, z, f, dir}) {
+            out += ';';
+            AppendGeneralNumberText(out, value, separator);
+        }
+        out += LineEnd;
+    }
+}
+
+}  // namespace
+
+double MagDirection(double x, double y, double previous)
+{
+    // Left to right, as the files have always been computed: arctan times 180, then over pi.
+    if (y > 0)
+        return 90 - std::atan(x / y) * 180 / FilePi;
+    if (y < 0)
+        return 270 - std::atan(x / y) * 180 / FilePi;
+    if (x < 0)
+        return 180;
+    if (x > 0)
+        return 0;
+    return previous;
+}
+
+MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale)
+{
+    const char separator = ExportDecimalSeparator(locale);
+    double dir = 0;
+    MagFilesText texts;
+    AppendMagFile(texts.Mmc, tables, MmcFirstChannel, separator, dir);
+    AppendMagFile(texts.Mpu, tables, MpuFirstChannel, separator, dir);
+    return texts;
+}
+
+ExportResult WriteMagFiles(QString& inputPath, const RecordTables& tables, const QLocale& locale)
+{
+    if (inputPath.isEmpty())
+        inputPath = DefaultMagInputPath.toString();
+    const MagFilesText texts = MagFilesTexts(tables, locale);
+    const ExportResult mmc = WriteExportFile(OutputName(inputPath, u"_mmc_mag.csv"), texts.Mmc);
+    if (!mmc.Ok)
+        return mmc;
+    return WriteExportFile(OutputName(inputPath, u"_mpu_mag.csv"), texts.Mpu);
+}
+
+}  // namespace skarvel

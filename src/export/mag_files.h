@@ -1,0 +1,31 @@
+#pragma once
+
+#include "export/export_file.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <string>
+
+namespace skarvel {
+
+class RecordTables;
+
+// Compass direction in degrees (0 to below 360) of a field with components x and y, with
+// pi taken as 3.141592654. When x and y are both 0 there is no direction: previous is kept.
+double MagDirection(double x, double y, double previous);
+
+// The MMC file (channels 36..38) and the MPU file (39..41): a header, then per OBC record its
+// time stamp, x, y, z, total field and direction. One running direction serves both files.
+struct MagFilesText {
+    std::string Mmc;
+    std::string Mpu;
+};
+MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale);
+
+// "Write Mag File": base_mmc_mag.csv and base_mpu_mag.csv named after InputPath, which first
+// becomes "skarvel.txt" when it is empty (and keeps that value). Stops at the first file that
+// cannot be written; on success the status names the MPU file.
+ExportResult WriteMagFiles(QString& inputPath, const RecordTables& tables, const QLocale& locale);
+
+}  // namespace skarvel

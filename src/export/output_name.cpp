@@ -1,0 +1,53 @@
+#include "export/output_name.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace skarvel {
+
+namespace {
+
+qsizetype FileNameStart(const QString& path)
+{
+    qsizetype separator = path.lastIndexOf(u'/');
+    if (QDir::separator() != u'/')
+        separator = std::max(separator, path.lastIndexOf(QDir::separator()));
+    return separator + 1;
+}
+
+// The base of a file name ends at its first "."; leading dots mark a hidden file and belong
+// to the base, so .pass.kss gives .pass.csv rather than a nameless .csv.
+qsizetype BaseEnd(const QString& path, qsizetype nameStart)
+{
+    qsizetype firstOwn = nameStart;
+    while (firstOwn < path.size() && path[firstOwn] == u'.')
+        ++firstOwn;
+    const qsizetype dot = path.indexOf(u'.', firstOwn);
+    return dot < 0 ? path.size() : dot;
+}
+
+bool SameFile(const QString& first, const QString& second)
+{
+    const QFileInfo a(first);
+    const QFileInfo b(second);
+    if (a.absoluteFilePath() == b.absoluteFilePath())
+        return true;
+    // Links and case-insensitive file systems: only files that exist can be compared so.
+    return a.exists() && b.exists() && a == b;
+}
+
+}  // namespace
+
+QString OutputName(const QString& inputPath, QStringView ending)
+{
+    const QString base = inputPath.left(BaseEnd(inputPath, FileNameStart(inputPath)));
+    const QString name = base + ending.toString();
+    const bool isDefault = inputPath == DefaultTlmInputPath || inputPath == DefaultMagInputPath;
+    if (isDefault || !SameFile(name, inputPath))
+        return name;
+    return base + QStringLiteral("_beacon") + ending.toString();
+}
+
+}  // namespace skarvel

@@ -1,0 +1,77 @@
+#include "export/record_texts.h"
+
+#include "core/number_text.h"
+#include "core/record_tables.h"
+
+#include <QStringView>
+
+#include <cmath>
+
+namespace skarvel {
+
+namespace {
+
+enum class ValueFormat { General, TwoDecimals, FixQuality };
+
+constexpr std::array<ValueFormat, ChannelCount> ChannelFormats = [] {
+    std::array<ValueFormat, ChannelCount> formats{};
+    formats.fill(ValueFormat::General);
+    for (int k : {5, 6})
+        formats[k] = ValueFormat::TwoDecimals;
+    for (int k = 30; k <= 48; ++k)
+        formats[k] = ValueFormat::TwoDecimals;
+    for (int k = 53; k <= 57; ++k)
+        formats[k] = ValueFormat::TwoDecimals;
+    for (int k : {66, 67})
+        formats[k] = ValueFormat::TwoDecimals;
+    formats[64] = ValueFormat::FixQuality;
+    return formats;
+}();
+
+constexpr std::array<QStringView, 9> FixQualityWords = {
+    u"Invalid", u"GPS fix", u"DGPS fix", u"PPS fix", u"Real Time Kinematic",
+    u"Float RTK", u"estimated", u"Manual Input Mode", u"Simulation Mode",
+};
+
+QChar DecimalSeparator(const QLocale& locale)
+{
+    const QString point = locale.decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.front();
+}
+
+std::optional<QString> FixQualityText(double value)
+{
+    if (!(value >= 0 && value < static_cast<double>(FixQualityWords.size())) || value != std::floor(value))
+        return std::nullopt;
+    return FixQualityWords[static_cast<size_t>(value)].toString();
+}
+
+}  // namespace
+
+std::optional<QString> RecordValueUpdate(int channel, double value, const QLocale& locale)
+{
+    switch (ChannelFormats[static_cast<size_t>(channel)]) {
+    case ValueFormat::General:
+        return GeneralNumberText(value, DecimalSeparator(locale));
+    case ValueFormat::TwoDecimals:
+        return TwoDecimalsText(value, DecimalSeparator(locale));
+    case ValueFormat::FixQuality:
+        return FixQualityText(value);
+    }
+    return std::nullopt;
+}
+
+QString RecordValueText(int channel, double value, const QLocale& locale)
+{
+    return RecordValueUpdate(channel, value, locale).value_or(QString());
+}
+
+std::array<QString, ChannelCount> RecordValueTexts(const RecordTables& tables, int n, const QLocale& locale)
+{
+    std::array<QString, ChannelCount> texts;
+    for (int k = 0; k < ChannelCount; ++k)
+        texts[static_cast<size_t>(k)] = RecordValueText(k, tables.Record(ChannelTable(k), n).Values[static_cast<size_t>(k)], locale);
+    return texts;
+}
+
+}  // namespace skarvel

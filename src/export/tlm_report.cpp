@@ -1,0 +1,75 @@
+#include "export/tlm_report.h"
+
+#include "app/clock.h"
+#include "export/export_text.h"
+#include "export/output_name.h"
+#include "export/windows1252.h"
+
+#include <optional>
+
+namespace skarvel {
+
+namespace {
+
+constexpr QStringView Title = u"Skarvel Telemetry Decoder   by the Skarvel ground-station team";
+constexpr std::string_view Rule = "======================================================";
+constexpr int OnboardTimeChannel = 29;
+
+void AppendLine(std::string& out, QStringView text)
+{
+    AppendWindows1252(out, text);
+    out += LineEnd;
+}
+
+void AppendChannelLines(std::string& out, const TlmReportTexts& texts, int first, int last)
+{
+    for (int k = first; k <= last; ++k) {
+        const auto i = static_cast<size_t>(k);
+        AppendLine(out, texts.Captions[i] + QStringLiteral(": ") + texts.Values[i] + u' ' + texts.Units[i]);
+    }
+}
+
+// A box that holds no number (nothing shown yet) gets no date, as a count out of range does.
+QString OnboardTimeLine(const QString& shown, const QLocale& locale)
+{
+    bool isNumber = false;
+    const double seconds = locale.toDouble(shown, &isNumber);
+    const QString date = isNumber ? GeneralDateText(DateFromUnixSeconds(seconds), locale) : QString();
+    return QStringLiteral("Timestamp Loc.: ") + date + QStringLiteral(" (") + shown + u')';
+}
+
+}  // namespace
+
+TlmReportTexts CatalogueReportTexts(const std::array<QString, ChannelCount>& values)
+{
+    TlmReportTexts texts{values, {}, {}};
+    for (int k = 0; k < ChannelCount; ++k) {
+        texts.Captions[static_cast<size_t>(k)] = ChannelCaption(k);
+        texts.Units[static_cast<size_t>(k)] = ChannelUnit(k);
+    }
+    return texts;
+}
+
+std::string TlmReportText(const TlmReportTexts& texts, const QLocale& locale)
+{
+    std::string out;
+    AppendLine(out, Title);
+    out.append(Rule).append(LineEnd);
+    out += LineEnd;
+    AppendChannelLines(out, texts, 0, FirstObcChannel - 1);
+    out += LineEnd;
+    AppendLine(out, u"OBC Telemetry");
+    out.append(Rule).append(LineEnd);
+    AppendLine(out, OnboardTimeLine(texts.Values[OnboardTimeChannel], locale));
+    AppendChannelLines(out, texts, OnboardTimeChannel + 1, ChannelCount - 1);
+    return out;
+}
+
+ExportResult WriteTlmFile(QString& inputPath, const TlmReportTexts& texts, const QLocale& locale)
+{
+    if (inputPath.isEmpty())
+        inputPath = DefaultTlmInputPath.toString();
+    return WriteExportFile(OutputName(inputPath, u".tlm"), TlmReportText(texts, locale));
+}
+
+}  // namespace skarvel

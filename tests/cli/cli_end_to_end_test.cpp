@@ -1,0 +1,157 @@
+#include "cli_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace skarvel::testing {
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The CSV lines without their time-stamp field.
+QList<QByteArray> ValueColumns(const QByteArray& csv)
+{
+    QList<QByteArray> rows = csv.split('\n');
+    for (QByteArray& row : rows)
+        row = row.mid(row.indexOf(';'));
+    return rows;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+};
+
+TEST_F(CliTest, WritesTheExportsOfTheSampleCaptureByteForByte)
+{
+    const struct {
+        QStringList arguments;
+        const char* golden;
+    } cases[] = {
+        {{"--locale", "en_US", "--csv", "-"}, "pass_kss_en.csv"},
+        {{"--locale", "de_DE", "--csv", "-"}, "pass_kss_de.csv"},
+        {{"--locale", "en_US", "--tlm", "-", "--record", "3"}, "pass_kss_en_record3.tlm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const CliRun run = RunCli(c.arguments + QStringList{Sample("pass.kss")});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, FileBytes(Golden(c.golden)));
+        EXPECT_EQ(run.err, QByteArray());
+    }
+
+    const CliRun mag = RunCli({"--locale", "de_DE", "--mag", folder.filePath("pass"), Sample("pass.kss")});
+    EXPECT_EQ(mag.exitCode, 0);
+    EXPECT_EQ(mag.out, QByteArray());
+    EXPECT_EQ(FileBytes(folder.filePath("pass_mmc_mag.csv")), FileBytes(Golden("pass_kss_de_mmc_mag.csv")));
+    EXPECT_EQ(FileBytes(folder.filePath("pass_mpu_mag.csv")), FileBytes(Golden("pass_kss_de_mpu_mag.csv")));
+}
+
+TEST_F(CliTest, SatnogsExportOfThePassGivesTheSameValuesAsTheCapture)
+{
+    const CliRun capture = RunCli({"--locale", "C", "--csv", "-", Sample("pass.kss")});
+    const CliRun satnogs = RunCli({"--locale", "C", "--csv", "-", Sample("pass.csv")});
+    ASSERT_EQ(satnogs.exitCode, 0);
+    EXPECT_EQ(ValueColumns(satnogs.out), ValueColumns(capture.out));
+    EXPECT_TRUE(satnogs.out.split('\n').value(1).startsWith("2022-08-30 12:00:00;"));
+
+    // LF line ends are read as CR LF, and the input stays as it was.
+    QByteArray lfText = FileBytes(Sample("pass.csv"));
+    lfText.replace("\r\n", "\n");
+    const QString lfPath = folder.filePath("pass_lf.CSV");
+    QFile lfFile(lfPath);
+    ASSERT_TRUE(lfFile.open(QIODevice::WriteOnly));
+    lfFile.write(lfText);
+    lfFile.close();
+    EXPECT_EQ(RunCli({"--locale", "C", "--csv", "-", lfPath}).out, satnogs.out);
+    EXPECT_EQ(FileBytes(lfPath), lfText);
+}
+
+TEST_F(CliTest, WithoutOutputPrintsTheLogAndBothCountsOfAllInputsAppended)
+{
+    QFile::copy(Sample("pass.kss"), folder.filePath("PASS.KSS"));
+    const CliRun run = RunCli({folder.filePath("PASS.KSS"), Sample("pass.csv")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, QByteArray());
+    const QList<QByteArray> lines = run.out.split('\n');
+    EXPECT_EQ(lines.value(0), "kiss frames: 288");
+    EXPECT_TRUE(lines.value(1).endsWith('|'));
+    EXPECT_TRUE(run.out.contains("\nfile: " + Sample("pass.csv").toUtf8() + "\nrecords from SatNOGS: 72\n"
+                                 "after removing duplicates: 72\n\n"));
+    EXPECT_TRUE(run.out.endsWith("beacon records: 72\nOBC records: 72\n"));
+}
+
+TEST_F(CliTest, JsonLinesListBeaconRecordsFirstWithTheirOwnChannels)
+{
+    const CliRun run = RunCli({"--json", "-", Sample("pass.kss")});
+    ASSERT_EQ(run.exitCode, 0);
+    QList<QByteArray> lines = run.out.split('\n');
+    ASSERT_EQ(lines.takeLast(), QByteArray());
+    ASSERT_EQ(lines.size(), 72);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QJsonObject record = QJsonDocument::fromJson(lines[i]).object();
+        const bool beacon = i < 36;
+        EXPECT_EQ(record.value("table").toString(), beacon ? "beacon" : "obc");
+        EXPECT_EQ(record.value("record").toInt(), beacon ? i + 1 : i - 35);
+        EXPECT_EQ(record.value("values").toObject().size(), beacon ? 29 : 39);
+    }
+    const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(first.value("rx_timestamp").toString(), "2022-08-30 12:00:00.000 UTC");
+    EXPECT_EQ(first.value("values").toObject().value("Uptime total").toDouble(), 8412950);
+    EXPECT_TRUE(lines[0].contains(R"("values":{"Uptime total":8412950,"Uptime since reset":352180,)"));
+    EXPECT_TRUE(lines[36].contains(R"("values":{"Timestamp":1661860810,"OBC Temp":)"));
+}
+
+TEST_F(CliTest, ExitStatusAndMessagesForBadUseAndFailures)
+{
+    QDir(folder.path()).mkdir("taken.csv");
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        QString errorPart;
+    } cases[] = {
+        {"no input", {}, 2, "no input file given"},
+        {"unknown option", {"--frobnicate", Sample("pass.kss")}, 2, "frobnicate"},
+        {"other extension", {Sample("pass.kss"), "notes.txt"}, 2, "notes.txt is not a valid input file!"},
+        {"--tlm without --record", {"--tlm", "-", Sample("pass.kss")}, 2, "--tlm and --record go together"},
+        {"record 0", {"--tlm", "-", "--record", "0", Sample("pass.kss")}, 2, "--record"},
+        {"record beyond the tables", {"--tlm", "-", "--record", "37", Sample("pass.kss")}, 2, "1 to 36"},
+        {"unknown locale", {"--locale", "xx_nowhere", Sample("pass.kss")}, 2, "unknown locale"},
+        {"mag to standard output", {"--mag", "-", Sample("pass.kss")}, 2, "--mag"},
+        {"missing input", {folder.filePath("gone.kss")}, 1, folder.filePath("gone.kss") + " cannot be read"},
+        {"output that cannot be written", {"--csv", folder.filePath("taken.csv"), Sample("pass.kss")}, 1,
+         folder.filePath("taken.csv") + " could not be written: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(c.errorPart)) << run.err.toStdString();
+        EXPECT_EQ(run.out, QByteArray());
+    }
+    EXPECT_TRUE(QFileInfo(folder.filePath("taken.csv")).isDir());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(CliTest, HelpDescribesEveryOptionAndTheExitStatus)
+{
+    const CliRun run = RunCli({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* part : {"--csv", "--mag", "--tlm", "--record", "--json", "--locale", "INPUT", ".kss", ".csv",
+                             "Exit status", "standard output"})
+        EXPECT_TRUE(run.out.contains(part)) << part;
+}
+
+}  // namespace
+}  // namespace skarvel::testing

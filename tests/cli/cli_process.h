@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+namespace skarvel::testing {
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the built skarvel-cli with the arguments, standard error not a terminal.
+inline CliRun RunCli(const QStringList& arguments, const QString& workingFolder = QString())
+{
+    QProcess process;
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.start(QStringLiteral(SKARVEL_CLI_PATH), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+inline QString Sample(const char* name)
+{
+    return QStringLiteral(SKARVEL_SAMPLES_DIR "/") + QString::fromLatin1(name);
+}
+
+inline QString Golden(const char* name)
+{
+    return QStringLiteral(SKARVEL_CLI_GOLDEN_DIR "/") + QString::fromLatin1(name);
+}
+
+}  // namespace skarvel::testing
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

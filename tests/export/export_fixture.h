@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/record_tables.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QLocale>
+#include <QString>
+
+#include <ostream>
+#include <string>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace skarvel::testing {
+
+inline const QLocale English(QLocale::English, QLocale::UnitedStates);
+inline const QLocale German(QLocale::German, QLocale::Germany);
+
+inline std::string FileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll().toStdString();
+}
+
+// Appends a record and sets the given channels, as a decoder would.
+inline void AddRecord(RecordTables& tables, TableKind table, const QString& stamp,
+                      std::initializer_list<std::pair<int, double>> values)
+{
+    TelemetryRecord* record = tables.AppendRecord(table, stamp);
+    for (const auto& [channel, value] : values)
+        record->Values[static_cast<size_t>(channel)] = value;
+}
+
+}  // namespace skarvel::testing
