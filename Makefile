@@ -32,3 +32,11 @@ bench: setup $(RELEASE_DIR)/build.ninja
 
 clean:
 	rm -rf build
+
+# Fuzz targets with clang and libFuzzer, each run for FUZZ_SECONDS (default 60), one at a time.
+FUZZ_DIR := build/fuzz
+.PHONY: fuzz
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKARVEL_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target skarvel_fuzz
+	scripts/fuzz.sh $(FUZZ_DIR)

@@ -1,0 +1,20 @@
+#include "fuzz/harnesses.h"
+
+#include <array>
+
+namespace skarvel::fuzz {
+
+std::span<const Harness> Harnesses()
+{
+    static constexpr std::array<Harness, 6> all{{
+        {"base64_decode", Base64DecodeHarness},
+        {"frame_decoders", FrameDecodersHarness},
+        {"obc_frame", ObcFrameHarness},
+        {"beacon_frame", BeaconFrameHarness},
+        {"kiss_file_reader", KissFileReaderHarness},
+        {"satnogs_reader", SatnogsReaderHarness},
+    }};
+    return all;
+}
+
+}  // namespace skarvel::fuzz

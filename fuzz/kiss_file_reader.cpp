@@ -1,0 +1,26 @@
+#include "core/kiss.h"
+#include "core/program_state.h"
+#include "core/telemetry_sink.h"
+#include "fuzz/harness_support.h"
+#include "fuzz/harnesses.h"
+#include "inputs/kiss_file_reader.h"
+
+#include <algorithm>
+
+namespace skarvel::fuzz {
+
+void KissFileReaderHarness(QByteArrayView input)
+{
+    const QString path = ScratchFolder::Instance().Write(QStringLiteral("capture.kss"), input);
+    ProgramState state;
+    TelemetrySink sink;
+    ReadKissFile(path, state, sink);
+
+    // Only the pieces between two FENDs can be frames, and each gives one record at most.
+    const auto fends = static_cast<int>(std::count(input.begin(), input.end(), Fend));
+    Require(state.tables.BeaconCount + state.tables.ObcCount <= std::max(0, fends - 1),
+            "no more records than frames");
+    Require(!state.ReadInProgress, "the read is over when the reader returns");
+}
+
+}  // namespace skarvel::fuzz

@@ -1,0 +1,24 @@
+#include "core/program_state.h"
+#include "core/telemetry_sink.h"
+#include "fuzz/harness_support.h"
+#include "fuzz/harnesses.h"
+#include "inputs/satnogs_reader.h"
+
+#include <algorithm>
+
+namespace skarvel::fuzz {
+
+void SatnogsReaderHarness(QByteArrayView input)
+{
+    const QString path = ScratchFolder::Instance().Write(QStringLiteral("export.csv"), input);
+    ProgramState state;
+    TelemetrySink sink;
+    ReadSatnogsCsv(path, state, sink);
+
+    // Every line holds one frame at most.
+    const auto lines = static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 1;
+    Require(state.tables.BeaconCount + state.tables.ObcCount <= lines, "no more records than lines");
+    Require(!state.ReadInProgress, "the read is over when the reader returns");
+}
+
+}  // namespace skarvel::fuzz
