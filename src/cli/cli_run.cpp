@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace skarvel {
@@ -76,23 +78,45 @@ void ReadInputs(const QStringList& inputs, ProgramState& state, CliSink& sink)
     }
 }
 
+struct PendingOutput {
+    QString path;
+    std::future<std::string> text;
+};
+
+// The output texts only read the tables, so they are built side by side (each with its own
+// locale object) and then written in the order given.
 bool WriteOutputs(const CliOptions& options, const ProgramState& state)
 {
-    const QLocale locale;
-    bool written = true;
+    const RecordTables& tables = state.tables;
+    std::vector<PendingOutput> outputs;
+    const auto build = [&](const QString& path, auto makeText) {
+        outputs.push_back({path, std::async(std::launch::async, makeText)});
+    };
     if (options.csvPath)
-        written = WriteOutput(*options.csvPath, BeaconCsvText(state.tables, locale)) && written;
+        build(*options.csvPath, [&tables, locale = QLocale()] { return BeaconCsvText(tables, locale); });
     if (options.magBase) {
-        const MagFilesText texts = MagFilesTexts(state.tables, locale);
-        written = WriteOutput(*options.magBase + QStringLiteral("_mmc_mag.csv"), texts.Mmc) && written;
-        written = WriteOutput(*options.magBase + QStringLiteral("_mpu_mag.csv"), texts.Mpu) && written;
+        // The MPU file goes on from the direction the MMC file ends with.
+        const double mpuStart = FinalDirection(tables, MagSensor::Mmc, 0);
+        build(*options.magBase + QStringLiteral("_mmc_mag.csv"), [&tables, locale = QLocale()] {
+            double dir = 0;
+            return MagFileText(tables, MagSensor::Mmc, locale, dir);
+        });
+        build(*options.magBase + QStringLiteral("_mpu_mag.csv"), [&tables, locale = QLocale(), mpuStart] {
+            double dir = mpuStart;
+            return MagFileText(tables, MagSensor::Mpu, locale, dir);
+        });
     }
     if (options.tlmPath) {
-        const TlmReportTexts texts = CatalogueReportTexts(RecordValueTexts(state.tables, options.tlmRecord, locale));
-        written = WriteOutput(*options.tlmPath, TlmReportText(texts, locale)) && written;
+        build(*options.tlmPath, [&tables, locale = QLocale(), record = options.tlmRecord] {
+            return TlmReportText(CatalogueReportTexts(RecordValueTexts(tables, record, locale)), locale);
+        });
     }
     if (options.jsonPath)
-        written = WriteOutput(*options.jsonPath, JsonLinesText(state.tables)) && written;
+        build(*options.jsonPath, [&tables] { return JsonLinesText(tables); });
+
+    bool written = true;
+    for (PendingOutput& output : outputs)
+        written = WriteOutput(output.path, output.text.get()) && written;
     return written;
 }
 

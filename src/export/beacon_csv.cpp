@@ -33,7 +33,11 @@ std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
         AppendWindows1252(out, record.RxTimestamp);
         out += ';';
         for (double value : record.Values) {
-            AppendGeneralNumberText(out, value, separator);
+            // A beacon record's 39 OBC columns are always 0: the commonest field by far.
+            if (value == 0)
+                out += '0';
+            else
+                AppendGeneralNumberText(out, value, separator);
             out += ';';
         }
         out += LineEnd;

@@ -15,28 +15,12 @@ namespace {
 // The files have always used this value, not the full constant; results must match them.
 constexpr double FilePi = 3.141592654;
 constexpr std::string_view Header = "timestamp;mag_x;mag_y;mag_z;f;dir";
-constexpr int MmcFirstChannel = 36;
-constexpr int MpuFirstChannel = 39;
+// A line: a time stamp and five numbers of up to 17 characters.
+constexpr size_t TypicalLineBytes = 120;
 
-void AppendMagFile(std::string& out, const RecordTables& tables, int firstChannel, char separator, double& dir)
+size_t FirstChannel(MagSensor sensor)
 {
-    out.reserve(out.size() + 96 * static_cast<size_t>(tables.ObcCount + 1));
-    out.append(Header).append(LineEnd);
-    for (int position = 1; position <= tables.ObcCount; ++position) {
-        const TelemetryRecord& record = tables.Record(TableKind::Obc, position);
-        const double x = record.Values[static_cast<size_t>(firstChannel)];
-        const double y = record.Values[static_cast<size_t>(firstChannel + 1)];
-        const double z = record.Values[static_cast<size_t>(firstChannel + 2)];
-        const double f = std::sqrt(x * x + y * y + z * z);
-        dir = MagDirection(x, y, dir);
-
-        AppendWindows1252(out, record.RxTimestamp);
-        for (double value : {x, y, z, f, dir}) {
-            out += ';';
-            AppendGeneralNumberText(out, value, separator);
-        }
-        out += LineEnd;
-    }
+    return sensor == MagSensor::Mmc ? 36 : 39;
 }
 
 }  // namespace
@@ -55,13 +39,48 @@ double MagDirection(double x, double y, double previous)
     return previous;
 }
 
-MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale)
+std::string MagFileText(const RecordTables& tables, MagSensor sensor, const QLocale& locale, double& dir)
 {
     const char separator = ExportDecimalSeparator(locale);
+    const size_t first = FirstChannel(sensor);
+    std::string out;
+    out.reserve(TypicalLineBytes * static_cast<size_t>(tables.ObcCount + 1));
+    out.append(Header).append(LineEnd);
+    for (int position = 1; position <= tables.ObcCount; ++position) {
+        const TelemetryRecord& record = tables.Record(TableKind::Obc, position);
+        const double x = record.Values[first];
+        const double y = record.Values[first + 1];
+        const double z = record.Values[first + 2];
+        const double f = std::sqrt(x * x + y * y + z * z);
+        dir = MagDirection(x, y, dir);
+
+        AppendWindows1252(out, record.RxTimestamp);
+        for (double value : {x, y, z, f, dir}) {
+            out += ';';
+            AppendGeneralNumberText(out, value, separator);
+        }
+        out += LineEnd;
+    }
+    return out;
+}
+
+double FinalDirection(const RecordTables& tables, MagSensor sensor, double startDir)
+{
+    const size_t first = FirstChannel(sensor);
+    double dir = startDir;
+    for (int position = 1; position <= tables.ObcCount; ++position) {
+        const TelemetryRecord& record = tables.Record(TableKind::Obc, position);
+        dir = MagDirection(record.Values[first], record.Values[first + 1], dir);
+    }
+    return dir;
+}
+
+MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale)
+{
     double dir = 0;
     MagFilesText texts;
-    AppendMagFile(texts.Mmc, tables, MmcFirstChannel, separator, dir);
-    AppendMagFile(texts.Mpu, tables, MpuFirstChannel, separator, dir);
+    texts.Mmc = MagFileText(tables, MagSensor::Mmc, locale, dir);
+    texts.Mpu = MagFileText(tables, MagSensor::Mpu, locale, dir);
     return texts;
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/clock.h"
 #include "core/beacon_decoder.h"
-#include "core/hex_text.h"
 #include "core/kiss.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace skarvel {
 
@@ -24,6 +24,9 @@ constexpr char StampCommand = '\x09';
 constexpr qsizetype BinaryStampFrameSize = 9;
 // "yyyy-MM-dd HH:mm:ss.zzz UTC": the 24 characters before "UTC" and "UTC" itself.
 constexpr qsizetype TextStampSize = 27;
+// Upper-case digits, as HexByteText writes them; inline here because FrameHex is built for
+// every byte of every frame.
+constexpr char HexDigits[] = "0123456789ABCDEF";
 
 void TakeBinaryStamp(FrameBuffer& frame)
 {
@@ -41,7 +44,7 @@ void TakeTextStamp(FrameBuffer& frame)
     const qsizetype start = utc - (TextStampSize - 3);
     if (utc < 0 || start < 0)
         return;
-    frame.FrameTimestamp = QString::fromLatin1(frame.FrameText.mid(start, TextStampSize));
+    frame.FrameTimestamp = QString::fromLatin1(frame.FrameText.constData() + start, TextStampSize);
 }
 
 // FrameBytes index 0 is the command byte; FrameHex is the AX.25 frame after it.
@@ -54,10 +57,29 @@ void LoadDataFrame(FrameBuffer& frame)
     frame.FrameHex.resize(2 * (text.size() - 1));
     char* hex = frame.FrameHex.data();
     for (qsizetype k = 1; k < text.size(); ++k, hex += 2) {
-        const auto digits = HexByteText(static_cast<std::uint8_t>(text[k]));
-        hex[0] = digits[0];
-        hex[1] = digits[1];
+        const auto byte = static_cast<std::uint8_t>(text[k]);
+        hex[0] = HexDigits[byte >> 4];
+        hex[1] = HexDigits[byte & 0x0F];
     }
+}
+
+// The frame's hex followed by "|", built in one allocation.
+QString ObcLogLine(const QByteArray& hex)
+{
+    QString line(hex.size() + 1, Qt::Uninitialized);
+    QChar* out = line.data();
+    for (char digit : hex)
+        *out++ = QLatin1Char(digit);
+    *out = u'|';
+    return line;
+}
+
+std::vector<qsizetype> FendPositions(const QByteArray& file)
+{
+    std::vector<qsizetype> positions;
+    for (qsizetype at = file.indexOf(Fend); at >= 0; at = file.indexOf(Fend, at + 1))
+        positions.push_back(at);
+    return positions;
 }
 
 void TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink)
@@ -75,7 +97,7 @@ void TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink)
     if (IsBeaconFrame(frame))
         DecodeBeaconFrame(frame, state.tables, sink);
     if (IsObcFrame(frame)) {
-        sink.LogLine(QString::fromLatin1(frame.FrameHex) + u'|');
+        sink.LogLine(ObcLogLine(frame.FrameHex));
         DecodeObcFrame(frame, state.tables, sink);
     }
 }
@@ -87,9 +109,10 @@ void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& front
     ReadSession session(state, frontEnd);
     TelemetrySink& sink = session.Sink();
     const QByteArray file = ReadWholeFile(path);
+    const std::vector<qsizetype> fends = FendPositions(file);
 
     // The log counts FEND bytes, not frames; an empty file counts -1.
-    const int fendCount = file.isEmpty() ? -1 : static_cast<int>(std::count(file.begin(), file.end(), Fend));
+    const int fendCount = file.isEmpty() ? -1 : static_cast<int>(fends.size());
     sink.LogLine(QStringLiteral("kiss frames: %1").arg(fendCount));
     sink.SetProgressVisible(true);
     if (fendCount >= 1)
@@ -99,15 +122,11 @@ void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& front
     // Only the pieces between two FENDs are frames: the bytes before the first and after
     // the last FEND belong to no frame.
     ReadPacer pacer(sink);
-    int piece = 0;
-    for (qsizetype start = file.indexOf(Fend); start >= 0;) {
-        const qsizetype end = file.indexOf(Fend, start + 1);
-        if (end < 0)
-            break;
-        pacer.Step(++piece);
-        if (end > start + 1)
-            TakeInPiece(QByteArrayView(file).sliced(start + 1, end - start - 1), state, sink);
-        start = end;
+    for (size_t i = 1; i < fends.size(); ++i) {
+        pacer.Step(static_cast<int>(i));
+        const qsizetype start = fends[i - 1] + 1;
+        if (fends[i] > start)
+            TakeInPiece(QByteArrayView(file).sliced(start, fends[i] - start), state, sink);
     }
     session.Finish();
 }

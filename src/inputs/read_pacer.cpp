@@ -4,6 +4,13 @@
 
 namespace skarvel {
 
+namespace {
+
+// Frames take microseconds, so reading the clock every 16th frame still yields on time.
+constexpr unsigned ClockReadStride = 16;
+
+}  // namespace
+
 ReadPacer::ReadPacer(TelemetrySink& sink, std::chrono::milliseconds interval)
     : sink(sink), interval(interval)
 {
@@ -11,8 +18,13 @@ ReadPacer::ReadPacer(TelemetrySink& sink, std::chrono::milliseconds interval)
 
 bool ReadPacer::Due()
 {
-    if (sinceLast.isValid() && sinceLast.elapsed() < interval.count())
-        return false;
+    if (sinceLast.isValid()) {
+        if (++callsSinceClockRead < ClockReadStride)
+            return false;
+        callsSinceClockRead = 0;
+        if (sinceLast.elapsed() < interval.count())
+            return false;
+    }
     sinceLast.start();
     return true;
 }

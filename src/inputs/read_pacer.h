@@ -15,6 +15,7 @@ public:
     explicit ReadPacer(TelemetrySink& sink, std::chrono::milliseconds interval = std::chrono::milliseconds(30));
 
     // True when the interval has passed since the last time it was true (and the first time).
+    // The clock is read only every few calls: a call per frame must stay cheap.
     bool Due();
     // Before a frame or line is taken in: progress value and a yield, when due.
     void Step(int progressValue);
@@ -23,6 +24,7 @@ private:
     TelemetrySink& sink;
     std::chrono::milliseconds interval;
     QElapsedTimer sinceLast;
+    unsigned callsSinceClockRead = 0;
 };
 
 }  // namespace skarvel

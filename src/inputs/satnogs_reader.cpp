@@ -10,6 +10,8 @@
 #include <QLatin1StringView>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace skarvel {
 
@@ -18,6 +20,32 @@ namespace {
 // Characters 1..19 are the time stamp, 20 a separator, 21 on the frame's hex digits.
 constexpr qsizetype StampLength = 19;
 constexpr qsizetype HexStart = 20;
+
+// Value of each hex digit, -1 for any other character.
+constexpr std::array<std::int8_t, 256> HexDigitValues = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (int d = 0; d < 10; ++d)
+        values['0' + d] = static_cast<std::int8_t>(d);
+    for (int d = 0; d < 6; ++d) {
+        values['A' + d] = static_cast<std::int8_t>(10 + d);
+        values['a' + d] = static_cast<std::int8_t>(10 + d);
+    }
+    return values;
+}();
+
+// HexTextValue of a group of one or two characters; two hex digits, the usual case, are
+// read here directly, since every byte of every line is such a group.
+char GroupByte(QByteArrayView group)
+{
+    if (group.size() == 2) {
+        const int high = HexDigitValues[static_cast<std::uint8_t>(group[0])];
+        const int low = HexDigitValues[static_cast<std::uint8_t>(group[1])];
+        if (high >= 0 && low >= 0)
+            return static_cast<char>(high * 16 + low);
+    }
+    return static_cast<char>(HexTextValue(group));
+}
 
 void TakeStamp(FrameBuffer& frame, QByteArrayView line)
 {
@@ -34,7 +62,7 @@ void LoadFrame(FrameBuffer& frame, QByteArrayView hex)
     text.resize((hex.size() + 1) / 2 + 1);
     char* out = text.data();
     for (qsizetype i = 0; i < hex.size(); i += 2)
-        *out++ = static_cast<char>(HexTextValue(hex.sliced(i, std::min<qsizetype>(2, hex.size() - i))));
+        *out++ = GroupByte(hex.sliced(i, std::min<qsizetype>(2, hex.size() - i)));
     *out = '\0';
 
     const auto stored = std::min<qsizetype>(text.size(), static_cast<qsizetype>(frame.FrameBytes.size()) - 1);
@@ -77,7 +105,6 @@ std::vector<QByteArrayView> SplitLines(QByteArrayView text)
     std::vector<QByteArrayView> lines;
     if (text.isEmpty())
         return lines;
-    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     qsizetype start = 0;
     for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', start)) {
         const qsizetype lineEnd = end > start && text[end - 1] == '\r' ? end - 1 : end;

@@ -46,7 +46,11 @@ int main(int argc, char* argv[])
                                  QStringLiteral("FILE"));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Write the SatNOGS export to FILE."),
                                  QStringLiteral("FILE"));
-    parser.addOptions({beacons, obc, start, interval, kss, csv});
+    const QCommandLineOption stamps(QStringLiteral("stamps"),
+                                    QStringLiteral("Time-stamp frames of the capture: mixed (text and 8-byte, "
+                                                   "the default) or text (as the live capture writes them)."),
+                                    QStringLiteral("KINDS"), QStringLiteral("mixed"));
+    parser.addOptions({beacons, obc, start, interval, kss, csv, stamps});
     parser.process(app);
 
     PassSettings settings;
@@ -59,8 +63,9 @@ int main(int argc, char* argv[])
     settings.start = QDateTime::fromString(parser.value(start), Qt::ISODate);
     settings.start.setTimeSpec(Qt::UTC);
     if (!countsOk || !obcOk || !intervalOk || settings.beacons < 0 || settings.obcFrames < 0
-        || settings.intervalMilliseconds < 0 || !settings.start.isValid()) {
-        std::fprintf(stderr, "invalid frame count, interval or start time\n");
+        || settings.intervalMilliseconds < 0 || !settings.start.isValid()
+        || (parser.value(stamps) != QStringLiteral("mixed") && parser.value(stamps) != QStringLiteral("text"))) {
+        std::fprintf(stderr, "invalid frame count, interval, start time or stamp kinds\n");
         return 2;
     }
     if (!parser.isSet(kss) && !parser.isSet(csv)) {
@@ -68,10 +73,12 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    const auto stampKinds = parser.value(stamps) == QStringLiteral("text") ? skarvel::capturegen::StampKinds::TextOnly
+                                                                           : skarvel::capturegen::StampKinds::Mixed;
     const auto frames = skarvel::capturegen::SimulatePass(settings);
     bool written = true;
     if (parser.isSet(kss))
-        written = WriteFile(parser.value(kss), skarvel::capturegen::KissCapture(frames)) && written;
+        written = WriteFile(parser.value(kss), skarvel::capturegen::KissCapture(frames, stampKinds)) && written;
     if (parser.isSet(csv))
         written = WriteFile(parser.value(csv), skarvel::capturegen::SatnogsExport(frames)) && written;
     return written ? 0 : 1;

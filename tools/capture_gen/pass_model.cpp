@@ -162,13 +162,14 @@ std::vector<PassFrame> SimulatePass(const PassSettings& settings)
     return frames;
 }
 
-QByteArray KissCapture(const std::vector<PassFrame>& frames)
+QByteArray KissCapture(const std::vector<PassFrame>& frames, StampKinds stamps)
 {
     QByteArray capture;
     for (size_t i = 0; i < frames.size(); ++i) {
         const PassFrame& f = frames[i];
-        // Stamp kinds alternate per pair of frames, so both frame kinds carry both.
-        capture += (i / 2) % 2 == 0 ? KissTextStampFrame(f.utc)
+        // Mixed stamps alternate per pair of frames, so both frame kinds carry both.
+        const bool textStamp = stamps == StampKinds::TextOnly || (i / 2) % 2 == 0;
+        capture += textStamp ? KissTextStampFrame(f.utc)
                               : KissBinaryStampFrame(static_cast<std::uint64_t>(f.utc.toMSecsSinceEpoch()));
         capture += KissDataFrame(f.frame);
     }

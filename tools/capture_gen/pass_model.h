@@ -31,9 +31,12 @@ ObcPayload ObcPayloadAt(double seconds, std::uint32_t unixSeconds, int index);
 // The frames in time order.
 std::vector<PassFrame> SimulatePass(const PassSettings& settings);
 
-// A KISS capture of the frames, each after its own time-stamp frame, text and 8-byte stamps
-// taking turns.
-QByteArray KissCapture(const std::vector<PassFrame>& frames);
+// Which time-stamp frames a capture carries: text stamps only, as the live capture writes
+// them, or text and 8-byte stamps taking turns.
+enum class StampKinds { Mixed, TextOnly };
+
+// A KISS capture of the frames, each after its own time-stamp frame.
+QByteArray KissCapture(const std::vector<PassFrame>& frames, StampKinds stamps = StampKinds::Mixed);
 // A SatNOGS export of the frames, newest line first as the database lists them.
 QByteArray SatnogsExport(const std::vector<PassFrame>& frames);
 
