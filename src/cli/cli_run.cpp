@@ -7,6 +7,7 @@
 #include "export/beacon_csv.h"
 #include "export/export_file.h"
 #include "export/mag_files.h"
+#include "export/output_name.h"
 #include "export/record_texts.h"
 #include "export/tlm_report.h"
 #include "inputs/kiss_file_reader.h"
@@ -63,6 +64,31 @@ bool WriteOutput(const QString& path, const std::string& bytes)
     if (!result.Ok)
         ReportError(result.Status);
     return result.Ok;
+}
+
+QStringList OutputPaths(const CliOptions& options)
+{
+    QStringList paths;
+    for (const auto& path : {options.csvPath, options.tlmPath, options.jsonPath})
+        if (path && *path != QStringLiteral("-"))
+            paths << *path;
+    if (options.magBase)
+        paths << *options.magBase + QStringLiteral("_mmc_mag.csv") << *options.magBase + QStringLiteral("_mpu_mag.csv");
+    return paths;
+}
+
+// An output written over an input would destroy the very data it was made from.
+bool OutputsSpareInputs(const CliOptions& options)
+{
+    for (const QString& output : OutputPaths(options)) {
+        for (const QString& input : options.inputs) {
+            if (SameFile(output, input)) {
+                ReportError(output + QStringLiteral(" is an input file: an output never replaces an input"));
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void ReadInputs(const QStringList& inputs, ProgramState& state, CliSink& sink)
@@ -126,6 +152,8 @@ int RunCli(const CliOptions& options)
 {
     if (options.localeName)
         QLocale::setDefault(QLocale(*options.localeName));
+    if (!OutputsSpareInputs(options))
+        return UsageError;
     if (!std::all_of(options.inputs.begin(), options.inputs.end(), CheckReadable))
         return Failure;
 

@@ -5,8 +5,9 @@ namespace skarvel {
 struct CliOptions;
 
 // Reads the inputs and writes the outputs the options ask for. Returns the exit status:
-// 0 success, 1 an input could not be read or an output not written, 2 a record number that
-// the tables do not hold. Messages go to standard error.
+// 0 success, 1 an input could not be read or an output not written, 2 an output that would
+// replace an input or a record number that the tables do not hold. Messages go to standard
+// error.
 int RunCli(const CliOptions& options);
 
 }  // namespace skarvel

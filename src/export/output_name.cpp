@@ -28,17 +28,16 @@ qsizetype BaseEnd(const QString& path, qsizetype nameStart)
     return dot < 0 ? path.size() : dot;
 }
 
+}  // namespace
+
 bool SameFile(const QString& first, const QString& second)
 {
     const QFileInfo a(first);
     const QFileInfo b(second);
     if (a.absoluteFilePath() == b.absoluteFilePath())
         return true;
-    // Links and case-insensitive file systems: only files that exist can be compared so.
     return a.exists() && b.exists() && a == b;
 }
-
-}  // namespace
 
 QString OutputName(const QString& inputPath, QStringView ending)
 {

@@ -16,4 +16,8 @@ inline constexpr QStringView DefaultMagInputPath = u"skarvel.txt";
 // "_beacon" before the ending, so an export never overwrites the file it was read from.
 QString OutputName(const QString& inputPath, QStringView ending);
 
+// Whether two paths name one file: the same absolute path, or, for files that exist, the
+// same file through links or a case-insensitive file system.
+bool SameFile(const QString& first, const QString& second);
+
 }  // namespace skarvel

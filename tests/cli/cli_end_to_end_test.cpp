@@ -129,6 +129,8 @@ TEST_F(CliTest, ExitStatusAndMessagesForBadUseAndFailures)
         {"record beyond the tables", {"--tlm", "-", "--record", "37", Sample("pass.kss")}, 2, "1 to 36"},
         {"unknown locale", {"--locale", "xx_nowhere", Sample("pass.kss")}, 2, "unknown locale"},
         {"mag to standard output", {"--mag", "-", Sample("pass.kss")}, 2, "--mag"},
+        {"output over an input", {"--csv", Sample("pass.csv"), Sample("pass.csv")}, 2,
+         Sample("pass.csv") + " is an input file"},
         {"missing input", {folder.filePath("gone.kss")}, 1, folder.filePath("gone.kss") + " cannot be read"},
         {"output that cannot be written", {"--csv", folder.filePath("taken.csv"), Sample("pass.kss")}, 1,
          folder.filePath("taken.csv") + " could not be written: "},
