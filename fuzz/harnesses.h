@@ -32,5 +32,8 @@ void BeaconFrameHarness(QByteArrayView input);
 void KissFileReaderHarness(QByteArrayView input);
 // A SatNOGS export.
 void SatnogsReaderHarness(QByteArrayView input);
+// The live link's stream assembly, fed in reads whose boundaries the input chooses, against
+// the same bytes in one read; the frames then go through the live link's loading and decoding.
+void KissStreamHarness(QByteArrayView input);
 
 }  // namespace skarvel::fuzz

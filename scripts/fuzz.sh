@@ -22,8 +22,9 @@ declare -A max_len=(
   [beacon_frame]=400
   [kiss_file_reader]=4096
   [satnogs_reader]=4096
+  [kiss_stream]=12000
 )
-order=(base64_decode frame_decoders obc_frame beacon_frame kiss_file_reader satnogs_reader)
+order=(base64_decode frame_decoders obc_frame beacon_frame kiss_file_reader satnogs_reader kiss_stream)
 targets=("${@:-${order[@]}}")
 
 # The readers take files: keep the per-input file in memory where there is room for it.
