@@ -6,6 +6,7 @@ set(SKARVEL_FUZZ_HARNESS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/frame_decoders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/obc_frame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/beacon_frame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/reader_agreement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kiss_file_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/satnogs_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kiss_stream.cpp

@@ -6,11 +6,12 @@ namespace skarvel::fuzz {
 
 std::span<const Harness> Harnesses()
 {
-    static constexpr std::array<Harness, 7> all{{
+    static constexpr std::array<Harness, 8> all{{
         {"base64_decode", Base64DecodeHarness},
         {"frame_decoders", FrameDecodersHarness},
         {"obc_frame", ObcFrameHarness},
         {"beacon_frame", BeaconFrameHarness},
+        {"reader_agreement", ReaderAgreementHarness},
         {"kiss_file_reader", KissFileReaderHarness},
         {"satnogs_reader", SatnogsReaderHarness},
         {"kiss_stream", KissStreamHarness},

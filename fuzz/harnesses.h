@@ -28,6 +28,9 @@ void FrameDecodersHarness(QByteArrayView input);
 void ObcFrameHarness(QByteArrayView input);
 // The beacon decoder on a frame that passes its test: fixed header, fuzzed comma list.
 void BeaconFrameHarness(QByteArrayView input);
+// One frame through the three input paths (capture file, SatNOGS export, live link), which
+// must decode it to the same record.
+void ReaderAgreementHarness(QByteArrayView input);
 // A KISS capture file.
 void KissFileReaderHarness(QByteArrayView input);
 // A SatNOGS export.

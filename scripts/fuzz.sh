@@ -20,11 +20,12 @@ declare -A max_len=(
   [frame_decoders]=400
   [obc_frame]=160
   [beacon_frame]=400
+  [reader_agreement]=300
   [kiss_file_reader]=4096
   [satnogs_reader]=4096
   [kiss_stream]=12000
 )
-order=(base64_decode frame_decoders obc_frame beacon_frame kiss_file_reader satnogs_reader kiss_stream)
+order=(base64_decode frame_decoders obc_frame beacon_frame reader_agreement kiss_file_reader satnogs_reader kiss_stream)
 targets=("${@:-${order[@]}}")
 
 # The readers take files: keep the per-input file in memory where there is room for it.
