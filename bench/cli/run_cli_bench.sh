@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times skarvel-cli on a capture of 32,767 beacon and 32,767 OBC frames and on a SatNOGS
-# export of the same frames: wall time and peak memory of each run, best of several.
+# export of the same frames: wall time, processor time (user + system, which other load on
+# the machine disturbs less) and peak memory, each the best of several runs.
 # The main capture carries one text stamp per frame, as the live capture writes it; a second
 # one alternates text and 8-byte stamps.
 # Usage: run_cli_bench.sh BIN_DIR [WORK_DIR] [RUNS]
@@ -18,14 +19,16 @@ echo "capture: $(stat -c %s "$work/bench.kss") bytes, SatNOGS export: $(stat -c 
 measure() {
     local label=$1
     shift
-    local best_wall="" best_rss=""
+    local best_wall="" best_cpu="" best_rss=""
     for _ in $(seq "$runs"); do
-        /usr/bin/time -f "%e %M" -o "$work/time.txt" "$bin/skarvel-cli" --locale C "$@" > /dev/null
-        read -r wall rss < "$work/time.txt"
+        /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$bin/skarvel-cli" --locale C "$@" > /dev/null
+        read -r wall user system rss < "$work/time.txt"
+        cpu=$(awk "BEGIN{print $user + $system}")
         if [ -z "$best_wall" ] || awk "BEGIN{exit !($wall < $best_wall)}"; then best_wall=$wall; fi
+        if [ -z "$best_cpu" ] || awk "BEGIN{exit !($cpu < $best_cpu)}"; then best_cpu=$cpu; fi
         if [ -z "$best_rss" ] || [ "$rss" -lt "$best_rss" ]; then best_rss=$rss; fi
     done
-    printf '%-34s best wall %5.2f s   peak RSS %4d MB\n' "$label" "$best_wall" "$((best_rss / 1024))"
+    printf '%-34s wall %5.2f s   cpu %5.2f s   peak RSS %4d MB\n' "$label" "$best_wall" "$best_cpu" "$((best_rss / 1024))"
 }
 
 measure "capture --csv" --csv "$work/out.csv" "$work/bench.kss"
