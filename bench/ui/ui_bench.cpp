@@ -1,0 +1,205 @@
+#include "pass_model.h"
+#include "ui/channel_chart.h"
+#include "ui/dropped_file.h"
+#include "ui/main_window.h"
+#include "ui/record_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <qcustomplot.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace skarvel {
+namespace {
+
+// A shown window whose beacon table holds the record limit.
+std::unique_ptr<MainWindow> WindowWithFullBeaconTable()
+{
+    auto window = std::make_unique<MainWindow>();
+    window->FillChannelCatalogue();
+    window->show();
+    QCoreApplication::processEvents();
+    RecordTables& tables = window->State().tables;
+    for (int i = 1; i <= RecordLimit; ++i) {
+        const QString stamp = u"2022-08-30 %1:%2:%3.000"_qs.arg(i / 3600 % 24, 2, 10, QChar(u'0'))
+                                  .arg(i / 60 % 60, 2, 10, QChar(u'0'))
+                                  .arg(i % 60, 2, 10, QChar(u'0'));
+        TelemetryRecord* record = tables.AppendRecord(TableKind::Beacon, stamp);
+        for (int k = 0; k < FirstObcChannel; ++k)
+            record->Values[k] = 1000 * std::sin(i / 500.0 + k) + k;
+    }
+    return window;
+}
+
+// A KISS capture of 32767 beacon and 32767 OBC frames, written once per run.
+class FullCapture {
+public:
+    static const FullCapture& Get()
+    {
+        static const FullCapture capture;
+        return capture;
+    }
+    bool Ok() const { return ok_; }
+    QString Path() const { return folder_.filePath(u"full.kss"_qs); }
+
+private:
+    FullCapture()
+    {
+        capturegen::PassSettings settings;
+        settings.beacons = RecordLimit;
+        settings.obcFrames = RecordLimit;
+        settings.start = QDateTime(QDate(2022, 8, 30), QTime(12, 0), QTimeZone::utc());
+        settings.intervalMilliseconds = 1000;
+        QFile file(Path());
+        ok_ = file.open(QIODevice::WriteOnly) &&
+              file.write(capturegen::KissCapture(capturegen::SimulatePass(settings))) > 0;
+    }
+
+    QTemporaryDir folder_;
+    bool ok_ = false;
+};
+
+// The process's peak resident memory in MB since it was last reset.
+std::optional<double> PeakResidentMegabytes()
+{
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return std::nullopt;
+}
+
+// Writing 5 to clear_refs starts the peak afresh, so earlier work does not count.
+void ResetPeakResidentMemory()
+{
+    QFile clearRefs(u"/proc/self/clear_refs"_qs);
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// Peak memory of a fresh window reading the full capture: both tables full, the log holding
+// every OBC frame, the chart drawn. Registered first, so no other window has run before it.
+void BM_PeakMemoryWithBothTablesFull(benchmark::State& run)
+{
+    if (!FullCapture::Get().Ok()) {
+        run.SkipWithError("capture not written");
+        return;
+    }
+    for (auto _ : run) {
+        ResetPeakResidentMemory();
+        MainWindow window;
+        window.FillChannelCatalogue();
+        window.show();
+        ReadDroppedFile(FullCapture::Get().Path(), window.State(), window);
+        QCoreApplication::processEvents();
+        run.counters["beacons"] = window.State().tables.BeaconCount;
+        run.counters["obc"] = window.State().tables.ObcCount;
+        run.counters["peak_MB"] = PeakResidentMegabytes().value_or(-1);
+    }
+}
+BENCHMARK(BM_PeakMemoryWithBothTablesFull)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One redraw, drawing included, of a channel over 32767 records.
+void ChartOneChannelFullTable(benchmark::State& run, bool bars)
+{
+    auto window = WindowWithFullBeaconTable();
+    window->findChild<QCheckBox*>(u"Check1"_qs)->setChecked(bars);
+    auto* plot = window->findChild<QCustomPlot*>(u"MSChart1"_qs);
+    int k = 0;
+    for (auto _ : run) {
+        window->Chart().ChartOneChannel(k);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        k = (k + 1) % FirstObcChannel;
+    }
+}
+
+void BM_ChartOneChannelBars(benchmark::State& run)
+{
+    ChartOneChannelFullTable(run, true);
+}
+BENCHMARK(BM_ChartOneChannelBars)->Unit(benchmark::kMillisecond);
+
+void BM_ChartOneChannelLines(benchmark::State& run)
+{
+    ChartOneChannelFullTable(run, false);
+}
+BENCHMARK(BM_ChartOneChannelLines)->Unit(benchmark::kMillisecond);
+
+void BM_ShowRecord(benchmark::State& run)
+{
+    auto window = WindowWithFullBeaconTable();
+    int n = 1;
+    for (auto _ : run) {
+        window->View().ShowRecord(n);
+        n = n % RecordLimit + 1;
+    }
+}
+BENCHMARK(BM_ShowRecord)->Unit(benchmark::kMicrosecond);
+
+// The full capture dropped on the window: decoding, log, progress, yields, the final chart
+// and its drawing. The longest stretch without the event loop running is measured with a
+// timer that fires whenever the loop gets a turn.
+void BM_ReadFullCaptureThroughWindow(benchmark::State& run)
+{
+    if (!FullCapture::Get().Ok()) {
+        run.SkipWithError("capture not written");
+        return;
+    }
+    MainWindow window;
+    window.FillChannelCatalogue();
+    window.show();
+    QCoreApplication::processEvents();
+
+    double longestPauseMs = 0;
+    QElapsedTimer sinceTurn;
+    QTimer loopTurns;
+    loopTurns.setInterval(0);
+    QObject::connect(&loopTurns, &QTimer::timeout, [&] {
+        longestPauseMs = std::max(longestPauseMs, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+        sinceTurn.restart();
+    });
+
+    for (auto _ : run) {
+        window.State().tables.SetCount(TableKind::Beacon, 0);
+        window.State().tables.SetCount(TableKind::Obc, 0);
+        window.ClearLog();
+        loopTurns.start();
+        sinceTurn.start();
+        ReadDroppedFile(FullCapture::Get().Path(), window.State(), window);
+        // The chart the read ended with is drawn at the loop's next turn.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        loopTurns.stop();
+    }
+    run.counters["beacons"] = window.State().tables.BeaconCount;
+    run.counters["obc"] = window.State().tables.ObcCount;
+    run.counters["longest_pause_ms"] = longestPauseMs;
+}
+BENCHMARK(BM_ReadFullCaptureThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace skarvel
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

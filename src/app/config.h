@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace skarvel {
+
+// The settings conf.ini can change, with their values before the file is read.
+struct Config {
+    // Screenshot folder; a configured value is taken verbatim, so it should end with "/".
+    QString ImagePath;
+    QString RemoteHost;
+    int RemotePort = 0;
+    // The "[host:port]" caption of the status label; empty when neither key was read.
+    QString StatusCaption;
+    bool ScreenshotShown = true;
+    bool TcpAutoConnect = false;
+    bool TcpReconnect = false;
+    // Folder of the daily live capture file.
+    QString CapturePath;
+};
+
+// Settings of a run whose conf.ini holds nothing: both folders are the program's own.
+Config DefaultConfig(const QString& programFolder);
+
+// The settings a conf.ini text gives, starting from the defaults; CR LF, LF and CR all end
+// a line.
+Config ParseConfigText(QStringView text, const QString& programFolder);
+
+// conf.ini from the program's folder; nullopt when the file does not exist. A file that
+// exists but cannot be read gives the defaults.
+std::optional<Config> ReadConfigFile(const QString& programFolder);
+
+}  // namespace skarvel

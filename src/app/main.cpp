@@ -1,0 +1,26 @@
+#include "ui/dropped_file.h"
+#include "ui/main_window.h"
+#include "ui/start_up.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    auto window = skarvel::StartMainWindow(QCoreApplication::applicationDirPath(), skarvel::ExecMessageBox);
+    if (!window)
+        return EXIT_FAILURE;
+    window->show();
+
+    // Files named on the command line are read once the window shows, as if dropped on the chart.
+    const QStringList files = app.arguments().mid(1);
+    QTimer::singleShot(0, window.get(), [&window, files] {
+        for (const QString& file : files)
+            skarvel::ReadDroppedFile(QFileInfo(file).absoluteFilePath(), window->State(), *window);
+    });
+    return app.exec();
+}

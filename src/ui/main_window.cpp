@@ -1,0 +1,475 @@
+#include "ui/main_window.h"
+
+#include "ui/about_box.h"
+#include "ui/channel_chart.h"
+#include "ui/chart_interaction.h"
+#include "ui/filled_shape.h"
+#include "ui/record_navigator.h"
+#include "ui/record_view.h"
+#include "ui/design_units.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QInputEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+
+namespace skarvel {
+
+namespace {
+
+constexpr int WindowWidthTwips = 11010;
+constexpr int WindowHeightTwips = 10320;
+
+// The chart frame's caption is larger than the window's other texts.
+constexpr double CaptionPointSize = 9.75;
+
+// Lines appended to the log pane at once; see LogLine.
+constexpr qsizetype LogBatchLines = 256;
+
+const QColor GreyText(128, 128, 128);
+const QColor LightGreyText(192, 192, 192);
+const QColor IndicatorIdle(192, 192, 192);
+
+// Channel grid: three columns, a row every 240 twips from 480 down.
+constexpr int GridTop = 480;
+constexpr int GridRowPitch = 240;
+constexpr int GridColumnPitch = 3480;
+constexpr int OptionLeft = 120;
+constexpr int ValueLeft = 2040;
+constexpr int UnitLeft = 2880;
+// The controls of a row are cut to the row pitch so neighbouring rows do not overlap, and
+// an option button reaches to its value box so the longest captions fit.
+constexpr int GridControlHeight = GridRowPitch;
+constexpr int OptionWidth = ValueLeft - OptionLeft - TwipsPerPixel;
+
+// Sun-sensor temperatures are shown in grey.
+constexpr int FirstGreyValue = 53;
+constexpr int LastGreyValue = 57;
+
+void SetTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+QLineEdit* StatusBox(const char* name, QWidget* parent, QRect place)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(place);
+    box->setFrame(false);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    box->setPalette(palette);
+    return box;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(u"Form1"_qs);
+    setWindowTitle(u"Skarvel Telemetry Decoder"_qs);
+
+    QFont designFont = font();
+    designFont.setPointSizeF(DesignPointSize);
+    setFont(designFont);
+
+    auto* central = new QWidget(this);
+    central->setFixedSize(WindowWidthTwips / TwipsPerPixel, WindowHeightTwips / TwipsPerPixel);
+    setCentralWidget(central);
+
+    BuildMenus();
+    BuildTopRow(central);
+    BuildTabs(central);
+    BuildChartFrame(central);
+    BuildFootRow(central);
+
+    // Log lines reach the pane in batches, at the latest at the event loop's next turn:
+    // appending one line at a time would cost a long read most of its time.
+    logFlush_ = new QTimer(this);
+    logFlush_->setSingleShot(true);
+    logFlush_->setInterval(0);
+    connect(logFlush_, &QTimer::timeout, this, &MainWindow::FlushLog);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(u"Timer1"_qs);
+    timer1_->setInterval(1000);
+    timer1_->start();
+
+    view_ = std::make_unique<RecordView>(state_.tables, channels_.values, label4_);
+    chart_ = std::make_unique<ChannelChart>(msChart1_, state_.tables, check1_, *view_);
+    navigator_ = std::make_unique<RecordNavigator>(
+        state_, RecordNavigator::Widgets{channels_, frame1_, hScroll1_, text2_}, *view_, *chart_);
+    chartInteraction_ = new ChartInteraction(msChart1_, *chart_);
+    ConnectHandlers();
+
+    config_ = DefaultConfig(QCoreApplication::applicationDirPath());
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildMenus()
+{
+    struct MenuItem {
+        const char* name;
+        const char* caption;
+    };
+    const auto addMenu = [this](const char* title, std::initializer_list<MenuItem> items) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
+        for (const MenuItem& item : items)
+            menu->addAction(QString::fromLatin1(item.caption))->setObjectName(QString::fromLatin1(item.name));
+        return menu;
+    };
+    QMenu* file = addMenu("File", {{"MnuOpenKISSFile", "Open KISS File"},
+                                   {"MnuOpenServerLog", "Open SatNOGS CSV"},
+                                   {"MnuDecodeSingleStr", "decode base64 string"},
+                                   {"MnuExit", "Exit"}});
+    addMenu("TLM File", {{"WriteCSVFile", "Write CSV File"},
+                         {"WriteTLMFile", "Write TLM File"},
+                         {"MnuWriteMagFile", "Write Mag File"}});
+    QAction* info = menuBar()->addAction(u"Info"_qs);
+    info->setObjectName(u"MnuInfo"_qs);
+    connect(info, &QAction::triggered, this, &MainWindow::ShowAboutBox);
+    connect(file->findChild<QAction*>(u"MnuExit"_qs), &QAction::triggered, this, &QWidget::close);
+}
+
+void MainWindow::BuildTopRow(QWidget* central)
+{
+    check5_ = new QCheckBox(u"TCP client"_qs, central);
+    check5_->setObjectName(u"Check5"_qs);
+    check5_->setGeometry(TwipRect(120, 120, 1215, 255));
+
+    shape10_ = new FilledShape(IndicatorIdle, central);
+    shape10_->setObjectName(u"Shape10"_qs);
+    shape10_->setGeometry(TwipRect(1560, 180, 255, 135));
+
+    label2_ = new QLabel(central);
+    label2_->setObjectName(u"Label2"_qs);
+    label2_->setGeometry(TwipRect(1920, 120, 5175, 255));
+    SetTextColour(label2_, GreyText);
+}
+
+void MainWindow::BuildTabs(QWidget* central)
+{
+    ssTab1_ = new QTabWidget(central);
+    ssTab1_->setObjectName(u"SSTab1"_qs);
+    ssTab1_->setGeometry(TwipRect(120, 600, 10815, 3735));
+    auto* beaconPage = new QWidget;
+    auto* obcPage = new QWidget;
+    auto* infoPage = new QWidget;
+    ssTab1_->addTab(beaconPage, u"Beacon"_qs);
+    ssTab1_->addTab(obcPage, u"OBC Telemetry"_qs);
+    ssTab1_->addTab(infoPage, u"Info"_qs);
+
+    // Places on a page were measured from the tab control's corner, tab row included.
+    const QPoint pageOrigin(1, ssTab1_->tabBar()->sizeHint().height() + 1);
+
+    auto* group = new QButtonGroup(this);
+    group->setObjectName(u"Option1"_qs);
+    BuildChannelGrid(beaconPage, 0, FirstObcChannel - 1, pageOrigin);
+    BuildChannelGrid(obcPage, FirstObcChannel, ChannelCount - 1, pageOrigin);
+    for (int k = 0; k < ChannelCount; ++k)
+        group->addButton(channels_.options[k], k);
+    channels_.options[0]->setChecked(true);
+
+    text5_ = new QPlainTextEdit(infoPage);
+    text5_->setObjectName(u"Text5"_qs);
+    text5_->setGeometry(TwipRect(120, 480, 10575, 3135).translated(-pageOrigin));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(DesignPointSize);
+    text5_->setFont(fixed);
+    text5_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A log is only appended to; an undo history would keep a second copy of a long read.
+    text5_->setUndoRedoEnabled(false);
+    text5_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text5_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void MainWindow::BuildChannelGrid(QWidget* page, int firstChannel, int lastChannel, QPoint pageOrigin)
+{
+    for (int k = firstChannel; k <= lastChannel; ++k) {
+        const int row = (k - firstChannel) / 3;
+        const int column = (k - firstChannel) % 3;
+        const int top = GridTop + row * GridRowPitch;
+        const int shift = column * GridColumnPitch;
+        const QString index = QString::number(k);
+
+        auto* option = new QRadioButton(page);
+        option->setObjectName(u"Option1_"_qs + index);
+        option->setGeometry(TwipRect(OptionLeft + shift, top, OptionWidth, GridControlHeight).translated(-pageOrigin));
+        option->installEventFilter(this);
+        channels_.options[k] = option;
+
+        auto* value = new QLineEdit(page);
+        value->setObjectName(u"Text1_"_qs + index);
+        value->setGeometry(TwipRect(ValueLeft + shift, top, 735, GridControlHeight).translated(-pageOrigin));
+        if (k >= FirstGreyValue && k <= LastGreyValue)
+            SetTextColour(value, LightGreyText);
+        channels_.values[k] = value;
+
+        auto* unit = new QLabel(page);
+        unit->setObjectName(u"Label1_"_qs + index);
+        unit->setGeometry(TwipRect(UnitLeft + shift, top, 495, GridControlHeight).translated(-pageOrigin));
+        channels_.units[k] = unit;
+    }
+}
+
+void MainWindow::BuildChartFrame(QWidget* central)
+{
+    // The address line and the progress bar had no place of their own: they share the row
+    // of the time stamp, left of it.
+    label5_ = new QLabel(central);
+    label5_->setObjectName(u"Label5"_qs);
+    label5_->setGeometry(TwipRect(120, 4440, 2400, 255));
+
+    progressBar1_ = new QProgressBar(central);
+    progressBar1_->setObjectName(u"ProgressBar1"_qs);
+    progressBar1_->setGeometry(TwipRect(2640, 4440, 2520, 255));
+    progressBar1_->setTextVisible(false);
+    progressBar1_->hide();
+
+    label4_ = new QLabel(central);
+    label4_->setObjectName(u"Label4"_qs);
+    // Wider to the left than designed: a bold stamp with " UTC" needs the room.
+    label4_->setGeometry(TwipRect(5280, 4440, 5535, 255));
+    label4_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = label4_->font();
+    bold.setBold(true);
+    label4_->setFont(bold);
+
+    frame1_ = new QGroupBox(central);
+    frame1_->setObjectName(u"Frame1"_qs);
+    frame1_->setGeometry(TwipRect(120, 4800, 10815, 4935));
+
+    // The chart takes its fonts when it is made, so it is made before the frame turns bold.
+    msChart1_ = new QCustomPlot(frame1_);
+    msChart1_->setObjectName(u"MSChart1"_qs);
+    msChart1_->setFont(font());
+    msChart1_->setGeometry(TwipRect(120, 240, 10575, 4575));
+    msChart1_->setToolTip(u"graphical value"_qs);
+
+    check1_ = new QCheckBox(u"B"_qs, frame1_);
+    check1_->setObjectName(u"Check1"_qs);
+    check1_->setFont(font());
+    check1_->setGeometry(TwipRect(10080, 4320, 375, 255));
+    check1_->setChecked(true);
+    WidenToFit(check1_);
+    check1_->raise();
+
+    QFont caption = font();
+    caption.setBold(true);
+    caption.setPointSizeF(CaptionPointSize);
+    frame1_->setFont(caption);
+}
+
+void MainWindow::BuildFootRow(QWidget* central)
+{
+    command1_ = new QPushButton(u"S"_qs, central);
+    command1_->setObjectName(u"Command1"_qs);
+    command1_->setGeometry(TwipRect(120, 9840, 495, 315));
+
+    text4_ = StatusBox("Text4", central, TwipRect(720, 9840, 7335, 285));
+    SetTextColour(text4_, GreyText);
+
+    text2_ = StatusBox("Text2", central, TwipRect(8160, 9840, 1335, 285));
+    text2_->setAlignment(Qt::AlignRight);
+
+    hScroll1_ = new QScrollBar(Qt::Horizontal, central);
+    hScroll1_->setObjectName(u"HScroll1"_qs);
+    hScroll1_->setGeometry(TwipRect(9600, 9840, 1335, 375));
+    hScroll1_->setRange(1, 32767);
+    hScroll1_->setValue(1);
+}
+
+void MainWindow::ConnectHandlers()
+{
+    auto* group = findChild<QButtonGroup*>(u"Option1"_qs);
+    connect(group, &QButtonGroup::idClicked, this, [this](int k) {
+        navigator_->ChannelClicked(k, clickModifiers_.testFlag(Qt::ShiftModifier));
+    });
+    connect(hScroll1_, &QScrollBar::valueChanged, this, [this] { navigator_->ScrollChanged(); });
+    connect(check1_, &QCheckBox::clicked, this, [this] { chart_->ChartOneChannel(state_.SelectedChannel); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* option = qobject_cast<QRadioButton*>(watched);
+    if (!option)
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Whether Shift was held is the click's own state, kept for the Click handler.
+        clickModifiers_ = static_cast<QInputEvent*>(event)->modifiers();
+        break;
+    default:
+        break;
+    }
+    // A right click on an option button selects it and draws the channel's combined chart.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton && option->rect().contains(mouse->position().toPoint())) {
+            option->setChecked(true);
+            navigator_->ChannelClicked(ChannelOf(option), true);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+int MainWindow::ChannelOf(const QRadioButton* option) const
+{
+    return static_cast<int>(std::find(channels_.options.begin(), channels_.options.end(), option) - channels_.options.begin());
+}
+
+LiveLinkWidgets MainWindow::LiveLinkControls() const
+{
+    return {check5_, shape10_, label2_, timer1_};
+}
+
+void MainWindow::FillChannelCatalogue()
+{
+    for (int k = 0; k < ChannelCount; ++k) {
+        channels_.options[k]->setText(ChannelCaption(k));
+        const QString unit = ChannelUnit(k);
+        if (!unit.isEmpty())
+            channels_.units[k]->setText(unit);
+    }
+    progressBar1_->hide();
+}
+
+void MainWindow::ApplyConfig(const Config& config)
+{
+    config_ = config;
+    label2_->setText(config.StatusCaption);
+    command1_->setVisible(config.ScreenshotShown);
+}
+
+void MainWindow::ClearLog()
+{
+    pendingLog_.clear();
+    text5_->clear();
+}
+
+void MainWindow::ShowAboutBox()
+{
+    if (!aboutBox_)
+        aboutBox_ = new AboutBox(this);
+    aboutBox_->ShowCentredOn(this);
+}
+
+void MainWindow::LogLine(const QString& line)
+{
+    pendingLog_.append(line);
+    // A long read flushes as it goes, so its yields stay short.
+    if (pendingLog_.size() >= LogBatchLines)
+        FlushLog();
+    else if (!logFlush_->isActive())
+        logFlush_->start();
+}
+
+void MainWindow::FlushLog()
+{
+    if (pendingLog_.isEmpty())
+        return;
+    text5_->appendPlainText(pendingLog_.join(u'\n'));
+    pendingLog_.clear();
+}
+
+void MainWindow::SetStatus(const QString& text)
+{
+    text4_->setText(text);
+}
+
+void MainWindow::SetCounterText(const QString& text)
+{
+    text2_->setText(text);
+}
+
+void MainWindow::SetProgressVisible(bool visible)
+{
+    progressBar1_->setVisible(visible);
+}
+
+void MainWindow::SetProgressMaximum(int maximum)
+{
+    progressBar1_->setMaximum(maximum);
+}
+
+void MainWindow::SetProgressValue(int value)
+{
+    progressBar1_->setValue(value);
+}
+
+void MainWindow::SetBusy(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void MainWindow::ProcessEvents()
+{
+    FlushLog();
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::ShowAddressLine(const QString& line)
+{
+    label5_->setText(line);
+}
+
+void MainWindow::RecordAppended(TableKind table, int count)
+{
+    Q_UNUSED(table);
+    navigator_->SetScrollMaximum(count);
+}
+
+void MainWindow::SelectChannelAndShow(int channel)
+{
+    channels_.options[channel]->setChecked(true);
+    navigator_->ChannelClicked(channel, false);
+    navigator_->ScrollChanged();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program, whatever other window is open.
+    if (aboutBox_)
+        aboutBox_->close();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace skarvel

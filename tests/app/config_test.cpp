@@ -1,0 +1,99 @@
+#include "app/config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace skarvel {
+namespace {
+
+const QString Folder = u"/opt/skarvel"_qs;
+
+struct ConfCase {
+    const char* name;
+    const char* text;
+    // What differs from the defaults.
+    std::function<void(Config&)> expect;
+};
+
+class ConfText : public testing::TestWithParam<ConfCase> {};
+
+TEST_P(ConfText, GivesTheSettings)
+{
+    const Config read = ParseConfigText(QString::fromUtf8(GetParam().text), Folder);
+    Config expected = DefaultConfig(Folder);
+    GetParam().expect(expected);
+    EXPECT_EQ(read.ImagePath, expected.ImagePath);
+    EXPECT_EQ(read.RemoteHost, expected.RemoteHost);
+    EXPECT_EQ(read.RemotePort, expected.RemotePort);
+    EXPECT_EQ(read.StatusCaption, expected.StatusCaption);
+    EXPECT_EQ(read.ScreenshotShown, expected.ScreenshotShown);
+    EXPECT_EQ(read.TcpAutoConnect, expected.TcpAutoConnect);
+    EXPECT_EQ(read.TcpReconnect, expected.TcpReconnect);
+    EXPECT_EQ(read.CapturePath, expected.CapturePath);
+}
+
+const ConfCase Cases[] = {
+    {"Empty", "", [](Config&) {}},
+    {"ServerThenPort", "TCP_SERVER = ground.local\r\nTCP_PORT = 8001\r\n",
+     [](Config& c) { c.RemoteHost = u"ground.local"_qs; c.RemotePort = 8001; c.StatusCaption = u"[ground.local:8001]"_qs; }},
+    {"PortThenServerGivesTheSameCaption", "TCP_PORT = 8001\r\nTCP_SERVER = ground.local\r\n",
+     [](Config& c) { c.RemoteHost = u"ground.local"_qs; c.RemotePort = 8001; c.StatusCaption = u"[ground.local:8001]"_qs; }},
+    {"ServerAloneLeavesPortEmpty", "TCP_SERVER = 10.0.0.7\r\n",
+     [](Config& c) { c.RemoteHost = u"10.0.0.7"_qs; c.StatusCaption = u"[10.0.0.7:]"_qs; }},
+    {"KeysInAnyCaseValuesKeepTheirs", "tcp_server = Ground.Local\nImage_Path = /home/ham/Shots/\n",
+     [](Config& c) { c.RemoteHost = u"Ground.Local"_qs; c.StatusCaption = u"[Ground.Local:]"_qs; c.ImagePath = u"/home/ham/Shots/"_qs; }},
+    {"FolderWithoutFinalSlashStaysSo", "IMAGE_PATH=/data/shots", [](Config& c) { c.ImagePath = u"/data/shots"_qs; }},
+    {"FurtherEqualsBelongToTheValue", "IMAGE_PATH = /data/a=b/ ", [](Config& c) { c.ImagePath = u"/data/a=b/"_qs; }},
+    {"ScreenshotNo", "SCREENSHOT = no", [](Config& c) { c.ScreenshotShown = false; }},
+    {"ScreenshotEmpty", "SCREENSHOT =", [](Config& c) { c.ScreenshotShown = false; }},
+    {"ScreenshotYesInAnyCase", "SCREENSHOT = no\nscreenshot = yEs", [](Config&) {}},
+    {"LaterLinesWin", "TCP_SERVER = first\nTCP_SERVER = second\n",
+     [](Config& c) { c.RemoteHost = u"second"_qs; c.StatusCaption = u"[second:]"_qs; }},
+    {"CommentInTheFirstColumnOnly", "#TCP_SERVER = hidden\n #TCP_PORT = 1\n",
+     [](Config&) {}},
+    {"LineWithoutEqualsIsSkipped", "TCP_SERVER ground.local\nSCREENSHOT = NO", [](Config& c) { c.ScreenshotShown = false; }},
+    {"UnknownKeysAreIgnored", "CALLSIGN = QX7KVN\n", [](Config&) {}},
+    {"PortNotANumberShowsButLeavesThePort", "TCP_PORT = 8001\nTCP_PORT = abc\n",
+     [](Config& c) { c.RemotePort = 8001; c.StatusCaption = u"[:abc]"_qs; }},
+    {"PortOutOfRangeLeavesThePort", "TCP_PORT = 70000", [](Config& c) { c.StatusCaption = u"[:70000]"_qs; }},
+    {"CarriageReturnsAloneEndLines", "TCP_SERVER = a\rTCP_PORT = 9\r",
+     [](Config& c) { c.RemoteHost = u"a"_qs; c.RemotePort = 9; c.StatusCaption = u"[a:9]"_qs; }},
+    {"LiveLinkSwitches", "TCP_AUTOCONNECT = Yes\ntcp_reconnect = YES\nCAPTURE_PATH = /data/Captures\n",
+     [](Config& c) { c.TcpAutoConnect = true; c.TcpReconnect = true; c.CapturePath = u"/data/Captures"_qs; }},
+    {"EmptyCapturePathIsTheProgramFolder", "CAPTURE_PATH = /x\nCAPTURE_PATH =\nTCP_RECONNECT = no\n", [](Config&) {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, ConfText, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<ConfCase>& info) { return std::string(info.param.name); });
+
+TEST(ConfFile, MissingIsToldApartFromEmptyAndUnreadable)
+{
+    QTemporaryDir folder;
+    EXPECT_FALSE(ReadConfigFile(folder.path()).has_value());
+
+    // A folder named conf.ini exists but cannot be read: the defaults apply.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"conf.ini"_qs));
+    const auto unreadable = ReadConfigFile(folder.path());
+    ASSERT_TRUE(unreadable.has_value());
+    EXPECT_EQ(unreadable->ImagePath, folder.path() + u'/');
+    EXPECT_EQ(unreadable->CapturePath, folder.path());
+}
+
+TEST(ConfFile, ReadsTheProgramFoldersFile)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"conf.ini"_qs));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# settings\r\nTCP_SERVER = ground.local\r\n");
+    file.close();
+    const auto config = ReadConfigFile(folder.path());
+    ASSERT_TRUE(config.has_value());
+    EXPECT_EQ(config->RemoteHost, u"ground.local"_qs);
+    EXPECT_EQ(config->ImagePath, folder.path() + u'/');
+}
+
+}  // namespace
+}  // namespace skarvel

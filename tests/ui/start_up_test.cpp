@@ -1,0 +1,170 @@
+#include "ui/about_box.h"
+#include "ui/start_up.h"
+#include "window_test_support.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <qcustomplot.h>
+
+namespace skarvel {
+
+using test::Control;
+
+// Start-up with conf.ini, the window's controls and menus, the about box.
+class StartUpTest : public QObject {
+    Q_OBJECT
+
+private:
+    static void WriteConf(const QTemporaryDir& folder, const QByteArray& text)
+    {
+        QFile file(folder.filePath(u"conf.ini"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    static MessageBoxRunner Unexpected()
+    {
+        return [](QMessageBox& box) { QFAIL(qPrintable(u"unexpected message: "_qs + box.text())); };
+    }
+
+private slots:
+    void MissingConfTellsTheUserAndGivesNoWindow()
+    {
+        QTemporaryDir folder;
+        int shown = 0;
+        const auto window = StartMainWindow(folder.path(), [&shown](QMessageBox& box) {
+            ++shown;
+            QCOMPARE(box.text(), u"conf.ini not found"_qs);
+            QCOMPARE(box.windowTitle(), u"File Error"_qs);
+            QCOMPARE(box.icon(), QMessageBox::Critical);
+            QCOMPARE(box.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+        });
+        QCOMPARE(shown, 1);
+        QVERIFY(!window);
+    }
+
+    void ConfSettingsReachTheWindow()
+    {
+        QTemporaryDir folder;
+        WriteConf(folder, "tcp_port = 8001\r\nTCP_SERVER = Ground.Local\r\nScreenshot = no\r\n");
+        const auto window = StartMainWindow(folder.path(), Unexpected());
+        QVERIFY(window);
+        QCOMPARE(Control<QLabel>(*window, u"Label2"_qs)->text(), u"[Ground.Local:8001]"_qs);
+        QVERIFY(Control<QPushButton>(*window, u"Command1"_qs)->isHidden());
+        QCOMPARE(window->Configuration().RemoteHost, u"Ground.Local"_qs);
+        QCOMPARE(window->Configuration().ImagePath, folder.path() + u'/');
+        QCOMPARE(Control<QRadioButton>(*window, u"Option1_3"_qs)->text(), u"MCU Voltage"_qs);
+    }
+
+    void EmptyConfLeavesTheWindowAsDesigned()
+    {
+        QTemporaryDir folder;
+        WriteConf(folder, "");
+        const auto window = StartMainWindow(folder.path(), Unexpected());
+        QVERIFY(window);
+        QCOMPARE(Control<QLabel>(*window, u"Label2"_qs)->text(), QString());
+        QVERIFY(!Control<QPushButton>(*window, u"Command1"_qs)->isHidden());
+    }
+
+    void WindowHasItsControlsAndMenus()
+    {
+        test::ShownWindow shown;
+        MainWindow& window = shown.window;
+        QCOMPARE(window.windowTitle(), u"Skarvel Telemetry Decoder"_qs);
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+
+        const struct {
+            const char* name;
+            const char* caption;
+        } actions[] = {
+            {"MnuOpenKISSFile", "Open KISS File"}, {"MnuOpenServerLog", "Open SatNOGS CSV"},
+            {"MnuDecodeSingleStr", "decode base64 string"}, {"MnuExit", "Exit"},
+            {"WriteCSVFile", "Write CSV File"}, {"WriteTLMFile", "Write TLM File"},
+            {"MnuWriteMagFile", "Write Mag File"}, {"MnuInfo", "Info"},
+        };
+        for (const auto& action : actions)
+            QCOMPARE(Control<QAction>(window, QString::fromLatin1(action.name))->text(), QString::fromLatin1(action.caption));
+        QStringList menus;
+        for (QAction* menu : window.menuBar()->actions())
+            menus << menu->text();
+        QCOMPARE(menus, (QStringList{u"File"_qs, u"TLM File"_qs, u"Info"_qs}));
+
+        auto* tabs = Control<QTabWidget>(window, u"SSTab1"_qs);
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE((QStringList{tabs->tabText(0), tabs->tabText(1), tabs->tabText(2)}),
+                 (QStringList{u"Beacon"_qs, u"OBC Telemetry"_qs, u"Info"_qs}));
+        QCOMPARE(Control<QWidget>(window, u"Text5"_qs)->parentWidget(), tabs->widget(2));
+
+        auto* scroll = Control<QScrollBar>(window, u"HScroll1"_qs);
+        QCOMPARE(scroll->orientation(), Qt::Horizontal);
+        QCOMPARE((QList<int>{scroll->minimum(), scroll->value(), scroll->maximum()}), (QList<int>{1, 1, 32767}));
+        QCOMPARE(Control<QLineEdit>(window, u"Text2"_qs)->text(), QString());
+
+        auto* timer = Control<QTimer>(window, u"Timer1"_qs);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        QVERIFY(Control<QCheckBox>(window, u"Check1"_qs)->isChecked());
+        QCOMPARE(Control<QCheckBox>(window, u"Check5"_qs)->text(), u"TCP client"_qs);
+        QVERIFY(!Control<QCheckBox>(window, u"Check5"_qs)->isChecked());
+        QCOMPARE(Control<QCustomPlot>(window, u"MSChart1"_qs)->toolTip(), u"graphical value"_qs);
+        QCOMPARE(Control<QCustomPlot>(window, u"MSChart1"_qs)->parentWidget(), Control<QWidget>(window, u"Frame1"_qs));
+        QVERIFY(window.LiveLinkControls().Shape10);
+
+        // Nothing the user can see overlaps or sticks out: the window's controls and the pages' grids.
+        QList<const QWidget*> containers{window.centralWidget()};
+        for (int page = 0; page < tabs->count(); ++page)
+            containers << tabs->widget(page);
+        for (const QWidget* container : containers) {
+            // A page is laid out when it is first shown.
+            if (container != window.centralWidget())
+                tabs->setCurrentWidget(const_cast<QWidget*>(container));
+            const QList<QWidget*> controls = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (const QWidget* a : controls) {
+                if (a->isHidden())
+                    continue;
+                QVERIFY2(container->rect().contains(a->geometry()), qPrintable(a->objectName()));
+                for (const QWidget* b : controls) {
+                    if (a != b && !b->isHidden())
+                        QVERIFY2(!a->geometry().intersects(b->geometry()), qPrintable(a->objectName() + u" / "_qs + b->objectName()));
+                }
+            }
+        }
+    }
+
+    void InfoOpensTheAboutBoxModelessAndCentred()
+    {
+        test::ShownWindow shown;
+        Control<QAction>(shown.window, u"MnuInfo"_qs)->trigger();
+        auto* box = Control<AboutBox>(shown.window, u"Info"_qs);
+        QVERIFY(box->isVisible());
+        QVERIFY(!box->isModal());
+        QCOMPARE(box->windowTitle(), u"Info"_qs);
+        QCOMPARE(Control<QLabel>(*box, u"Label1"_qs)->text(), u"Skarvel Telemetry Decoder"_qs);
+        QCOMPARE(Control<QLabel>(*box, u"Label2"_qs)->text(), u"Version 1.2.1    (30 Aug 2022)"_qs);
+        QVERIFY(Control<QLabel>(*box, u"Label8"_qs)->text().contains(u"QX7KVN"_qs));
+        const QString disclaimer = Control<QLabel>(*box, u"Label11"_qs)->text();
+        QCOMPARE(disclaimer, disclaimer.toUpper());
+        QVERIFY(disclaimer.contains(u"MERCHANTABILITY"_qs));
+        QVERIFY((box->frameGeometry().center() - shown.window.frameGeometry().center()).manhattanLength() <= 4);
+
+        // A second choice brings the same box forward.
+        Control<QAction>(shown.window, u"MnuInfo"_qs)->trigger();
+        QCOMPARE(shown.window.findChildren<AboutBox*>().size(), 1);
+    }
+};
+
+}  // namespace skarvel
+
+QTEST_MAIN(skarvel::StartUpTest)
+#include "start_up_test.moc"
