@@ -131,7 +131,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The chart's mouse handling refers to the chart, which goes before the widgets do.
+    delete chartInteraction_;
+}
 
 void MainWindow::BuildMenus()
 {

@@ -162,6 +162,15 @@ private slots:
         Control<QAction>(shown.window, u"MnuInfo"_qs)->trigger();
         QCOMPARE(shown.window.findChildren<AboutBox*>().size(), 1);
     }
+
+    void ExitClosesTheWindowAndTheAboutBox()
+    {
+        test::ShownWindow shown;
+        Control<QAction>(shown.window, u"MnuInfo"_qs)->trigger();
+        Control<QAction>(shown.window, u"MnuExit"_qs)->trigger();
+        QVERIFY(!shown.window.isVisible());
+        QVERIFY(!Control<AboutBox>(shown.window, u"Info"_qs)->isVisible());
+    }
 };
 
 }  // namespace skarvel
