@@ -1,0 +1,102 @@
+#include "app/live_link.h"
+
+namespace skarvel {
+
+namespace {
+
+bool UsablePort(int port)
+{
+    return port > 0 && port <= 65535;
+}
+
+}  // namespace
+
+LiveLink::LiveLink(const Config& config, ProgramState& state, TelemetrySink& sink, const Clock& clock,
+                   std::chrono::milliseconds retryInterval, QObject* parent)
+    : QObject(parent), config_(config), context_{state, sink, clock, config.CapturePath}
+{
+    retryTimer_.setSingleShot(true);
+    retryTimer_.setInterval(retryInterval);
+    connect(&retryTimer_, &QTimer::timeout, this, &LiveLink::Retry);
+    connect(&socket_, &QTcpSocket::readyRead, this, &LiveLink::OnReadyRead);
+    connect(&socket_, &QTcpSocket::errorOccurred, this, &LiveLink::OnErrorOccurred);
+    connect(&socket_, &QTcpSocket::disconnected, this, &LiveLink::OnDisconnected);
+    connect(&socket_, &QTcpSocket::connected, this, [this] { end_ = LinkEnd::None; });
+}
+
+LiveLink::~LiveLink()
+{
+    // The socket closes as it is destroyed; its notifications must not reach a half-destroyed link.
+    Stop();
+}
+
+void LiveLink::Start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    end_ = LinkEnd::None;
+    Connect();
+}
+
+void LiveLink::Stop()
+{
+    // Cleared before the socket goes down, so its close is not taken for the peer's.
+    started_ = false;
+    retryTimer_.stop();
+    socket_.abort();
+    assembler_.Reset();
+    end_ = LinkEnd::None;
+}
+
+int LiveLink::StateNumber() const
+{
+    return SocketStateNumber(socket_.state(), end_);
+}
+
+void LiveLink::Connect()
+{
+    // A configuration without host or port cannot get better before the next start.
+    if (config_.RemoteHost.isEmpty() || !UsablePort(config_.RemotePort)) {
+        end_ = LinkEnd::Failed;
+        return;
+    }
+    assembler_.Reset();
+    socket_.connectToHost(config_.RemoteHost, static_cast<quint16>(config_.RemotePort), QIODevice::ReadOnly);
+}
+
+void LiveLink::OnReadyRead()
+{
+    HandleLiveRead(assembler_.Feed(socket_.readAll()), context_);
+}
+
+void LiveLink::OnErrorOccurred(QAbstractSocket::SocketError error)
+{
+    if (!started_)
+        return;
+    end_ = error == QAbstractSocket::RemoteHostClosedError ? LinkEnd::PeerClosed : LinkEnd::Failed;
+    ScheduleRetry();
+}
+
+void LiveLink::OnDisconnected()
+{
+    if (!started_)
+        return;
+    if (end_ == LinkEnd::None)
+        end_ = LinkEnd::PeerClosed;
+    ScheduleRetry();
+}
+
+void LiveLink::ScheduleRetry()
+{
+    if (config_.TcpReconnect)
+        retryTimer_.start();
+}
+
+void LiveLink::Retry()
+{
+    if (started_ && socket_.state() == QAbstractSocket::UnconnectedState)
+        Connect();
+}
+
+}  // namespace skarvel

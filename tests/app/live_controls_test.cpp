@@ -1,0 +1,99 @@
+#include "ui/live_link_controls.h"
+
+#include "app/live_link.h"
+#include "core/program_state.h"
+#include "ui/filled_shape.h"
+
+#include "live_test_support.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace skarvel {
+namespace {
+
+using test::WaitFor;
+
+class LiveLinkControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.listen(QHostAddress::LocalHost)); }
+
+    // The window's widgets, made here as the window makes its own.
+    std::unique_ptr<LiveLinkControls> Bind(bool tcpAutoconnect, quint16 port)
+    {
+        Config config;
+        config.RemoteHost = QStringLiteral("127.0.0.1");
+        config.RemotePort = port;
+        config.CapturePath = folder.path();
+        link = std::make_unique<LiveLink>(config, state, sink, clock);
+        label2.setText(QStringLiteral("[127.0.0.1:%1]").arg(port));
+        return std::make_unique<LiveLinkControls>(LiveLinkControls::Widgets{&check5, &shape10, &label2, &timer1}, *link,
+                                                  [this] { ++logClears; }, tcpAutoconnect);
+    }
+
+    QColor Shape10Colour() const { return shape10.FillColour(); }
+
+    QTcpServer server;
+    QTemporaryDir folder;
+    test::FixedClock clock{test::Utc(2022, 8, 30, 12, 0, 0, 500)};
+    ProgramState state;
+    test::RecordingSink sink;
+    std::unique_ptr<LiveLink> link;
+    QCheckBox check5{QStringLiteral("TCP client")};
+    FilledShape shape10{Qt::white, nullptr};
+    QLabel label2;
+    QTimer timer1;
+    int logClears = 0;
+};
+
+TEST_F(LiveLinkControlsTest, TickingConnectsAndTheTimerShowsTheStateClearingFreezesIt)
+{
+    auto controls = Bind(false, server.serverPort());
+    // At start-up: link off, timer already polling, the configured address still shown.
+    EXPECT_FALSE(link->IsStarted());
+    EXPECT_TRUE(timer1.isActive());
+    EXPECT_EQ(timer1.interval(), 1000);
+    EXPECT_EQ(Shape10Colour(), QColor(192, 192, 192));
+    EXPECT_TRUE(label2.text().startsWith(QStringLiteral("[127.0.0.1:")));
+
+    check5.setChecked(true);
+    EXPECT_TRUE(link->IsStarted());
+    EXPECT_EQ(logClears, 1);
+    EXPECT_TRUE(WaitFor([&] { return label2.text() == QStringLiteral("Connected"); }));
+    EXPECT_EQ(Shape10Colour(), QColor(0, 255, 0));
+
+    check5.setChecked(false);
+    EXPECT_FALSE(link->IsStarted());
+    EXPECT_FALSE(timer1.isActive());
+    EXPECT_EQ(label2.text(), QStringLiteral("Closed"));
+    EXPECT_EQ(Shape10Colour(), QColor(192, 192, 192));
+    EXPECT_EQ(logClears, 1);
+}
+
+TEST_F(LiveLinkControlsTest, RefusedConnectionShowsErrorInRed)
+{
+    const quint16 port = server.serverPort();
+    server.close();
+    auto controls = Bind(false, port);
+    check5.setChecked(true);
+    EXPECT_TRUE(WaitFor([&] { return label2.text() == QStringLiteral("Error"); }));
+    EXPECT_EQ(Shape10Colour(), QColor(255, 0, 0));
+}
+
+TEST_F(LiveLinkControlsTest, AutoconnectTicksTheBoxAtStartUp)
+{
+    auto controls = Bind(true, server.serverPort());
+    EXPECT_TRUE(check5.isChecked());
+    EXPECT_EQ(logClears, 1);
+    EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
+}
+
+}  // namespace
+}  // namespace skarvel
