@@ -1,4 +1,7 @@
+#include "app/clock.h"
+#include "app/live_link.h"
 #include "ui/dropped_file.h"
+#include "ui/live_link_controls.h"
 #include "ui/main_window.h"
 #include "ui/start_up.h"
 
@@ -14,6 +17,14 @@ int main(int argc, char* argv[])
     auto window = skarvel::StartMainWindow(QCoreApplication::applicationDirPath(), skarvel::ExecMessageBox);
     if (!window)
         return EXIT_FAILURE;
+
+    // The live link lives as long as the window's state and widgets it uses.
+    const skarvel::SystemClock clock;
+    skarvel::LiveLink link(window->Configuration(), window->State(), *window, clock);
+    const skarvel::LiveLinkWidgets widgets = window->LiveLinkControls();
+    const skarvel::LiveLinkControls linkControls({widgets.Check5, widgets.Shape10, widgets.Label2, widgets.Timer1},
+                                                 link, [&window] { window->ClearLog(); },
+                                                 window->Configuration().TcpAutoConnect);
     window->show();
 
     // Files named on the command line are read once the window shows, as if dropped on the chart.
