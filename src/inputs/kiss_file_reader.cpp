@@ -11,7 +11,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace skarvel {
@@ -24,9 +26,15 @@ constexpr char StampCommand = '\x09';
 constexpr qsizetype BinaryStampFrameSize = 9;
 // "yyyy-MM-dd HH:mm:ss.zzz UTC": the 24 characters before "UTC" and "UTC" itself.
 constexpr qsizetype TextStampSize = 27;
-// Upper-case digits, as HexByteText writes them; inline here because FrameHex is built for
-// every byte of every frame.
-constexpr char HexDigits[] = "0123456789ABCDEF";
+// The two upper-case digits of every byte, as HexByteText writes them; a table here because
+// FrameHex is built for every byte of every frame.
+constexpr std::array<std::array<char, 2>, 256> HexPairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (int b = 0; b < 256; ++b)
+        pairs[static_cast<size_t>(b)] = {digits[b >> 4], digits[b & 0x0F]};
+    return pairs;
+}();
 
 void TakeBinaryStamp(FrameBuffer& frame)
 {
@@ -56,11 +64,8 @@ void LoadDataFrame(FrameBuffer& frame)
 
     frame.FrameHex.resize(2 * (text.size() - 1));
     char* hex = frame.FrameHex.data();
-    for (qsizetype k = 1; k < text.size(); ++k, hex += 2) {
-        const auto byte = static_cast<std::uint8_t>(text[k]);
-        hex[0] = HexDigits[byte >> 4];
-        hex[1] = HexDigits[byte & 0x0F];
-    }
+    for (qsizetype k = 1; k < text.size(); ++k, hex += 2)
+        std::memcpy(hex, HexPairs[static_cast<std::uint8_t>(text[k])].data(), 2);
 }
 
 // The frame's hex followed by "|", built in one allocation.
