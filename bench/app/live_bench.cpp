@@ -4,11 +4,15 @@
 #include "core/frame_buffer.h"
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
+#include "ui/main_window.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace skarvel {
 namespace {
@@ -34,46 +38,113 @@ QByteArray KissBeaconFrame(int seed)
     return QByteArray("\xC0\x00", 2) + Header(BeaconHeader) + ">" + fields.join(',').toLatin1() + "\xC0";
 }
 
-// Both tables hold the record limit but for the frames of one read, which the read then fills.
-void HandleReads(benchmark::State& run, const QByteArray& read, int obcFrames, int beaconFrames)
+QByteArray ReadOf200Frames()
+{
+    QByteArray read;
+    for (int i = 0; i < 100; ++i)
+        read += KissObcFrame(i) + KissBeaconFrame(i);
+    return read;
+}
+
+// Both tables full of varied records, as after a long pass.
+void FillTables(RecordTables& tables)
+{
+    for (const TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        tables.SetCount(table, 0);
+        for (int i = 1; i <= RecordLimit; ++i) {
+            const QString stamp = QStringLiteral("2022-08-30 %1:%2:%3.000")
+                                      .arg(i / 3600 % 24, 2, 10, QChar(u'0'))
+                                      .arg(i / 60 % 60, 2, 10, QChar(u'0'))
+                                      .arg(i % 60, 2, 10, QChar(u'0'));
+            TelemetryRecord* record = tables.AppendRecord(table, stamp);
+            for (int k = 0; k < ChannelCount; ++k)
+                record->Values[k] = 1000 * std::sin(i / 500.0 + k) + k;
+        }
+    }
+}
+
+// Runs reads that each refill the last positions of both tables: the tables hold the record
+// limit after every read, and no frame is refused for a full table.
+void HandleReads(benchmark::State& run, const QByteArray& read, int obcFrames, int beaconFrames,
+                 ProgramState& state, TelemetrySink& sink, void (*afterRead)())
 {
     QTemporaryDir captureFolder;
-    ProgramState state;
-    TelemetrySink sink;
     SystemClock clock;
     const LiveContext context{state, sink, clock, captureFolder.path()};
-    for (const TableKind table : {TableKind::Beacon, TableKind::Obc})
-        state.tables.WritableRecord(table, RecordLimit);
-
     KissStreamAssembler assembler;
     for (auto _ : run) {
         state.tables.SetCount(TableKind::Obc, RecordLimit - obcFrames);
         state.tables.SetCount(TableKind::Beacon, RecordLimit - beaconFrames);
         HandleLiveRead(assembler.Feed(read), context);
+        afterRead();
     }
     if (state.tables.ObcCount != RecordLimit || state.tables.BeaconCount != RecordLimit)
         run.SkipWithError("frames were not decoded");
     run.SetItemsProcessed(run.iterations() * (obcFrames + beaconFrames));
 }
 
-// One OBC frame in one read: decode and capture.
+void NothingAfterRead() {}
+
+// The redraw the refresh asked for happens at the event loop's next turn.
+void DrawAfterRead()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// Decoding and capture alone.
 void BM_LiveReadOneFrame(benchmark::State& run)
 {
-    HandleReads(run, KissObcFrame(1), 1, 0);
+    ProgramState state;
+    TelemetrySink sink;
+    FillTables(state.tables);
+    HandleReads(run, KissObcFrame(1), 1, 0, state, sink, NothingAfterRead);
 }
 BENCHMARK(BM_LiveReadOneFrame)->Unit(benchmark::kMicrosecond);
 
-// 200 frames, half OBC and half beacon, in one read.
 void BM_LiveRead200Frames(benchmark::State& run)
 {
-    QByteArray read;
-    for (int i = 0; i < 100; ++i)
-        read += KissObcFrame(i) + KissBeaconFrame(i);
-    HandleReads(run, read, 100, 100);
+    ProgramState state;
+    TelemetrySink sink;
+    FillTables(state.tables);
+    HandleReads(run, ReadOf200Frames(), 100, 100, state, sink, NothingAfterRead);
 }
 BENCHMARK(BM_LiveRead200Frames)->Unit(benchmark::kMillisecond);
+
+// Decode, record view, chart of an OBC channel over the full table and its drawing, capture.
+void BM_LiveReadOneFrameThroughWindow(benchmark::State& run)
+{
+    MainWindow window;
+    window.FillChannelCatalogue();
+    window.show();
+    FillTables(window.State().tables);
+    window.SelectChannelAndShow(30);
+    DrawAfterRead();
+    HandleReads(run, KissObcFrame(1), 1, 0, window.State(), window, DrawAfterRead);
+}
+BENCHMARK(BM_LiveReadOneFrameThroughWindow)->Unit(benchmark::kMillisecond);
+
+void BM_LiveRead200FramesThroughWindow(benchmark::State& run)
+{
+    MainWindow window;
+    window.FillChannelCatalogue();
+    window.show();
+    FillTables(window.State().tables);
+    window.SelectChannelAndShow(30);
+    DrawAfterRead();
+    HandleReads(run, ReadOf200Frames(), 100, 100, window.State(), window, DrawAfterRead);
+}
+BENCHMARK(BM_LiveRead200FramesThroughWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace skarvel
 
-BENCHMARK_MAIN();
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
