@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a Release build folder: the core decoders, the readers and exports
+# in-process, skarvel-cli on a full-size pass, the window (offscreen) and the live link.
+set -euo pipefail
+build=${1:-build/release}
+export QT_QPA_PLATFORM=offscreen
+for bench in core_bench cli_export_bench ui_bench live_bench; do
+  echo "== $bench"
+  "$build/bin/$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+done
+echo "== skarvel-cli"
+cmake --build "$build" --target cli_bench
