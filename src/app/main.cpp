@@ -4,6 +4,7 @@
 #include "ui/live_link_controls.h"
 #include "ui/main_window.h"
 #include "ui/start_up.h"
+#include "ui/window_commands.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     const skarvel::LiveLinkControls linkControls({widgets.Check5, widgets.Shape10, widgets.Label2, widgets.Timer1},
                                                  link, [&window] { window->ClearLog(); },
                                                  window->Configuration().TcpAutoConnect);
+    skarvel::WindowCommands commands(*window);
     window->show();
 
     // Files named on the command line are read once the window shows, as if dropped on the chart.

@@ -358,6 +358,11 @@ LiveLinkWidgets MainWindow::LiveLinkControls() const
     return {check5_, shape10_, label2_, timer1_};
 }
 
+CommandWidgets MainWindow::CommandControls() const
+{
+    return {channels_, centralWidget(), msChart1_, check1_, command1_};
+}
+
 void MainWindow::FillChannelCatalogue()
 {
     for (int k = 0; k < ChannelCount; ++k) {

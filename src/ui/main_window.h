@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QCustomPlot;
@@ -41,6 +42,15 @@ struct LiveLinkWidgets {
     QTimer* Timer1;        // state polling, running from start-up
 };
 
+// The controls the menu commands, the chart's file drops and the screenshot use.
+struct CommandWidgets {
+    ChannelWidgets channels;
+    QWidget* clientArea;        // the window without its frame and menu bar
+    QWidget* MSChart1;          // takes file drops
+    QWidget* Check1;            // left out of a screenshot
+    QAbstractButton* Command1;  // "S", the screenshot
+};
+
 // The main window Form1: the record view on two tab pages, the log on the third, the channel
 // chart below and the record scroll bar at the foot. It is the sink through which the readers
 // and decoders reach the widgets, and it owns the program's state.
@@ -55,6 +65,7 @@ public:
     ChannelChart& Chart() { return *chart_; }
     RecordNavigator& Navigator() { return *navigator_; }
     LiveLinkWidgets LiveLinkControls() const;
+    CommandWidgets CommandControls() const;
 
     // Channel captions into the option buttons, units into the unit labels; hides the
     // progress bar.

@@ -1,0 +1,97 @@
+#include "inputs/open_commands.h"
+
+#include "core/program_state.h"
+#include "core/telemetry_sink.h"
+#include "inputs/input_window.h"
+#include "inputs/kiss_file_reader.h"
+#include "inputs/line_ends.h"
+#include "inputs/read_in_progress_scope.h"
+#include "inputs/satnogs_reader.h"
+
+namespace skarvel {
+
+struct OpenCommand {
+    QStringView filter;
+    bool resetsObcCount;
+    bool normalisesLineEnds;
+    void (*read)(const QString& path, ProgramState& state, TelemetrySink& sink);
+};
+
+namespace {
+
+constexpr OpenCommand OpenKissFile{u"KISS Files (*.kss);;All Files (*)", true, false, ReadKissFile};
+constexpr OpenCommand OpenSatnogsCsv{u"Log Files (*.csv);;All Files (*)", false, true, ReadSatnogsCsv};
+
+enum class Preparation { Read, PassOver, Stop };
+
+// A SatNOGS export gets CR LF line ends before it is read. A file that is not text (a KISS
+// capture still in the list from "Open KISS File") is passed over untouched; one that could
+// not be rewritten stops the command, and the status line says so.
+Preparation PrepareSatnogsFile(const QString& path, TelemetrySink& sink)
+{
+    switch (NormaliseLineEnds(path)) {
+    case LineEndsOutcome::Rewritten:
+    case LineEndsOutcome::Unchanged:
+        return Preparation::Read;
+    case LineEndsOutcome::NotText:
+        sink.LogLine(path + QStringLiteral(": not a text file, passed over"));
+        return Preparation::PassOver;
+    case LineEndsOutcome::Failed:
+        break;
+    }
+    sink.SetStatus(path + QStringLiteral(" could not be given CR LF line ends; reading stopped"));
+    return Preparation::Stop;
+}
+
+}  // namespace
+
+OpenCommands::OpenCommands(InputWindow& window, Dialogs dialogs) : window_(window), dialogs_(std::move(dialogs)) {}
+
+void OpenCommands::MnuOpenKISSFileClicked()
+{
+    Run(OpenKissFile);
+}
+
+void OpenCommands::MnuOpenServerLogClicked()
+{
+    Run(OpenSatnogsCsv);
+}
+
+void OpenCommands::Run(const OpenCommand& command)
+{
+    ProgramState& state = window_.State();
+    TelemetrySink& sink = window_.Sink();
+    // A nested load would reset and refill the tables under the read that is yielding.
+    if (state.ReadInProgress) {
+        sink.SetStatus(ReadInProgressRefusal.toString());
+        return;
+    }
+    window_.FillChannelCatalogue();
+    window_.ClearValueBoxes();
+    state.tables.SetCount(TableKind::Beacon, 0);
+    if (command.resetsObcCount)
+        state.tables.SetCount(TableKind::Obc, 0);
+    window_.ClearLog();
+    const ChoiceOutcome outcome =
+        ChooseInputFiles(command.filter.toString(), list3_, dialogs_.chooseFiles, dialogs_.tellTooManyFiles);
+    if (outcome == ChoiceOutcome::TooMany)
+        return;
+
+    const ReadInProgressScope reading(state);
+    for (const QString& path : list3_) {
+        sink.SetStatus(path);
+        sink.ProcessEvents();
+        if (command.normalisesLineEnds) {
+            const Preparation preparation = PrepareSatnogsFile(path, sink);
+            if (preparation == Preparation::PassOver)
+                continue;
+            if (preparation == Preparation::Stop)
+                return;
+        }
+        // InputPath names a file only once it is handed to a reader.
+        state.InputPath = path;
+        command.read(path, state, sink);
+    }
+}
+
+}  // namespace skarvel

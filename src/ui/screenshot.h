@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/start_up.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+class QWidget;
+
+namespace skarvel {
+
+struct ProgramState;
+class TelemetrySink;
+
+// What InputPath becomes when a screenshot is taken before any file was read; it keeps it.
+inline constexpr QStringView DefaultScreenshotInputPath = u"quorrel_screenshot.bmp";
+
+// The BMP file of a screenshot: imagePath, then the file name of inputPath with every "csv"
+// and "kss" of the whole text turned into "bmp". A name that still does not end in ".bmp",
+// or that names the input file itself, gets ".bmp" appended, so the screenshot never writes
+// over a file of the user's and the converter never removes one.
+QString ScreenshotName(const QString& imagePath, const QString& inputPath);
+
+// nconvert on the search path, else beside this program; empty when there is none.
+QString FindConverter();
+
+struct ScreenshotWidgets {
+    QWidget* clientArea;  // what the picture shows
+    QWidget* check1;      // left out of the picture
+    QWidget* command1;    // the button itself, left out too
+};
+
+// What the screenshot reaches outside the window; tests replace it.
+struct ConverterAccess {
+    std::function<QString()> findConverter;
+    MessageBoxRunner runMessageBox;
+};
+
+// Click handler of Command1 ("S"): the client area without the two controls saved as a BMP
+// in imagePath, then handed to the converter, which turns it into a PNG and removes it.
+// The status line tells the BMP saved (or why not) and then the PNG; a converter that is
+// missing or cannot be started is reported in a message box.
+void TakeScreenshot(const ScreenshotWidgets& widgets, const QString& imagePath, ProgramState& state,
+                    TelemetrySink& sink, const ConverterAccess& converter);
+
+}  // namespace skarvel

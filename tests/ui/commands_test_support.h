@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ui/window_commands.h"
+#include "window_test_support.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <deque>
+
+namespace skarvel::test {
+
+// A message box the commands showed instead of waiting for the user.
+struct ShownMessage {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// A started window with its commands, whose seams never wait: the open dialog returns the
+// next queued choice (a cancel when none is left), message boxes are recorded, and no
+// converter is found unless a test says where one is.
+struct CommandsWindow {
+    ShownWindow shown;
+    WindowCommands commands{shown.window};
+    std::deque<QStringList> choices;
+    QStringList dialogFilters;
+    std::vector<ShownMessage> messages;
+    QString converter;
+
+    CommandsWindow()
+    {
+        commands.Seams() = {
+            [this](QWidget*, const QString& filter) {
+                dialogFilters << filter;
+                if (choices.empty())
+                    return QStringList();
+                QStringList next = choices.front();
+                choices.pop_front();
+                return next;
+            },
+            [this](QMessageBox& box) { messages.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons()}); },
+            [this] { return converter; },
+        };
+    }
+
+    MainWindow& Window() { return shown.window; }
+    ProgramState& State() { return shown.window.State(); }
+    void Trigger(const char16_t* action) { Control<QAction>(shown.window, QString::fromUtf16(action))->trigger(); }
+    QString Status() { return Control<QLineEdit>(shown.window, u"Text4"_qs)->text(); }
+    // The log pane once the lines waiting for the next turn of the event loop are in.
+    QString Log()
+    {
+        QCoreApplication::processEvents();
+        return Control<QPlainTextEdit>(shown.window, u"Text5"_qs)->toPlainText();
+    }
+    QString ValueBox(int channel) { return Control<QLineEdit>(shown.window, u"Text1_"_qs + QString::number(channel))->text(); }
+};
+
+// Writes bytes as a file of the folder; names may hold subfolders.
+inline QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace skarvel::test
