@@ -9,5 +9,6 @@ set(SKARVEL_FUZZ_HARNESS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/reader_agreement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kiss_file_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/satnogs_reader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kiss_stream.cpp
 )

@@ -6,7 +6,7 @@ namespace skarvel::fuzz {
 
 std::span<const Harness> Harnesses()
 {
-    static constexpr std::array<Harness, 8> all{{
+    static constexpr std::array<Harness, 9> all{{
         {"base64_decode", Base64DecodeHarness},
         {"frame_decoders", FrameDecodersHarness},
         {"obc_frame", ObcFrameHarness},
@@ -14,6 +14,7 @@ std::span<const Harness> Harnesses()
         {"reader_agreement", ReaderAgreementHarness},
         {"kiss_file_reader", KissFileReaderHarness},
         {"satnogs_reader", SatnogsReaderHarness},
+        {"config_reader", ConfigReaderHarness},
         {"kiss_stream", KissStreamHarness},
     }};
     return all;

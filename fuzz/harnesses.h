@@ -35,6 +35,8 @@ void ReaderAgreementHarness(QByteArrayView input);
 void KissFileReaderHarness(QByteArrayView input);
 // A SatNOGS export.
 void SatnogsReaderHarness(QByteArrayView input);
+// conf.ini, read from a folder as at start-up.
+void ConfigReaderHarness(QByteArrayView input);
 // The live link's stream assembly, fed in reads whose boundaries the input chooses, against
 // the same bytes in one read; the frames then go through the live link's loading and decoding.
 void KissStreamHarness(QByteArrayView input);

@@ -23,9 +23,10 @@ declare -A max_len=(
   [reader_agreement]=300
   [kiss_file_reader]=4096
   [satnogs_reader]=4096
+  [config_reader]=1024
   [kiss_stream]=12000
 )
-order=(base64_decode frame_decoders obc_frame beacon_frame reader_agreement kiss_file_reader satnogs_reader kiss_stream)
+order=(base64_decode frame_decoders obc_frame beacon_frame reader_agreement kiss_file_reader satnogs_reader config_reader kiss_stream)
 targets=("${@:-${order[@]}}")
 
 # The readers take files: keep the per-input file in memory where there is room for it.
@@ -43,11 +44,14 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$artifacts"
   inputs=("$work" "$root/fuzz/corpus/$target")
   [ -d "$root/fuzz/regressions/$target" ] && inputs+=("$root/fuzz/regressions/$target")
+  # Words the parser compares against inside Qt, where the fuzzer cannot see the comparison.
+  options=()
+  [ -f "$root/fuzz/dictionaries/$target.dict" ] && options+=(-dict="$root/fuzz/dictionaries/$target.dict")
 
   echo "== $target (${seconds}s, max_len ${max_len[$target]})"
   "$build_dir/bin/${target}_fuzz" "${inputs[@]}" \
       -max_len="${max_len[$target]}" -max_total_time="$seconds" -runs="$runs" \
-      -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log" 2>&1
+      -artifact_prefix="$artifacts/" -print_final_stats=1 "${options[@]}" >"$log" 2>&1
   status=$?
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   elapsed=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)

@@ -40,7 +40,8 @@ std::optional<int> PortFromText(const QString& text)
     if (!ok)
         return std::nullopt;
     const double whole = std::nearbyint(value);
-    if (whole < 0 || whole > 65535)
+    // Written so that "nan", which the number parser accepts, is refused too.
+    if (!(whole >= 0 && whole <= 65535))
         return std::nullopt;
     return static_cast<int>(whole);
 }

@@ -59,6 +59,8 @@ const ConfCase Cases[] = {
     {"PortNotANumberShowsButLeavesThePort", "TCP_PORT = 8001\nTCP_PORT = abc\n",
      [](Config& c) { c.RemotePort = 8001; c.StatusCaption = u"[:abc]"_qs; }},
     {"PortOutOfRangeLeavesThePort", "TCP_PORT = 70000", [](Config& c) { c.StatusCaption = u"[:70000]"_qs; }},
+    {"PortNanLeavesThePort", "TCP_PORT = 8001\nTCP_PORT = nan\n",
+     [](Config& c) { c.RemotePort = 8001; c.StatusCaption = u"[:nan]"_qs; }},
     {"CarriageReturnsAloneEndLines", "TCP_SERVER = a\rTCP_PORT = 9\r",
      [](Config& c) { c.RemoteHost = u"a"_qs; c.RemotePort = 9; c.StatusCaption = u"[a:9]"_qs; }},
     {"LiveLinkSwitches", "TCP_AUTOCONNECT = Yes\ntcp_reconnect = YES\nCAPTURE_PATH = /data/Captures\n",
