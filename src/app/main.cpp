@@ -1,6 +1,5 @@
 #include "app/clock.h"
 #include "app/live_link.h"
-#include "ui/dropped_file.h"
 #include "ui/live_link_controls.h"
 #include "ui/main_window.h"
 #include "ui/start_up.h"
@@ -31,9 +30,9 @@ int main(int argc, char* argv[])
 
     // Files named on the command line are read once the window shows, as if dropped on the chart.
     const QStringList files = app.arguments().mid(1);
-    QTimer::singleShot(0, window.get(), [&window, files] {
+    QTimer::singleShot(0, window.get(), [&commands, files] {
         for (const QString& file : files)
-            skarvel::ReadDroppedFile(QFileInfo(file).absoluteFilePath(), window->State(), *window);
+            commands.FileDropped(QFileInfo(file).absoluteFilePath());
     });
     return app.exec();
 }

@@ -36,6 +36,10 @@ public:
     // The single-string window while it is open.
     Form2* SingleStringWindow() const { return form2_; }
 
+    // The drop handler of the chart: reads the file unless another read is in progress.
+    // Files named on the command line come this way too.
+    void FileDropped(const QString& path);
+
     // InputWindow
     ProgramState& State() override;
     TelemetrySink& Sink() override;
@@ -47,7 +51,6 @@ public:
 private:
     void ConnectMenu();
     void MnuDecodeSingleStrClicked();
-    void FileDropped(const QString& path);
     void Command1Clicked();
 
     MainWindow& window_;

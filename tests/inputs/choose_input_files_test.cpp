@@ -20,12 +20,12 @@ struct FakeDialog {
 
 TEST(ChooseInputFiles, ChosenPathsReplaceTheListSortedWithoutRegardToCase)
 {
-    FakeDialog dialog{{"/p/b.kss", "/p/A.kss", "/p/c.kss", "/p/a.kss"}, {}};
+    FakeDialog dialog{{"/p/c.kss", "/p/B.kss", "/p/a.kss", "/p/A.kss"}, {}};
     QStringList list3{"/old/x.kss"};
     int told = 0;
     EXPECT_EQ(ChooseInputFiles("KISS", list3, dialog.Function(), [&told] { ++told; }), ChoiceOutcome::Chosen);
     // Names equal apart from case keep the dialog's order.
-    EXPECT_EQ(list3, QStringList({"/p/A.kss", "/p/a.kss", "/p/b.kss", "/p/c.kss"}));
+    EXPECT_EQ(list3, QStringList({"/p/a.kss", "/p/A.kss", "/p/B.kss", "/p/c.kss"}));
     EXPECT_EQ(dialog.filter, "KISS");
     EXPECT_EQ(told, 0);
 }

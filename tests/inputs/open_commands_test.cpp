@@ -1,14 +1,14 @@
 #include "inputs/read_in_progress_scope.h"
 #include "ui/commands_test_support.h"
 
-#include "pass_model.h"
-
 #include <QTest>
 #include <QTimer>
 
 namespace skarvel {
 
+using test::Capture;
 using test::CommandsWindow;
+using test::Export;
 using test::FileBytes;
 using test::WriteFile;
 
@@ -16,22 +16,6 @@ namespace {
 
 constexpr auto KissFilter = u"KISS Files (*.kss);;All Files (*)";
 constexpr auto SatnogsFilter = u"Log Files (*.csv);;All Files (*)";
-
-std::vector<capturegen::PassFrame> Pass(int beacons, int obcFrames, int startHour)
-{
-    return capturegen::SimulatePass(
-        {beacons, obcFrames, QDateTime(QDate(2022, 8, 30), QTime(startHour, 0), Qt::UTC), 10000});
-}
-
-QByteArray Capture(int beacons, int obcFrames, int startHour = 12)
-{
-    return capturegen::KissCapture(Pass(beacons, obcFrames, startHour));
-}
-
-QByteArray Export(int beacons, int obcFrames)
-{
-    return capturegen::SatnogsExport(Pass(beacons, obcFrames, 12));
-}
 
 // The hour of a record's time stamp, whose characters 12 to 19 are the time of day.
 QString Hour(const ProgramState& state, int beaconRecord)
@@ -50,8 +34,8 @@ private slots:
     {
         QTemporaryDir folder;
         const QString earlier = WriteFile(folder, u"earlier.kss"_qs, Capture(5, 5));
-        const QString b = WriteFile(folder, u"b.kss"_qs, Capture(2, 1, 11));
-        const QString a = WriteFile(folder, u"A.kss"_qs, Capture(1, 1, 10));
+        const QString b = WriteFile(folder, u"B.kss"_qs, Capture(2, 1, 11));
+        const QString a = WriteFile(folder, u"a.kss"_qs, Capture(1, 1, 10));
         const QString c = WriteFile(folder, u"c.kss"_qs, Capture(3, 1, 12));
         CommandsWindow w;
         w.choices = {{earlier}, {b, a, c}};

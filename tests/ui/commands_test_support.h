@@ -3,6 +3,8 @@
 #include "ui/window_commands.h"
 #include "window_test_support.h"
 
+#include "pass_model.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -52,7 +54,7 @@ struct CommandsWindow {
 
     MainWindow& Window() { return shown.window; }
     ProgramState& State() { return shown.window.State(); }
-    void Trigger(const char16_t* action) { Control<QAction>(shown.window, QString::fromUtf16(action))->trigger(); }
+    void Trigger(QStringView action) { Control<QAction>(shown.window, action.toString())->trigger(); }
     QString Status() { return Control<QLineEdit>(shown.window, u"Text4"_qs)->text(); }
     // The log pane once the lines waiting for the next turn of the event loop are in.
     QString Log()
@@ -62,6 +64,24 @@ struct CommandsWindow {
     }
     QString ValueBox(int channel) { return Control<QLineEdit>(shown.window, u"Text1_"_qs + QString::number(channel))->text(); }
 };
+
+// A simulated pass of beacon and OBC frames taking turns, from startHour on 2022-08-30.
+inline std::vector<capturegen::PassFrame> Pass(int beacons, int obcFrames, int startHour = 12)
+{
+    return capturegen::SimulatePass(
+        {beacons, obcFrames, QDateTime(QDate(2022, 8, 30), QTime(startHour, 0), Qt::UTC), 10000});
+}
+
+inline QByteArray Capture(int beacons, int obcFrames, int startHour = 12)
+{
+    return capturegen::KissCapture(Pass(beacons, obcFrames, startHour));
+}
+
+// A SatNOGS export with CR LF line ends.
+inline QByteArray Export(int beacons, int obcFrames)
+{
+    return capturegen::SatnogsExport(Pass(beacons, obcFrames));
+}
 
 // Writes bytes as a file of the folder; names may hold subfolders.
 inline QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)

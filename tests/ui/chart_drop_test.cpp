@@ -1,0 +1,136 @@
+#include "inputs/read_in_progress_scope.h"
+#include "commands_test_support.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <qcustomplot.h>
+
+namespace skarvel {
+
+using test::Capture;
+using test::CommandsWindow;
+using test::Control;
+using test::WriteFile;
+
+namespace {
+
+// Drags the files over target and drops them there, as the window system delivers it;
+// returns whether target took the drag. The read follows once the drop has finished.
+bool Drop(QWidget* target, const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPoint centre = target->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+    return enter.isAccepted();
+}
+
+QWidget* Chart(CommandsWindow& w)
+{
+    return Control<QCustomPlot>(w.Window(), u"MSChart1"_qs);
+}
+
+}  // namespace
+
+// Files dropped on the chart: read by their file name's extension, appended to what is there.
+class ChartDropTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void FirstDroppedFileIsReadByItsExtension_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("KISS capture in capitals") << QStringList{u"frames.KSS"_qs} << true;
+        QTest::newRow("SatNOGS export in mixed case") << QStringList{u"pass.Csv"_qs} << true;
+        QTest::newRow("other extension") << QStringList{u"notes.txt"_qs} << false;
+        QTest::newRow("full stop in the folder") << QStringList{u"passes.2022/frames.kss"_qs} << true;
+        QTest::newRow("full stop in the folder only") << QStringList{u"data.kss/notes"_qs} << false;
+        QTest::newRow("three files at once")
+            << QStringList{u"first.kss"_qs, u"second.kss"_qs, u"third.csv"_qs} << true;
+    }
+
+    void FirstDroppedFileIsReadByItsExtension()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(bool, read);
+        QTemporaryDir folder;
+        QStringList paths;
+        for (const QString& name : names) {
+            const bool csv = name.endsWith(u".Csv"_qs, Qt::CaseInsensitive);
+            paths << WriteFile(folder, name, csv ? test::Export(3, 2) : Capture(3, 2));
+        }
+        CommandsWindow w;
+        test::AppendRecords(w.State(), TableKind::Beacon, 4, test::PositionValue);
+        w.Window().LogLine(u"earlier line"_qs);
+
+        QVERIFY(Drop(Chart(w), paths));
+        const QString first = paths.first();
+        QCOMPARE(w.State().InputPath, first);
+        QCOMPARE(w.Status(), read ? u"OLE File: "_qs + first : first + u" is not a valid input file!"_qs);
+        QCOMPARE(w.State().tables.BeaconCount, read ? 7 : 4);
+        QVERIFY(w.Log().startsWith(u"earlier line"_qs));
+    }
+
+    void DropsElsewhereAndDropsWithoutAFileAreIgnored()
+    {
+        QTemporaryDir folder;
+        const QString file = WriteFile(folder, u"pass.kss"_qs, Capture(3, 2));
+        CommandsWindow w;
+        QVERIFY(!Drop(Control<QLineEdit>(w.Window(), u"Text1_3"_qs), {file}));
+        QVERIFY(!Drop(w.Window().centralWidget(), {file}));
+        QVERIFY(!Drop(Chart(w), {}));
+        QCOMPARE(w.State().InputPath, QString());
+        QCOMPARE(w.State().tables.BeaconCount, 0);
+    }
+
+    void DropWhileAFileIsBeingReadIsRefused()
+    {
+        QTemporaryDir folder;
+        const QString file = WriteFile(folder, u"pass.kss"_qs, Capture(3, 2));
+        CommandsWindow w;
+        w.State().ReadInProgress = true;
+        Drop(Chart(w), {file});
+        QCOMPARE(w.Status(), ReadInProgressRefusal.toString());
+        QCOMPARE(w.State().InputPath, QString());
+        QCOMPARE(w.State().tables.BeaconCount, 0);
+    }
+
+    void OpenCommandInTheYieldOfADropIsRefused()
+    {
+        QTemporaryDir folder;
+        const QString file = WriteFile(folder, u"pass.kss"_qs, Capture(3, 2));
+        CommandsWindow w;
+        w.choices = {{file}};
+        QString nestedStatus;
+        // Queued behind the dropped file's read, so it runs in the yield before reading.
+        QTimer::singleShot(0, &w.Window(), [&w, &nestedStatus] {
+            QTimer::singleShot(0, &w.Window(), [&w, &nestedStatus] {
+                w.Trigger(u"MnuOpenKISSFile");
+                nestedStatus = w.Status();
+            });
+        });
+        Drop(Chart(w), {file});
+        QCOMPARE(nestedStatus, ReadInProgressRefusal.toString());
+        QVERIFY(w.dialogFilters.isEmpty());
+        QCOMPARE(w.State().tables.BeaconCount, 3);
+        QVERIFY(!w.State().ReadInProgress);
+    }
+};
+
+}  // namespace skarvel
+
+QTEST_MAIN(skarvel::ChartDropTest)
+#include "chart_drop_test.moc"

@@ -1,0 +1,132 @@
+#include "commands_test_support.h"
+
+#include <QTest>
+
+namespace skarvel {
+
+using test::CommandsWindow;
+using test::Control;
+using test::FileBytes;
+
+namespace {
+
+// The exports write beside the input, or into the current folder for the default names.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& path) : previous_(QDir::currentPath()) { QDir::setCurrent(path); }
+    ~CurrentFolder() { QDir::setCurrent(previous_); }
+
+private:
+    QString previous_;
+};
+
+void AppendPass(ProgramState& state)
+{
+    test::AppendRecords(state, TableKind::Beacon, 3, test::PositionValue, u"2022-08-30 12:00:00"_qs);
+    test::AppendRecords(state, TableKind::Obc, 2, test::PositionValue, u"2022-08-30 12:00:05"_qs);
+}
+
+}  // namespace
+
+// The menu "TLM File": each export's file and its status line.
+class ExportCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void EachExportIsWrittenBesideTheInputFile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("CSV") << u"WriteCSVFile"_qs << QStringList{u"pass.csv"_qs} << 4;
+        QTest::newRow("TLM") << u"WriteTLMFile"_qs << QStringList{u"pass.tlm"_qs} << 74;
+        QTest::newRow("Mag") << u"MnuWriteMagFile"_qs << QStringList{u"pass_mmc_mag.csv"_qs, u"pass_mpu_mag.csv"_qs}
+                             << 3;
+    }
+
+    void EachExportIsWrittenBesideTheInputFile()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, files);
+        QFETCH(int, lines);
+        QTemporaryDir folder;
+        CommandsWindow w;
+        AppendPass(w.State());
+        w.State().InputPath = folder.filePath(u"pass.kss"_qs);
+        w.Trigger(action);
+        // The status names the last file written.
+        QCOMPARE(w.Status(), folder.filePath(files.last()) + u" has been written"_qs);
+        for (const QString& file : files)
+            QCOMPARE(FileBytes(folder.filePath(file)).count("\r\n"), lines);
+        QCOMPARE(w.State().InputPath, folder.filePath(u"pass.kss"_qs));
+    }
+
+    void TlmReportHoldsWhatTheBoxesShow()
+    {
+        QTemporaryDir folder;
+        CommandsWindow w;
+        AppendPass(w.State());
+        w.Window().SelectChannelAndShow(0);
+        Control<QLineEdit>(w.Window(), u"Text1_5"_qs)->setText(u"21."_qs);
+        w.State().InputPath = folder.filePath(u"pass.kss"_qs);
+        w.Trigger(u"WriteTLMFile");
+        const QList<QByteArray> report = FileBytes(folder.filePath(u"pass.tlm"_qs)).split('\n');
+        QCOMPARE(report[3 + 5], (ChannelCaption(5) + u": 21. "_qs + ChannelUnit(5)).toLatin1() + '\r');
+        QCOMPARE(report[3 + 3], (ChannelCaption(3) + u": "_qs + w.ValueBox(3) + u' ' + ChannelUnit(3)).toLatin1() + '\r');
+    }
+
+    void CsvWithoutInputFileWritesNothing()
+    {
+        QTemporaryDir folder;
+        const CurrentFolder current(folder.path());
+        CommandsWindow w;
+        w.Trigger(u"WriteCSVFile");
+        QCOMPARE(w.Status(), u"no input file"_qs);
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    void DefaultInputPathsLast()
+    {
+        QTemporaryDir folder;
+        const CurrentFolder current(folder.path());
+        CommandsWindow tlm;
+        tlm.Trigger(u"WriteTLMFile");
+        QCOMPARE(tlm.Status(), u"skarvel.tlm has been written"_qs);
+        QCOMPARE(tlm.State().InputPath, u"skarvel.tlm"_qs);
+        tlm.Trigger(u"WriteTLMFile");
+        QCOMPARE(tlm.Status(), u"skarvel.tlm has been written"_qs);
+        tlm.Trigger(u"WriteCSVFile");
+        QCOMPARE(tlm.Status(), u"skarvel.csv has been written"_qs);
+
+        CommandsWindow mag;
+        mag.Trigger(u"MnuWriteMagFile");
+        QCOMPARE(mag.Status(), u"skarvel_mpu_mag.csv has been written"_qs);
+        QCOMPARE(mag.State().InputPath, u"skarvel.txt"_qs);
+        for (const char* file : {"skarvel.tlm", "skarvel.csv", "skarvel_mmc_mag.csv", "skarvel_mpu_mag.csv"})
+            QVERIFY2(QFile::exists(folder.filePath(QString::fromLatin1(file))), file);
+    }
+
+    void FileThatCannotBeWrittenIsReportedWithItsReason()
+    {
+        QTemporaryDir folder;
+        CommandsWindow w;
+        AppendPass(w.State());
+        w.State().InputPath = folder.filePath(u"missing/pass.kss"_qs);
+        const struct {
+            const char16_t* action;
+            const char16_t* file;
+        } cases[] = {{u"WriteCSVFile", u"missing/pass.csv"},
+                     {u"WriteTLMFile", u"missing/pass.tlm"},
+                     {u"MnuWriteMagFile", u"missing/pass_mmc_mag.csv"}};
+        for (const auto& c : cases) {
+            w.Trigger(c.action);
+            const QString expected = folder.filePath(QString::fromUtf16(c.file)) + u" could not be written: "_qs;
+            QVERIFY2(w.Status().startsWith(expected) && w.Status().size() > expected.size(), qPrintable(w.Status()));
+        }
+    }
+};
+
+}  // namespace skarvel
+
+QTEST_MAIN(skarvel::ExportCommandsTest)
+#include "export_commands_test.moc"

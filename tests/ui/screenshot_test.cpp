@@ -1,0 +1,147 @@
+#include "app/config.h"
+#include "commands_test_support.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+namespace skarvel {
+
+using test::CommandsWindow;
+using test::Control;
+
+namespace {
+
+void SetImagePath(CommandsWindow& w, const QString& imagePath)
+{
+    Config config = DefaultConfig(QCoreApplication::applicationDirPath());
+    config.ImagePath = imagePath;
+    w.Window().ApplyConfig(config);
+}
+
+void ClickScreenshot(CommandsWindow& w)
+{
+    QTest::mouseClick(Control<QPushButton>(w.Window(), u"Command1"_qs), Qt::LeftButton);
+}
+
+// The part of a picture of the client area where widget stands.
+QImage Region(const QImage& picture, const QWidget* widget, const QWidget* clientArea)
+{
+    return picture.copy(QRect(widget->mapTo(clientArea, QPoint(0, 0)), widget->size()))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+// The screenshot button: the client area as a BMP in the screenshot folder, then a PNG.
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void NameComesFromTheInputFileAndAlwaysEndsInBmp_data()
+    {
+        QTest::addColumn<QString>("imagePath");
+        QTest::addColumn<QString>("inputPath");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("KISS capture") << u"/shots/"_qs << u"/passes/pass1.kss"_qs << u"/shots/pass1.bmp"_qs;
+        QTest::newRow("SatNOGS export") << u"/shots/"_qs << u"/passes/pass1.csv"_qs << u"/shots/pass1.bmp"_qs;
+        QTest::newRow("backslash folders") << u"C:\\SHOTS\\"_qs << u"D:\\passes\\pass1.kss"_qs
+                                           << u"C:\\SHOTS\\pass1.bmp"_qs;
+        QTest::newRow("csv and kss in the folder too")
+            << u"/kss/csv/"_qs << u"quorrel_screenshot.bmp"_qs << u"/bmp/bmp/quorrel_screenshot.bmp"_qs;
+        QTest::newRow("capitals are no match") << u"/shots/"_qs << u"/passes/pass1.KSS"_qs
+                                               << u"/shots/pass1.KSS.bmp"_qs;
+        QTest::newRow("TLM report default") << u"/shots/"_qs << u"skarvel.tlm"_qs << u"/shots/skarvel.tlm.bmp"_qs;
+        QTest::newRow("picture read as input") << u"/data/"_qs << u"/data/photo.bmp"_qs << u"/data/photo.bmp.bmp"_qs;
+    }
+
+    void NameComesFromTheInputFileAndAlwaysEndsInBmp()
+    {
+        QFETCH(QString, imagePath);
+        QFETCH(QString, inputPath);
+        QFETCH(QString, name);
+        QCOMPARE(ScreenshotName(imagePath, inputPath), name);
+    }
+
+    void WithoutAConverterTheBmpStaysAndTheUserIsTold_data()
+    {
+        QTest::addColumn<QString>("converter");
+        QTest::newRow("none found") << QString();
+        QTest::newRow("cannot be started") << u"/nonexistent/nconvert"_qs;
+    }
+
+    void WithoutAConverterTheBmpStaysAndTheUserIsTold()
+    {
+        QFETCH(QString, converter);
+        QTemporaryDir folder;
+        CommandsWindow w;
+        w.converter = converter;
+        SetImagePath(w, folder.path() + u'/');
+        ClickScreenshot(w);
+
+        const QString bmp = folder.filePath(u"quorrel_screenshot.bmp"_qs);
+        QCOMPARE(w.Status(), bmp + u" saved"_qs);
+        QCOMPARE(w.State().InputPath, u"quorrel_screenshot.bmp"_qs);
+        QCOMPARE(w.messages.size(), size_t{1});
+        QCOMPARE(w.messages[0].title, u"Error"_qs);
+        QCOMPARE(w.messages[0].text, u"nconvert.exe not found"_qs);
+        QCOMPARE(w.messages[0].icon, QMessageBox::Information);
+        QCOMPARE(w.messages[0].buttons, QMessageBox::Ok);
+
+        // The picture shows the client area without the check box and the button, which
+        // are back afterwards.
+        const QImage picture(bmp, "BMP");
+        QWidget* clientArea = w.Window().centralWidget();
+        QCOMPARE(picture.size(), clientArea->size());
+        auto* check1 = Control<QCheckBox>(w.Window(), u"Check1"_qs);
+        auto* command1 = Control<QPushButton>(w.Window(), u"Command1"_qs);
+        QVERIFY(check1->isVisible() && command1->isVisible());
+        const QImage shown = clientArea->grab().toImage();
+        check1->hide();
+        command1->hide();
+        const QImage hidden = clientArea->grab().toImage();
+        for (const QWidget* widget : {static_cast<QWidget*>(check1), static_cast<QWidget*>(command1)}) {
+            QCOMPARE(Region(picture, widget, clientArea), Region(hidden, widget, clientArea));
+            QVERIFY(Region(picture, widget, clientArea) != Region(shown, widget, clientArea));
+        }
+    }
+
+    void ConverterTurnsTheBmpIntoAPng()
+    {
+        QTemporaryDir folder;
+        const QString imagePath = folder.filePath(u"my shots; $(x)/"_qs);
+        QVERIFY(QDir().mkpath(imagePath));
+        CommandsWindow w;
+        w.converter = QStringLiteral(SKARVEL_NCONVERT);
+        SetImagePath(w, imagePath);
+        w.State().InputPath = u"/passes/pass1.kss"_qs;
+        ClickScreenshot(w);
+
+        QCOMPARE(w.Status(), imagePath + u"pass1.png converted and saved"_qs);
+        QVERIFY(w.messages.empty());
+        QTRY_VERIFY(QFile::exists(imagePath + u"pass1.png"_qs) && !QFile::exists(imagePath + u"pass1.bmp"_qs));
+        const QImage png(imagePath + u"pass1.png"_qs);
+        QCOMPARE(png.size(), w.Window().centralWidget()->size());
+        QVERIFY(png.colorCount() <= 256);
+    }
+
+    void BmpThatCannotBeSavedIsReportedAndNotConverted()
+    {
+        QTemporaryDir folder;
+        CommandsWindow w;
+        w.converter = QStringLiteral(SKARVEL_NCONVERT);
+        SetImagePath(w, folder.filePath(u"missing/"_qs));
+        w.State().InputPath = u"/passes/pass1.csv"_qs;
+        ClickScreenshot(w);
+        const QString expected = folder.filePath(u"missing/pass1.bmp"_qs) + u" could not be saved: "_qs;
+        QVERIFY2(w.Status().startsWith(expected) && w.Status().size() > expected.size(), qPrintable(w.Status()));
+        QVERIFY(w.messages.empty());
+        QVERIFY(Control<QPushButton>(w.Window(), u"Command1"_qs)->isVisible());
+    }
+};
+
+}  // namespace skarvel
+
+QTEST_MAIN(skarvel::ScreenshotTest)
+#include "screenshot_test.moc"
