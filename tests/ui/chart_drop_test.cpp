@@ -84,6 +84,18 @@ private slots:
         QVERIFY(w.Log().startsWith(u"earlier line"_qs));
     }
 
+    void DroppedExportWithLfLineEndsIsReadAndLeftAsItIs()
+    {
+        QTemporaryDir folder;
+        const QByteArray lf = test::Export(3, 2).replace("\r\n", "\n");
+        const QString file = WriteFile(folder, u"pass.csv"_qs, lf);
+        CommandsWindow w;
+        Drop(Chart(w), {file});
+        QCOMPARE(w.State().tables.BeaconCount, 3);
+        QCOMPARE(w.State().tables.ObcCount, 2);
+        QCOMPARE(test::FileBytes(file), lf);
+    }
+
     void DropsElsewhereAndDropsWithoutAFileAreIgnored()
     {
         QTemporaryDir folder;

@@ -36,29 +36,38 @@ private slots:
     void EachExportIsWrittenBesideTheInputFile_data()
     {
         QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("input");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<int>("lines");
-        QTest::newRow("CSV") << u"WriteCSVFile"_qs << QStringList{u"pass.csv"_qs} << 4;
-        QTest::newRow("TLM") << u"WriteTLMFile"_qs << QStringList{u"pass.tlm"_qs} << 74;
-        QTest::newRow("Mag") << u"MnuWriteMagFile"_qs << QStringList{u"pass_mmc_mag.csv"_qs, u"pass_mpu_mag.csv"_qs}
-                             << 3;
+        // A full stop in a folder name takes no part in the names.
+        QTest::newRow("CSV") << u"WriteCSVFile"_qs << u"data.old/pass.kss"_qs << QStringList{u"data.old/pass.csv"_qs}
+                             << 4;
+        QTest::newRow("CSV never over its input") << u"WriteCSVFile"_qs << u"pass.csv"_qs
+                                                  << QStringList{u"pass_beacon.csv"_qs} << 4;
+        QTest::newRow("TLM") << u"WriteTLMFile"_qs << u"data.old/pass.kss"_qs << QStringList{u"data.old/pass.tlm"_qs}
+                             << 74;
+        QTest::newRow("Mag") << u"MnuWriteMagFile"_qs << u"data.old/pass.kss"_qs
+                             << QStringList{u"data.old/pass_mmc_mag.csv"_qs, u"data.old/pass_mpu_mag.csv"_qs} << 3;
     }
 
     void EachExportIsWrittenBesideTheInputFile()
     {
         QFETCH(QString, action);
+        QFETCH(QString, input);
         QFETCH(QStringList, files);
         QFETCH(int, lines);
         QTemporaryDir folder;
+        const QString inputPath = test::WriteFile(folder, input, "input");
         CommandsWindow w;
         AppendPass(w.State());
-        w.State().InputPath = folder.filePath(u"pass.kss"_qs);
+        w.State().InputPath = inputPath;
         w.Trigger(action);
         // The status names the last file written.
         QCOMPARE(w.Status(), folder.filePath(files.last()) + u" has been written"_qs);
         for (const QString& file : files)
             QCOMPARE(FileBytes(folder.filePath(file)).count("\r\n"), lines);
-        QCOMPARE(w.State().InputPath, folder.filePath(u"pass.kss"_qs));
+        QCOMPARE(FileBytes(inputPath), QByteArray("input"));
+        QCOMPARE(w.State().InputPath, inputPath);
     }
 
     void TlmReportHoldsWhatTheBoxesShow()
