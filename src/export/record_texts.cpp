@@ -1,5 +1,6 @@
 #include "export/record_texts.h"
 
+#include "app/clock.h"
 #include "core/number_text.h"
 #include "core/record_tables.h"
 
@@ -72,6 +73,14 @@ std::array<QString, ChannelCount> RecordValueTexts(const RecordTables& tables, i
     for (int k = 0; k < ChannelCount; ++k)
         texts[static_cast<size_t>(k)] = RecordValueText(k, tables.Record(ChannelTable(k), n).Values[static_cast<size_t>(k)], locale);
     return texts;
+}
+
+QString OnboardTimeLine(const QString& shown, const QLocale& locale)
+{
+    bool isNumber = false;
+    const double seconds = locale.toDouble(shown, &isNumber);
+    const QString date = isNumber ? GeneralDateText(DateFromUnixSeconds(seconds), locale) : QString();
+    return QStringLiteral("Timestamp Loc.: ") + date + QStringLiteral(" (") + shown + u')';
 }
 
 }  // namespace skarvel

@@ -24,4 +24,8 @@ std::optional<QString> RecordValueUpdate(int channel, double value, const QLocal
 // the beacon table, 29..67 from the OBC table, each at position n.
 std::array<QString, ChannelCount> RecordValueTexts(const RecordTables& tables, int n, const QLocale& locale);
 
+// "Timestamp Loc.: <date> (<shown>)" for the on-board time as its value box shows it; a text
+// that is no number, or a count out of range, gets no date.
+QString OnboardTimeLine(const QString& shown, const QLocale& locale);
+
 }  // namespace skarvel

@@ -1,8 +1,8 @@
 #include "export/tlm_report.h"
 
-#include "app/clock.h"
 #include "export/export_text.h"
 #include "export/output_name.h"
+#include "export/record_texts.h"
 #include "export/windows1252.h"
 
 #include <optional>
@@ -27,15 +27,6 @@ void AppendChannelLines(std::string& out, const TlmReportTexts& texts, int first
         const auto i = static_cast<size_t>(k);
         AppendLine(out, texts.Captions[i] + QStringLiteral(": ") + texts.Values[i] + u' ' + texts.Units[i]);
     }
-}
-
-// A box that holds no number (nothing shown yet) gets no date, as a count out of range does.
-QString OnboardTimeLine(const QString& shown, const QLocale& locale)
-{
-    bool isNumber = false;
-    const double seconds = locale.toDouble(shown, &isNumber);
-    const QString date = isNumber ? GeneralDateText(DateFromUnixSeconds(seconds), locale) : QString();
-    return QStringLiteral("Timestamp Loc.: ") + date + QStringLiteral(" (") + shown + u')';
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "inputs/single_string_decode.h"
 
-#include "app/clock.h"
 #include "core/base64.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
+#include "export/record_texts.h"
 
 #include <algorithm>
 
@@ -12,15 +12,6 @@ namespace skarvel {
 namespace {
 
 constexpr int OnboardTimeChannel = 29;
-
-// The box holds what the record view wrote; a text that is no number gets no date.
-QString OnboardTimeLine(const QString& shown, const QLocale& locale)
-{
-    bool isNumber = false;
-    const double seconds = locale.toDouble(shown, &isNumber);
-    const QString date = isNumber ? GeneralDateText(DateFromUnixSeconds(seconds), locale) : QString();
-    return QStringLiteral("Timestamp Loc.: ") + date + QStringLiteral(" (") + shown + u')';
-}
 
 }  // namespace
 
