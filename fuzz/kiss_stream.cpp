@@ -9,6 +9,7 @@
 #include "fuzz/harnesses.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace skarvel::fuzz {
