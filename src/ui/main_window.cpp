@@ -57,9 +57,12 @@ constexpr int OptionLeft = 120;
 constexpr int ValueLeft = 2040;
 constexpr int UnitLeft = 2880;
 // The controls of a row are cut to the row pitch so neighbouring rows do not overlap, and
-// an option button reaches to its value box so the longest captions fit.
+// an option button reaches to its value box so the longest captions fit, and a value box
+// almost to its unit label, which moves right by a few pixels, so seven-digit counters fit.
 constexpr int GridControlHeight = GridRowPitch;
 constexpr int OptionWidth = ValueLeft - OptionLeft - TwipsPerPixel;
+constexpr int ValueWidth = UnitLeft - ValueLeft - TwipsPerPixel;
+constexpr int UnitGap = 4 * TwipsPerPixel;
 
 // Sun-sensor temperatures are shown in grey.
 constexpr int FirstGreyValue = 53;
@@ -231,14 +234,14 @@ void MainWindow::BuildChannelGrid(QWidget* page, int firstChannel, int lastChann
 
         auto* value = new QLineEdit(page);
         value->setObjectName(u"Text1_"_qs + index);
-        value->setGeometry(TwipRect(ValueLeft + shift, top, 735, GridControlHeight).translated(-pageOrigin));
+        value->setGeometry(TwipRect(ValueLeft + shift, top, ValueWidth, GridControlHeight).translated(-pageOrigin));
         if (k >= FirstGreyValue && k <= LastGreyValue)
             SetTextColour(value, LightGreyText);
         channels_.values[k] = value;
 
         auto* unit = new QLabel(page);
         unit->setObjectName(u"Label1_"_qs + index);
-        unit->setGeometry(TwipRect(UnitLeft + shift, top, 495, GridControlHeight).translated(-pageOrigin));
+        unit->setGeometry(TwipRect(UnitLeft + UnitGap + shift, top, 495, GridControlHeight).translated(-pageOrigin));
         channels_.units[k] = unit;
     }
 }
