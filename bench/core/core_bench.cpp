@@ -9,6 +9,7 @@
 #include <QByteArrayList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace skarvel {
 namespace {
@@ -118,35 +119,37 @@ std::array<double, ChannelCount> SampleBeaconValues()
     return values;
 }
 
-void BM_AppendGeneralNumberText_BeaconRecord(benchmark::State& state)
+void BM_WriteGeneralNumberText_BeaconRecord(benchmark::State& state)
 {
     const auto values = SampleBeaconValues();
-    std::string line;
+    std::array<char, ChannelCount * (MaxGeneralNumberLength + 1)> line;
     for (auto _ : state) {
-        line.clear();
+        char* out = line.data();
         for (double value : values) {
-            AppendGeneralNumberText(line, value, ',');
-            line += ';';
+            out = WriteGeneralNumberText(out, value, ',');
+            *out++ = ';';
         }
         benchmark::DoNotOptimize(line.data());
     }
     state.SetItemsProcessed(state.iterations() * values.size());
 }
-BENCHMARK(BM_AppendGeneralNumberText_BeaconRecord);
+BENCHMARK(BM_WriteGeneralNumberText_BeaconRecord);
 
-void BM_AppendGeneralNumberText_Fractions(benchmark::State& state)
+// Magnetometer-like values with 15 significant digits, spread over five decades.
+void BM_WriteGeneralNumberText_Fractions(benchmark::State& state)
 {
-    std::string line;
-    double value = 0.1;
+    std::array<double, 256> values{};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = (static_cast<double>(i) + 0.1) * 1.37 * std::pow(10.0, static_cast<double>(i % 5) - 1);
+    std::array<char, MaxGeneralNumberLength> text;
+    size_t i = 0;
     for (auto _ : state) {
-        line.clear();
-        AppendGeneralNumberText(line, value, '.');
-        value += 1.37;
-        benchmark::DoNotOptimize(line.data());
+        benchmark::DoNotOptimize(WriteGeneralNumberText(text.data(), values[i++ % values.size()], '.'));
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_AppendGeneralNumberText_Fractions);
+BENCHMARK(BM_WriteGeneralNumberText_Fractions);
 
 }  // namespace
 }  // namespace skarvel

@@ -1,6 +1,7 @@
 #include "app/clock.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace skarvel {
@@ -104,18 +105,32 @@ QString MillisecondsText(double seconds)
     const double fraction = seconds - std::floor(seconds);
     const double thousandths = std::floor(fraction * 1000);
     const int value = std::isfinite(thousandths) ? static_cast<int>(std::clamp(thousandths, 0.0, 999.0)) : 0;
-    return QStringLiteral("%1").arg(value, 3, 10, QChar(u'0'));
+    // Written digit by digit: a reader makes one for every 8-byte time stamp.
+    const std::array<char, 3> digits = {static_cast<char>('0' + value / 100), static_cast<char>('0' + value / 10 % 10),
+                                        static_cast<char>('0' + value % 10)};
+    return QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
 }
 
 QString GeneralDateText(const std::optional<QDateTime>& dateTime, const QLocale& locale)
 {
+    return GeneralDateFormat(locale).Text(dateTime);
+}
+
+GeneralDateFormat::GeneralDateFormat(const QLocale& locale)
+    : locale(locale),
+      dateFormat(WithFourDigitYear(locale.dateFormat(QLocale::ShortFormat))),
+      dateTimeFormat(dateFormat + u' ' + WithoutZone(locale.timeFormat(QLocale::LongFormat)))
+{
+}
+
+QString GeneralDateFormat::Text(const std::optional<QDateTime>& dateTime) const
+{
     if (!dateTime || !dateTime->isValid())
         return {};
-    const QString date = WithFourDigitYear(locale.dateFormat(QLocale::ShortFormat));
     const QTime time = dateTime->time();
     if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
-        return locale.toString(*dateTime, date);
-    return locale.toString(*dateTime, date + u' ' + WithoutZone(locale.timeFormat(QLocale::LongFormat)));
+        return locale.toString(*dateTime, dateFormat);
+    return locale.toString(*dateTime, dateTimeFormat);
 }
 
 }  // namespace skarvel

@@ -36,4 +36,17 @@ QString MillisecondsText(double seconds);
 // the date alone at 00:00:00; empty for the empty value.
 QString GeneralDateText(const std::optional<QDateTime>& dateTime, const QLocale& locale = QLocale());
 
+// GeneralDateText with the locale's formats derived once, for a reader that writes a date for
+// many frames: deriving them costs more than the formatting itself.
+class GeneralDateFormat {
+public:
+    explicit GeneralDateFormat(const QLocale& locale = QLocale());
+    QString Text(const std::optional<QDateTime>& dateTime) const;
+
+private:
+    QLocale locale;
+    QString dateFormat;
+    QString dateTimeFormat;
+};
+
 }  // namespace skarvel

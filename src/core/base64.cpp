@@ -9,8 +9,9 @@ namespace {
 
 constexpr std::uint8_t NotInAlphabet = 255;
 
-constexpr std::array<std::uint8_t, 128> DecodeTable = [] {
-    std::array<std::uint8_t, 128> table{};
+// Every byte value has an entry, so no character needs a range test.
+constexpr std::array<std::uint8_t, 256> DecodeTable = [] {
+    std::array<std::uint8_t, 256> table{};
     table.fill(NotInAlphabet);
     constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (std::uint8_t value = 0; value < 64; ++value)
@@ -21,8 +22,13 @@ constexpr std::array<std::uint8_t, 128> DecodeTable = [] {
 // The alphabet value of a character, or NotInAlphabet (codes of 128 and more included).
 std::uint8_t AlphabetValue(char c)
 {
-    const auto code = static_cast<unsigned char>(c);
-    return code < DecodeTable.size() ? DecodeTable[code] : NotInAlphabet;
+    return DecodeTable[static_cast<unsigned char>(c)];
+}
+
+// Alphabet values are below 64, NotInAlphabet has the top bit.
+bool AnyNotInAlphabet(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
+{
+    return ((a | b | c | d) & 0x80) != 0;
 }
 
 }  // namespace
@@ -65,21 +71,32 @@ Base64Failure Base64DecodeInto(QByteArrayView text, std::span<std::uint8_t> out,
         return Base64Failure::Empty;
     assert(static_cast<qsizetype>(out.size()) >= length);
 
+    // Whole groups before the pads give three bytes each.
+    const qsizetype whole = m - m % 4;
     qsizetype written = 0;
-    for (qsizetype i = 0; i < m; i += 4) {
-        // Past m a group is padded with "A"; its second character always comes from the text,
-        // so a lone character before the pads meets the first "=" and fails.
+    for (qsizetype i = 0; i < whole; i += 4) {
         const std::uint8_t a = AlphabetValue(text[i]);
         const std::uint8_t b = AlphabetValue(text[i + 1]);
-        const std::uint8_t c = i + 2 < m ? AlphabetValue(text[i + 2]) : 0;
-        const std::uint8_t d = i + 3 < m ? AlphabetValue(text[i + 3]) : 0;
-        if (a == NotInAlphabet || b == NotInAlphabet || c == NotInAlphabet || d == NotInAlphabet)
+        const std::uint8_t c = AlphabetValue(text[i + 2]);
+        const std::uint8_t d = AlphabetValue(text[i + 3]);
+        if (AnyNotInAlphabet(a, b, c, d))
+            return Base64Failure::IllegalCharacter;
+        out[written] = static_cast<std::uint8_t>(a * 4 + b / 16);
+        out[written + 1] = static_cast<std::uint8_t>((b & 15) * 16 + c / 4);
+        out[written + 2] = static_cast<std::uint8_t>(((c * 64) & 255) + d);
+        written += 3;
+    }
+    if (whole < m) {
+        // The group with the pads is padded with "A"; its second character always comes from
+        // the text, so a lone character before the pads meets the first "=" and fails.
+        const std::uint8_t a = AlphabetValue(text[whole]);
+        const std::uint8_t b = AlphabetValue(text[whole + 1]);
+        const std::uint8_t c = whole + 2 < m ? AlphabetValue(text[whole + 2]) : 0;
+        if (AnyNotInAlphabet(a, b, c, 0))
             return Base64Failure::IllegalCharacter;
         out[written++] = static_cast<std::uint8_t>(a * 4 + b / 16);
         if (written < length)
             out[written++] = static_cast<std::uint8_t>((b & 15) * 16 + c / 4);
-        if (written < length)
-            out[written++] = static_cast<std::uint8_t>(((c * 64) & 255) + d);
     }
     size = written;
     return Base64Failure::None;

@@ -8,7 +8,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace skarvel {
 
@@ -59,10 +61,10 @@ public:
     }
 
 private:
+    // Fields are a few characters long: a plain loop beats a library search call per field.
     qsizetype FieldEnd(qsizetype from) const
     {
-        const qsizetype comma = text_.indexOf(',', from);
-        return comma < 0 ? text_.size() : comma;
+        return std::find(text_.begin() + from, text_.end(), ',') - text_.begin();
     }
 
     QByteArrayView text_;
@@ -70,6 +72,16 @@ private:
     qsizetype start_ = 0;
     qsizetype end_ = 0;
 };
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 // A text read character by character with its blanks left out.
 class BlankFreeReader {
@@ -94,7 +106,7 @@ public:
 private:
     void SkipBlanks()
     {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n'))
+        while (pos_ < text_.size() && IsBlank(text_[pos_]))
             ++pos_;
     }
 
@@ -102,9 +114,34 @@ private:
     qsizetype pos_ = 0;
 };
 
-bool IsDigit(char c)
+// Up to 15 digits always fit a double exactly.
+constexpr int MaxPlainDigits = 15;
+
+// Most fields are an optional sign and a few digits: such a field, blanks aside, is read here
+// without the general parser, to the same value. Anything else gives nullopt.
+std::optional<double> PlainWholeNumber(QByteArrayView text)
 {
-    return c >= '0' && c <= '9';
+    const char* p = text.begin();
+    const char* const end = text.end();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    // Unsigned, so a long run of digits wraps harmlessly before it is refused.
+    std::uint64_t magnitude = 0;
+    int digits = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit <= 9) {
+            magnitude = magnitude * 10 + digit;
+            ++digits;
+        } else if (!IsBlank(*p)) {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || digits > MaxPlainDigits)
+        return std::nullopt;
+    const auto value = static_cast<double>(magnitude);
+    return negative ? -value : value;
 }
 
 double WholeNumber(BlankFreeReader& reader, int base)
@@ -171,9 +208,8 @@ double DecimalNumber(BlankFreeReader& reader)
     return negative ? -value : value;
 }
 
-}  // namespace
-
-double LeadingNumber(QByteArrayView text)
+// Out of line, so the plain fields' path needs no stack frame for the general parser.
+[[gnu::noinline]] double AnyLeadingNumber(QByteArrayView text)
 {
     BlankFreeReader reader(text);
     if (reader.Peek() == '&') {
@@ -185,6 +221,15 @@ double LeadingNumber(QByteArrayView text)
         return 0;
     }
     return DecimalNumber(reader);
+}
+
+}  // namespace
+
+double LeadingNumber(QByteArrayView text)
+{
+    if (const std::optional<double> plain = PlainWholeNumber(text))
+        return *plain;
+    return AnyLeadingNumber(text);
 }
 
 double ThermistorCelsius(double x)

@@ -2,16 +2,16 @@
 
 #include "core/telemetry_sink.h"
 
-#include <bit>
-#include <cassert>
-
 namespace skarvel {
 
 namespace {
 
-QByteArrayView HeaderView(std::string_view header)
+// The header may stand anywhere in the hex, but nearly always opens it: that is tested first,
+// as a search sets up tables for every frame.
+bool HexHolds(const QByteArray& hex, std::string_view header)
 {
-    return QByteArrayView(header.data(), static_cast<qsizetype>(header.size()));
+    const QByteArrayView view(header.data(), static_cast<qsizetype>(header.size()));
+    return hex.startsWith(view) || hex.contains(view);
 }
 
 // Byte / 2 rounded half to even: an odd byte lands on the even neighbour.
@@ -47,27 +47,16 @@ char* WriteAddress(const FrameBuffer& frame, int first, char* out)
     return out;
 }
 
-// Copies count bytes from i on, in frame order, the way the readers hand them on.
-template <int Count>
-std::array<std::uint8_t, Count> FieldBytes(const FrameBuffer& frame, int i)
-{
-    assert(i >= 0 && i + Count <= static_cast<int>(frame.FrameBytes.size()));
-    std::array<std::uint8_t, Count> bytes{};
-    for (int k = 0; k < Count; ++k)
-        bytes[k] = frame.FrameBytes[i + k];
-    return bytes;
-}
-
 }  // namespace
 
 bool IsBeaconFrame(const FrameBuffer& frame)
 {
-    return frame.FrameText.size() > 200 && frame.FrameHex.contains(HeaderView(BeaconHeader));
+    return frame.FrameText.size() > 200 && HexHolds(frame.FrameHex, BeaconHeader);
 }
 
 bool IsObcFrame(const FrameBuffer& frame)
 {
-    return frame.FrameText.size() == 142 && frame.FrameHex.contains(HeaderView(ObcHeader));
+    return frame.FrameText.size() == 142 && HexHolds(frame.FrameHex, ObcHeader);
 }
 
 QString AddressLine(const FrameBuffer& frame)
@@ -84,50 +73,6 @@ QString AddressLine(const FrameBuffer& frame)
 void ShowAddressLine(const FrameBuffer& frame, TelemetrySink& sink)
 {
     sink.ShowAddressLine(AddressLine(frame));
-}
-
-double AssembleLittleEndian(const std::uint8_t* bytes, int first, int last, bool isUnsigned)
-{
-    double value = bytes[first];
-    double weight = 1;
-    for (int k = first + 1; k <= last; ++k) {
-        weight *= 256;
-        if (k == last && !isUnsigned && (bytes[k] & 0x80))
-            value += (bytes[k] - 256) * weight;
-        else
-            value += bytes[k] * weight;
-    }
-    return value;
-}
-
-double ReadByte(const FrameBuffer& frame, int i)
-{
-    return FieldBytes<1>(frame, i)[0];
-}
-
-double ReadInt16(const FrameBuffer& frame, int i)
-{
-    const auto bytes = FieldBytes<2>(frame, i);
-    return AssembleLittleEndian(bytes.data(), 0, 1, false);
-}
-
-double ReadUInt16(const FrameBuffer& frame, int i)
-{
-    const auto bytes = FieldBytes<2>(frame, i);
-    return AssembleLittleEndian(bytes.data(), 0, 1, true);
-}
-
-double ReadUInt32(const FrameBuffer& frame, int i)
-{
-    const auto bytes = FieldBytes<4>(frame, i);
-    return AssembleLittleEndian(bytes.data(), 0, 3, true);
-}
-
-double ReadFloat32(const FrameBuffer& frame, int i)
-{
-    const auto bytes = FieldBytes<4>(frame, i);
-    const std::uint32_t pattern = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t{bytes[3]} << 24);
-    return std::bit_cast<float>(pattern);
 }
 
 }  // namespace skarvel

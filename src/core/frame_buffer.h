@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
@@ -35,13 +37,61 @@ QString AddressLine(const FrameBuffer& frame);
 void ShowAddressLine(const FrameBuffer& frame, TelemetrySink& sink);
 
 // Value of the byte run first..last (indices into bytes), least significant byte first.
-double AssembleLittleEndian(const std::uint8_t* bytes, int first, int last, bool isUnsigned);
+// Inline, so the field readers' fixed runs unroll: the OBC decoder reads 39 fields a frame.
+inline double AssembleLittleEndian(const std::uint8_t* bytes, int first, int last, bool isUnsigned)
+{
+    double value = bytes[first];
+    double weight = 1;
+    for (int k = first + 1; k <= last; ++k) {
+        weight *= 256;
+        if (k == last && !isUnsigned && (bytes[k] & 0x80))
+            value += (bytes[k] - 256) * weight;
+        else
+            value += bytes[k] * weight;
+    }
+    return value;
+}
 
-// Field readers over FrameBytes; i is 1-based.
-double ReadByte(const FrameBuffer& frame, int i);
-double ReadInt16(const FrameBuffer& frame, int i);
-double ReadUInt16(const FrameBuffer& frame, int i);
-double ReadUInt32(const FrameBuffer& frame, int i);
-double ReadFloat32(const FrameBuffer& frame, int i);
+// Copies count bytes from i on, in frame order, the way the readers hand them on.
+template <int Count>
+std::array<std::uint8_t, Count> FieldBytes(const FrameBuffer& frame, int i)
+{
+    assert(i >= 0 && i + Count <= static_cast<int>(frame.FrameBytes.size()));
+    std::array<std::uint8_t, Count> bytes{};
+    for (int k = 0; k < Count; ++k)
+        bytes[k] = frame.FrameBytes[i + k];
+    return bytes;
+}
+
+// Field readers over FrameBytes; i is 1-based. Inline for the same reason as above.
+inline double ReadByte(const FrameBuffer& frame, int i)
+{
+    return FieldBytes<1>(frame, i)[0];
+}
+
+inline double ReadInt16(const FrameBuffer& frame, int i)
+{
+    const auto bytes = FieldBytes<2>(frame, i);
+    return AssembleLittleEndian(bytes.data(), 0, 1, false);
+}
+
+inline double ReadUInt16(const FrameBuffer& frame, int i)
+{
+    const auto bytes = FieldBytes<2>(frame, i);
+    return AssembleLittleEndian(bytes.data(), 0, 1, true);
+}
+
+inline double ReadUInt32(const FrameBuffer& frame, int i)
+{
+    const auto bytes = FieldBytes<4>(frame, i);
+    return AssembleLittleEndian(bytes.data(), 0, 3, true);
+}
+
+inline double ReadFloat32(const FrameBuffer& frame, int i)
+{
+    const auto bytes = FieldBytes<4>(frame, i);
+    const std::uint32_t pattern = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t{bytes[3]} << 24);
+    return std::bit_cast<float>(pattern);
+}
 
 }  // namespace skarvel

@@ -1,5 +1,8 @@
 #include "core/kiss.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace skarvel {
 
 namespace {
@@ -19,13 +22,29 @@ QByteArray ReplacePairs(QByteArrayView text, char second, char replacement)
     return out;
 }
 
+// memchr directly: this runs for every piece of a capture.
+bool HasEscape(QByteArrayView text)
+{
+    return !text.isEmpty() && std::memchr(text.data(), Fesc, static_cast<size_t>(text.size())) != nullptr;
+}
+
 }  // namespace
 
 QByteArray UnescapeKiss(QByteArrayView escaped)
 {
-    if (!escaped.contains(Fesc))
+    if (!HasEscape(escaped))
         return escaped.toByteArray();
     return ReplacePairs(ReplacePairs(escaped, Tfend, Fend), Tfesc, Fesc);
+}
+
+void UnescapeKissInto(QByteArrayView escaped, QByteArray& out)
+{
+    if (HasEscape(escaped)) {
+        out = UnescapeKiss(escaped);
+        return;
+    }
+    out.resize(escaped.size());
+    std::copy_n(escaped.data(), escaped.size(), out.data());
 }
 
 }  // namespace skarvel

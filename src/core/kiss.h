@@ -13,5 +13,7 @@ inline constexpr char Tfesc = '\xDD';
 // Undoes KISS escaping in two passes, FESC TFEND first, then FESC TFESC, so the escaped
 // sequence DB DD DC yields DB DC and never C0.
 QByteArray UnescapeKiss(QByteArrayView escaped);
+// The same into a reader's buffer, whose allocation every frame without escapes reuses.
+void UnescapeKissInto(QByteArrayView escaped, QByteArray& out);
 
 }  // namespace skarvel

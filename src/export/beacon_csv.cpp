@@ -6,12 +6,35 @@
 #include "export/output_name.h"
 #include "export/windows1252.h"
 
+#include <algorithm>
+#include <array>
+
 namespace skarvel {
 
 namespace {
 
 // A typical line: a time stamp and 68 short numbers.
 constexpr size_t TypicalLineBytes = 32 + ChannelCount * 6;
+
+// Everything after a line's time stamp: ";", then each value and its ";", then the line end.
+using ValuesText = std::array<char, 1 + ChannelCount * (MaxGeneralNumberLength + 1) + LineEnd.size()>;
+
+// Built in place and returned as its length, so the file text takes one copy per line.
+size_t WriteValuesText(ValuesText& text, const TelemetryRecord& record, char separator)
+{
+    char* out = text.data();
+    *out++ = ';';
+    for (double value : record.Values) {
+        // A beacon record's 39 OBC columns are always 0: the commonest field by far.
+        if (value == 0)
+            *out++ = '0';
+        else
+            out = WriteGeneralNumberText(out, value, separator);
+        *out++ = ';';
+    }
+    out = std::copy(LineEnd.begin(), LineEnd.end(), out);
+    return static_cast<size_t>(out - text.data());
+}
 
 }  // namespace
 
@@ -28,19 +51,11 @@ std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
     }
     out += LineEnd;
 
+    ValuesText values;
     for (int position = 1; position <= tables.BeaconCount; ++position) {
         const TelemetryRecord& record = tables.Record(TableKind::Beacon, position);
         AppendWindows1252(out, record.RxTimestamp);
-        out += ';';
-        for (double value : record.Values) {
-            // A beacon record's 39 OBC columns are always 0: the commonest field by far.
-            if (value == 0)
-                out += '0';
-            else
-                AppendGeneralNumberText(out, value, separator);
-            out += ';';
-        }
-        out += LineEnd;
+        out.append(values.data(), WriteValuesText(values, record, separator));
     }
     return out;
 }

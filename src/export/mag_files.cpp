@@ -6,6 +6,8 @@
 #include "export/output_name.h"
 #include "export/windows1252.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace skarvel {
@@ -21,6 +23,21 @@ constexpr size_t TypicalLineBytes = 120;
 size_t FirstChannel(MagSensor sensor)
 {
     return sensor == MagSensor::Mmc ? 36 : 39;
+}
+
+// Everything after a line's time stamp: five numbers, each after its ";", and the line end.
+using NumbersText = std::array<char, 5 * (1 + MaxGeneralNumberLength) + LineEnd.size()>;
+
+// Built in place and returned as its length, so the file text takes one copy per line.
+size_t WriteNumbersText(NumbersText& text, const std::array<double, 5>& numbers, char separator)
+{
+    char* out = text.data();
+    for (double value : numbers) {
+        *out++ = ';';
+        out = WriteGeneralNumberText(out, value, separator);
+    }
+    out = std::copy(LineEnd.begin(), LineEnd.end(), out);
+    return static_cast<size_t>(out - text.data());
 }
 
 }  // namespace
@@ -46,6 +63,7 @@ std::string MagFileText(const RecordTables& tables, MagSensor sensor, const QLoc
     std::string out;
     out.reserve(TypicalLineBytes * static_cast<size_t>(tables.ObcCount + 1));
     out.append(Header).append(LineEnd);
+    NumbersText numbers;
     for (int position = 1; position <= tables.ObcCount; ++position) {
         const TelemetryRecord& record = tables.Record(TableKind::Obc, position);
         const double x = record.Values[first];
@@ -55,11 +73,7 @@ std::string MagFileText(const RecordTables& tables, MagSensor sensor, const QLoc
         dir = MagDirection(x, y, dir);
 
         AppendWindows1252(out, record.RxTimestamp);
-        for (double value : {x, y, z, f, dir}) {
-            out += ';';
-            AppendGeneralNumberText(out, value, separator);
-        }
-        out += LineEnd;
+        out.append(numbers.data(), WriteNumbersText(numbers, {x, y, z, f, dir}, separator));
     }
     return out;
 }

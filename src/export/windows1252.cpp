@@ -29,17 +29,27 @@ char Windows1252Byte(char32_t character)
 
 void AppendWindows1252(std::string& out, QStringView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Every UTF-16 unit gives at most one byte: room for all of them first, then written in
+    // place, since every line of every export starts with a time stamp.
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(text.size()));
+    char* bytes = out.data() + start;
+    qsizetype i = 0;
+    // Time stamps and numbers are ASCII: a plain copy until the first other character.
+    for (; i < text.size() && text[i].unicode() < 0x80; ++i)
+        *bytes++ = static_cast<char>(text[i].unicode());
+    for (; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
         if (unit < 0x80) {
-            out.push_back(static_cast<char>(unit));
+            *bytes++ = static_cast<char>(unit);
         } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out.push_back('?');  // no character beyond the basic plane is in the code page
+            *bytes++ = '?';  // no character beyond the basic plane is in the code page
             ++i;
         } else {
-            out.push_back(QChar::isSurrogate(unit) ? '?' : Windows1252Byte(unit));
+            *bytes++ = QChar::isSurrogate(unit) ? '?' : Windows1252Byte(unit);
         }
     }
+    out.resize(static_cast<size_t>(bytes - out.data()));
 }
 
 std::string Windows1252Text(QStringView text)

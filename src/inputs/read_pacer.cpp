@@ -11,20 +11,20 @@ constexpr unsigned ClockReadStride = 16;
 
 }  // namespace
 
+// The count starts full, so the first call goes on to the timer, finds it not started and is due.
 ReadPacer::ReadPacer(TelemetrySink& sink, std::chrono::milliseconds interval)
-    : sink(sink), interval(interval)
+    : sink(sink), interval(interval), callsSinceClockRead(ClockReadStride - 1)
 {
 }
 
 bool ReadPacer::Due()
 {
-    if (sinceLast.isValid()) {
-        if (++callsSinceClockRead < ClockReadStride)
-            return false;
-        callsSinceClockRead = 0;
-        if (sinceLast.elapsed() < interval.count())
-            return false;
-    }
+    // The count alone settles most calls, without asking the timer anything.
+    if (++callsSinceClockRead < ClockReadStride)
+        return false;
+    callsSinceClockRead = 0;
+    if (sinceLast.isValid() && sinceLast.elapsed() < interval.count())
+        return false;
     sinceLast.start();
     return true;
 }

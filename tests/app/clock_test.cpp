@@ -102,6 +102,13 @@ TEST(GeneralDateText, LocaleDateWithFourDigitYearAndTimeWithoutZone)
     };
     for (const Case& c : cases)
         EXPECT_EQ(GeneralDateText(c.dateTime, c.locale), QString::fromUtf8(c.text)) << c.text;
+
+    // A reader's formatter, made once, serves one date after another alike.
+    const GeneralDateFormat germanFormat(german);
+    for (const Case& c : cases) {
+        if (c.locale == german)
+            EXPECT_EQ(germanFormat.Text(c.dateTime), QString::fromUtf8(c.text)) << c.text;
+    }
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ TEST(Base64Decode, FailuresAreTellableApartAndCarryTheirMessage)
         {"QU\x7F" "D", Base64Failure::IllegalCharacter, illegalMessage},
         // A lone character before the pads meets the first "=" as its partner.
         {"QUJDR===", Base64Failure::IllegalCharacter, illegalMessage},
+        {"QUJDQ\xC3==", Base64Failure::IllegalCharacter, illegalMessage},
+        {"QUJDQU-=", Base64Failure::IllegalCharacter, illegalMessage},
         {"", Base64Failure::Empty, QString()},
         {"====", Base64Failure::Empty, QString()},
         {"Q===", Base64Failure::Empty, QString()},

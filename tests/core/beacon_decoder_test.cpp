@@ -144,9 +144,21 @@ TEST(LeadingNumber, ReadsTheLongestLeadingNumber)
         {"1,5", 1},
         {"1E400", INFINITY},
         {"1E-400", 0},
+        // Sign and digits alone, read without the general parser up to 15 digits.
+        {"007", 7},
+        {"-117", -117},
+        {"999999999999999", 999999999999999},
+        {"1234567890123456", 1234567890123456},
+        {"123456789012345678901", 123456789012345678901.0},
+        {" -5", -5},
+        {"+-5", 0},
+        {"1-2", 1},
+        {"12 ", 12},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LeadingNumber(c.text), c.value) << '"' << c.text.constData() << '"';
+    EXPECT_TRUE(std::signbit(LeadingNumber("-0")));
+    EXPECT_FALSE(std::signbit(LeadingNumber("0")));
 }
 
 TEST(ThermistorCelsius, DividerReadings)

@@ -16,8 +16,13 @@ TEST(UnescapeKiss, PairsAreUndoneInTheirOrder)
         {QByteArray::fromHex("41DB"), QByteArray::fromHex("41DB")},
         {QByteArray(), QByteArray()},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(UnescapeKiss(c.escaped).toHex(), c.plain.toHex()) << c.escaped.toHex().constData();
+        // A reader's buffer still holds a longer earlier frame: none of it may remain.
+        QByteArray buffer = QByteArray::fromHex("0102030405060708");
+        UnescapeKissInto(c.escaped, buffer);
+        EXPECT_EQ(buffer.toHex(), c.plain.toHex()) << c.escaped.toHex().constData();
+    }
 }
 
 }  // namespace

@@ -2,11 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace skarvel {
 namespace {
+
+std::string WrittenText(double value, char separator = '.')
+{
+    std::array<char, MaxGeneralNumberLength> out;
+    const char* end = WriteGeneralNumberText(out.data(), value, separator);
+    return std::string(out.data(), static_cast<size_t>(end - out.data()));
+}
 
 TEST(GeneralNumberText, FifteenDigitsAndExponentForm)
 {
@@ -46,9 +59,65 @@ TEST(GeneralNumberText, FifteenDigitsAndExponentForm)
         german.replace(u'.', u',');
         EXPECT_EQ(GeneralNumberText(c.value, u','), german) << c.english;
 
-        std::string out = "x;";
-        AppendGeneralNumberText(out, c.value, ',');
-        EXPECT_EQ(out, "x;" + german.toStdString()) << c.english;
+        EXPECT_EQ(WrittenText(c.value, ','), german.toStdString()) << c.english;
+    }
+}
+
+// The digits come from one scaled product where that is safe and from the exact conversion
+// where it is not: both sides of that line.
+TEST(GeneralNumberText, TiesAndDecadeCarriesRoundLikeTheExactValue)
+{
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        // Exact ties of the scaled product round half to even.
+        {999999999999998.5, "999999999999998"},
+        {999999999999999.5, "1E+15"},
+        {100000000000000.5, "100000000000000"},
+        {100000000000001.5, "100000000000002"},
+        {999999999999999.4, "999999999999999"},
+        {9.99999999999999950e14, "1E+15"},
+        // The nearest double lies just below the decimal tie.
+        {0.1234567890123455, "0.123456789012345"},
+        {1.234567890123455, "1.23456789012345"},
+        // Rounding carries into the next decade, and there into the other form.
+        {99999999999999.95, "100000000000000"},
+        {0.00009999999999999995, "0.0001"},
+        // 2^-24: exact in binary, 17 digits, at the smallest exponent the product serves.
+        {5.9604644775390625e-08, "5.96046447753906E-08"},
+        // Powers of ten at the edges of the exactly scaled range and beyond.
+        {1e-08, "1E-08"},
+        {1e-09, "1E-09"},
+        {1e22, "1E+22"},
+        {1e23, "1E+23"},
+        {1e36, "1E+36"},
+        {1e37, "1E+37"},
+        {1000000000000000.2, "1E+15"},
+        {4503599627370495.5, "4.5035996273705E+15"},
+        // Subnormal and extreme values take the exact conversion.
+        {5e-324, "4.94065645841247E-324"},
+        {2.2250738585072014e-308, "2.2250738585072E-308"},
+        {1.7976931348623157e308, "1.79769313486232E+308"},
+        {-1.7976931348623157e308, "-1.79769313486232E+308"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrittenText(c.value), c.text) << c.text;
+}
+
+// printf's %.15G rounds exactly and shares the form's rules, so it checks values near every
+// rounding boundary: a 16-digit decimal ending in 5, the double nearest to it and its neighbours.
+TEST(GeneralNumberText, AgreesWithAnExactFormatterNearRoundingBoundaries)
+{
+    std::mt19937_64 random(20220830);
+    std::uniform_int_distribution<std::uint64_t> leadingDigits(100000000000000, 999999999999999);
+    std::uniform_int_distribution<int> exponent(-30, 45);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string tie = std::to_string(leadingDigits(random)) + "5e" + std::to_string(exponent(random));
+        const double nearest = std::strtod(tie.c_str(), nullptr);
+        for (double value : {nearest, std::nextafter(nearest, 0.0), std::nextafter(nearest, INFINITY), -nearest}) {
+            std::array<char, 40> expected;
+            std::snprintf(expected.data(), expected.size(), "%.15G", value);
+            ASSERT_EQ(WrittenText(value), expected.data()) << tie;
+        }
     }
 }
 

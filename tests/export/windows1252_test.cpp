@@ -18,9 +18,18 @@ TEST(Windows1252, EncodesLatin1TheHighSpecialsAndQuestionMarksTheRest)
         {u"\u0100\u0081\u4E2D", "???"},
         {u"\U0001F600x", "?x"},  // one character, two UTF-16 units
         {u"\xD800x", "?x"},  // a lone surrogate
+        {u"ab\U0001F600c", "ab?c"},  // fewer bytes than units after an ASCII start
     };
     for (const auto& c : cases)
         EXPECT_EQ(Windows1252Text(QStringView(c.text)), c.bytes);
+}
+
+TEST(Windows1252, AppendsBehindWhatIsThere)
+{
+    std::string out = "time;";
+    AppendWindows1252(out, u"12:00\U0001F600\u00B2");
+    AppendWindows1252(out, u";x");
+    EXPECT_EQ(out, "time;12:00?\xB2;x");
 }
 
 }  // namespace
