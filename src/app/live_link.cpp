@@ -18,6 +18,7 @@ LiveLink::LiveLink(const Config& config, ProgramState& state, TelemetrySink& sin
     retryTimer_.setSingleShot(true);
     retryTimer_.setInterval(retryInterval);
     connect(&retryTimer_, &QTimer::timeout, this, &LiveLink::Retry);
+    socket_.setReadBufferSize(LiveReadBytes);
     connect(&socket_, &QTcpSocket::readyRead, this, &LiveLink::OnReadyRead);
     connect(&socket_, &QTcpSocket::errorOccurred, this, &LiveLink::OnErrorOccurred);
     connect(&socket_, &QTcpSocket::disconnected, this, &LiveLink::OnDisconnected);

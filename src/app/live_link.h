@@ -15,6 +15,10 @@
 namespace skarvel {
 
 inline constexpr std::chrono::milliseconds ReconnectInterval{5000};
+// The most bytes taken from the socket per turn of the event loop. A server that sends a
+// backlog faster than frames are decoded and stored must not freeze the window: what is
+// beyond this waits in the socket for the next turn. About 20 frames.
+inline constexpr qint64 LiveReadBytes = 4096;
 
 // The live link: a receive-only TCP client of a KISS server (RemoteHost, RemotePort). Every
 // complete frame that arrives is decoded into the record tables and appended to the day's
