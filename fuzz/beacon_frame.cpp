@@ -7,6 +7,8 @@
 #include "fuzz/harnesses.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace skarvel::fuzz {
 
@@ -28,6 +30,16 @@ void Load(FrameBuffer& frame, const QByteArray& ax25)
     frame.FrameTimestamp = QStringLiteral("2022-08-30 12:00:00.500 UTC");
 }
 
+// No number form takes an "x", so it only ends the text: the value must stay the same, while
+// the decoder's shortcut for plain whole numbers no longer applies.
+void RequireShortcutAgrees(QByteArrayView field)
+{
+    const double value = LeadingNumber(field);
+    const double general = LeadingNumber(field.toByteArray() + 'x');
+    Require(std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(general),
+            "a plain whole number reads the same with and without the shortcut");
+}
+
 }  // namespace
 
 // The input is the information field: its first byte, then the comma list of values.
@@ -42,6 +54,9 @@ void BeaconFrameHarness(QByteArrayView input)
     Require(IsBeaconFrame(state.frame), "a header and 184 more bytes make a beacon frame");
     DecodeBeaconFrame(state.frame, state.tables, sink);
     Require(state.tables.BeaconCount == 1, "the frame gives one record");
+
+    for (const QByteArray& field : input.toByteArray().split(','))
+        RequireShortcutAgrees(field);
 }
 
 }  // namespace skarvel::fuzz

@@ -8,6 +8,7 @@
 #include "fuzz/harnesses.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace skarvel::fuzz {
 
@@ -37,6 +38,13 @@ void Load(FrameBuffer& frame, QByteArrayView bytes, Layout layout)
     frame.FrameTimestamp = QStringLiteral("2022-08-30 12:00:00.500 UTC");
 }
 
+// The frame-kind rule read plainly: the signature anywhere in the hex, and the length.
+bool HoldsSignature(const FrameBuffer& frame, std::string_view signature)
+{
+    return std::string_view(frame.FrameHex.constData(), static_cast<size_t>(frame.FrameHex.size())).find(signature)
+        != std::string_view::npos;
+}
+
 }  // namespace
 
 void FrameDecodersHarness(QByteArrayView input)
@@ -51,6 +59,9 @@ void FrameDecodersHarness(QByteArrayView input)
     const bool beacon = IsBeaconFrame(state.frame);
     const bool obc = IsObcFrame(state.frame);
     Require(!(beacon && obc), "no frame passes both tests");
+    const qsizetype length = state.frame.FrameText.size();
+    Require(beacon == (length > 200 && HoldsSignature(state.frame, BeaconHeader)), "the beacon test follows its rule");
+    Require(obc == (length == 142 && HoldsSignature(state.frame, ObcHeader)), "the OBC test follows its rule");
     if (beacon)
         DecodeBeaconFrame(state.frame, state.tables, sink);
     if (obc)
