@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace skarvel {
@@ -46,6 +47,13 @@ std::optional<int> PortFromText(const QString& text)
     return static_cast<int>(whole);
 }
 
+// The system reads a host name only up to a NUL, so "127.0.0.1<NUL>junk" would quietly
+// reach 127.0.0.1; no host name holds a control character.
+bool UsableHost(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 // What has been read so far: the two caption parts are kept apart from the settings, so
 // either key line can rebuild the whole caption.
 struct Reading {
@@ -65,7 +73,8 @@ struct Reading {
         case Key::TcpServer:
             hostText = value;
             UpdateCaption();
-            config.RemoteHost = value;
+            if (UsableHost(value))
+                config.RemoteHost = value;
             break;
         case Key::TcpPort:
             portText = value;

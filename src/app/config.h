@@ -26,7 +26,8 @@ struct Config {
 Config DefaultConfig(const QString& programFolder);
 
 // The settings a conf.ini text gives, starting from the defaults; CR LF, LF and CR all end
-// a line.
+// a line. A TCP_PORT that is no port and a TCP_SERVER holding a control character leave
+// their setting as it was (the caption still shows them).
 Config ParseConfigText(QStringView text, const QString& programFolder);
 
 // conf.ini from the program's folder; nullopt when the file does not exist. A file that

@@ -18,9 +18,10 @@ An output FILE of "-" means standard output. The CSV, TLM and magnetometer files
 the bytes the window writes: Windows-1252 text, CR LF line ends, numbers in the
 chosen locale. A progress bar goes to standard error when it is a terminal.
 
-Exit status: 0 success, 1 an input could not be read or an output not written,
-2 usage error (also an output that would replace an input, or a --record number that
-the tables do not hold).)";
+Exit status: 0 success, 1 an input could not be read (missing, a folder, no
+permission, larger than 256 MiB) or an output not written, 2 usage error (also an
+output that would replace an input, or a --record number that the tables do not
+hold).)";
 
 bool IsKnownLocale(const QString& name)
 {

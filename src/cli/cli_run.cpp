@@ -10,10 +10,10 @@
 #include "export/output_name.h"
 #include "export/record_texts.h"
 #include "export/tlm_report.h"
+#include "inputs/input_file.h"
 #include "inputs/kiss_file_reader.h"
 #include "inputs/satnogs_reader.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -37,19 +37,14 @@ void ReportError(const QString& message)
     std::fprintf(stderr, "skarvel-cli: %s\n", qPrintable(message));
 }
 
-// The readers take an unreadable file as empty; here that is an error the user must hear of.
+// The readers take an unreadable or oversized file as empty; here that is an error the user
+// must hear of before anything is read.
 bool CheckReadable(const QString& path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir()) {
-        ReportError(path + QStringLiteral(" cannot be read: it is a folder"));
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReportError(path + QStringLiteral(" cannot be read: ") + file.errorString());
-        return false;
-    }
-    return true;
+    const QString problem = InputFileProblem(path);
+    if (!problem.isEmpty())
+        ReportError(problem);
+    return problem.isEmpty();
 }
 
 bool WriteOutput(const QString& path, const std::string& bytes)

@@ -1,6 +1,7 @@
 #include "inputs/line_ends.h"
 
-#include <QFile>
+#include "inputs/input_file.h"
+
 #include <QSaveFile>
 
 #include <algorithm>
@@ -29,26 +30,23 @@ bool IsText(const QByteArray& bytes)
 
 }  // namespace
 
-LineEndsOutcome NormaliseLineEnds(const QString& path)
+LineEndsResult NormaliseLineEnds(const QString& path)
 {
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly))
-        return LineEndsOutcome::Failed;
-    QByteArray bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError)
-        return LineEndsOutcome::Failed;
-    input.close();
+    InputFile input = ReadInputFile(path);
+    if (!input.problem.isEmpty())
+        return {LineEndsOutcome::Failed, input.problem};
+    QByteArray& bytes = input.bytes;
 
     if (!IsText(bytes))
-        return LineEndsOutcome::NotText;
+        return {LineEndsOutcome::NotText, {}};
     if (bytes.contains("\r\n") || !bytes.contains('\n'))
-        return LineEndsOutcome::Unchanged;
+        return {LineEndsOutcome::Unchanged, {}};
 
     bytes.replace("\n", "\r\n");
     QSaveFile output(path);
     if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.commit())
-        return LineEndsOutcome::Failed;
-    return LineEndsOutcome::Rewritten;
+        return {LineEndsOutcome::Failed, path + QStringLiteral(" could not be rewritten: ") + output.errorString()};
+    return {LineEndsOutcome::Rewritten, {}};
 }
 
 }  // namespace skarvel

@@ -11,9 +11,16 @@ enum class LineEndsOutcome {
     Failed,     // could not be read or written; the file is as it was
 };
 
+struct LineEndsResult {
+    LineEndsOutcome outcome;
+    // Why it failed, naming the file; empty unless Failed.
+    QString problem;
+};
+
 // Gives a SatNOGS export CR LF line ends in place. Only text files are rewritten: rewriting
 // the LF bytes of a KISS capture would destroy it. The new content replaces the file in one
-// step, so a failure never leaves it half-written.
-LineEndsOutcome NormaliseLineEnds(const QString& path);
+// step, so a failure never leaves it half-written. A file larger than the readers take is
+// not read either.
+LineEndsResult NormaliseLineEnds(const QString& path);
 
 }  // namespace skarvel

@@ -26,10 +26,11 @@ enum class Preparation { Read, PassOver, Stop };
 
 // A SatNOGS export gets CR LF line ends before it is read. A file that is not text (a KISS
 // capture still in the list from "Open KISS File") is passed over untouched; one that could
-// not be rewritten stops the command, and the status line says so.
+// not be read or rewritten stops the command, and the status line says which and why.
 Preparation PrepareSatnogsFile(const QString& path, TelemetrySink& sink)
 {
-    switch (NormaliseLineEnds(path)) {
+    const LineEndsResult result = NormaliseLineEnds(path);
+    switch (result.outcome) {
     case LineEndsOutcome::Rewritten:
     case LineEndsOutcome::Unchanged:
         return Preparation::Read;
@@ -39,7 +40,7 @@ Preparation PrepareSatnogsFile(const QString& path, TelemetrySink& sink)
     case LineEndsOutcome::Failed:
         break;
     }
-    sink.SetStatus(path + QStringLiteral(" could not be given CR LF line ends; reading stopped"));
+    sink.SetStatus(result.problem + QStringLiteral("; reading stopped"));
     return Preparation::Stop;
 }
 

@@ -61,6 +61,11 @@ const ConfCase Cases[] = {
     {"PortOutOfRangeLeavesThePort", "TCP_PORT = 70000", [](Config& c) { c.StatusCaption = u"[:70000]"_qs; }},
     {"PortNanLeavesThePort", "TCP_PORT = 8001\nTCP_PORT = nan\n",
      [](Config& c) { c.RemotePort = 8001; c.StatusCaption = u"[:nan]"_qs; }},
+    {"HostWithAControlCharacterLeavesTheHost", "TCP_SERVER = ground.local\nTCP_SERVER = 127.0.0.1\x01x\n",
+     [](Config& c) { c.RemoteHost = u"ground.local"_qs; c.StatusCaption = u"[127.0.0.1\x01x:]"_qs; }},
+    {"NoAbsurdPortIsTaken",
+     "TCP_PORT = 8001\nTCP_PORT = -1\nTCP_PORT = 99999999\nTCP_PORT = 1e30\nTCP_PORT = -inf\nTCP_PORT =\n",
+     [](Config& c) { c.RemotePort = 8001; c.StatusCaption = u"[:]"_qs; }},
     {"CarriageReturnsAloneEndLines", "TCP_SERVER = a\rTCP_PORT = 9\r",
      [](Config& c) { c.RemoteHost = u"a"_qs; c.RemotePort = 9; c.StatusCaption = u"[a:9]"_qs; }},
     {"LiveLinkSwitches", "TCP_AUTOCONNECT = Yes\ntcp_reconnect = YES\nCAPTURE_PATH = /data/Captures\n",
@@ -82,6 +87,25 @@ TEST(ConfFile, MissingIsToldApartFromEmptyAndUnreadable)
     ASSERT_TRUE(unreadable.has_value());
     EXPECT_EQ(unreadable->ImagePath, folder.path() + u'/');
     EXPECT_EQ(unreadable->CapturePath, folder.path());
+}
+
+TEST(ConfFile, GarbageIsSkippedAndTheSettingsAroundItApply)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"conf.ini"_qs));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("TCP_SERVER = ground.local\r\n");
+    const char binary[] = "\xC0\x00\x09\xFF\xFE=\x00\r\n\x01SCREENSHOT\x00= no\r\n";
+    file.write(binary, sizeof binary - 1);
+    file.write("IMAGE_PATH" + QByteArray(1 << 20, ' ') + "\r\n" + QByteArray(1 << 20, '=') + "\r\n");
+    file.write("TCP_PORT = 8001\r\n");
+    file.close();
+    const auto config = ReadConfigFile(folder.path());
+    ASSERT_TRUE(config.has_value());
+    EXPECT_EQ(config->RemoteHost, u"ground.local"_qs);
+    EXPECT_EQ(config->RemotePort, 8001);
+    EXPECT_EQ(config->ImagePath, folder.path() + u'/');
+    EXPECT_TRUE(config->ScreenshotShown);
 }
 
 TEST(ConfFile, ReadsTheProgramFoldersFile)

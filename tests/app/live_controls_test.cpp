@@ -7,6 +7,7 @@
 #include "live_test_support.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -32,8 +33,13 @@ protected:
         config.RemoteHost = QStringLiteral("127.0.0.1");
         config.RemotePort = port;
         config.CapturePath = folder.path();
-        link = std::make_unique<LiveLink>(config, state, sink, clock);
         label2.setText(QStringLiteral("[127.0.0.1:%1]").arg(port));
+        return Bind(tcpAutoconnect, config);
+    }
+
+    std::unique_ptr<LiveLinkControls> Bind(bool tcpAutoconnect, const Config& config)
+    {
+        link = std::make_unique<LiveLink>(config, state, sink, clock);
         return std::make_unique<LiveLinkControls>(LiveLinkControls::Widgets{&check5, &shape10, &label2, &timer1}, *link,
                                                   [this] { ++logClears; }, tcpAutoconnect);
     }
@@ -85,6 +91,35 @@ TEST_F(LiveLinkControlsTest, RefusedConnectionShowsErrorInRed)
     check5.setChecked(true);
     EXPECT_TRUE(WaitFor([&] { return label2.text() == QStringLiteral("Error"); }));
     EXPECT_EQ(Shape10Colour(), QColor(255, 0, 0));
+}
+
+TEST_F(LiveLinkControlsTest, HostOrPortFromAGarbledConfIniShowsError)
+{
+    const QByteArray port = QByteArray::number(server.serverPort());
+    const struct {
+        const char* name;
+        QByteArray conf;
+    } cases[] = {
+        {"binary host", QByteArray("TCP_SERVER = 127.0.0.1\x01\xFF\xC0\r\nTCP_PORT = ") + port},
+        {"NUL in the host", QByteArray("TCP_SERVER = 127.0.0.1\x00x\r\nTCP_PORT = ", 37) + port},
+        {"host of a megabyte", "TCP_SERVER = " + QByteArray(1 << 20, 'a') + "\r\nTCP_PORT = " + port},
+        {"port beyond any integer", "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = 1e30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile conf(folder.filePath(QStringLiteral("conf.ini")));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write(c.conf);
+        conf.close();
+        const std::optional<Config> config = ReadConfigFile(folder.path());
+        ASSERT_TRUE(config.has_value());
+        auto controls = Bind(false, *config);
+        check5.setChecked(true);
+        EXPECT_TRUE(WaitFor([&] { return label2.text() == QStringLiteral("Error"); }));
+        EXPECT_EQ(Shape10Colour(), QColor(255, 0, 0));
+        EXPECT_FALSE(server.hasPendingConnections());
+        check5.setChecked(false);
+    }
 }
 
 TEST_F(LiveLinkControlsTest, AutoconnectTicksTheBoxAtStartUp)

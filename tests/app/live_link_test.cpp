@@ -157,6 +157,26 @@ TEST_F(LiveLinkTest, LiveFramesDuringAFileReadLeaveTheFilesStampAlone)
     EXPECT_GT(state.tables.ObcCount, 2);
 }
 
+TEST_F(LiveLinkTest, FullDiskIsReportedAndReceptionGoesOn)
+{
+    // The day's file opens but takes no byte, as on a full disk.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), CaptureFile()));
+    LiveLink link(LinkConfig(), state, sink, clock);
+    link.Start();
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+
+    for (int frame = 1; frame <= 2; ++frame) {
+        const QByteArray block = Kiss(test::ObcFrame(frame));
+        Send(peer, block);
+        ASSERT_TRUE(WaitFor([&] { return state.tables.ObcCount == frame; }));
+        EXPECT_EQ(sink.status, QStringLiteral("%1 bytes could not be added to %2: No space left on device")
+                                   .arg(block.size())
+                                   .arg(QDir::toNativeSeparators(CaptureFile())));
+    }
+    EXPECT_EQ(link.StateNumber(), StateConnected);
+}
+
 TEST_F(LiveLinkTest, NoHostOrAnUnusablePortIsAnErrorAtOnce)
 {
     const std::pair<QString, int> configurations[] = {

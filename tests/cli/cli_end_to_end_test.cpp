@@ -115,6 +115,15 @@ TEST_F(CliTest, JsonLinesListBeaconRecordsFirstWithTheirOwnChannels)
 TEST_F(CliTest, ExitStatusAndMessagesForBadUseAndFailures)
 {
     QDir(folder.path()).mkdir("taken.csv");
+    QDir(folder.path()).mkdir("inputs");
+    const QString plain = folder.filePath("inputs/plain");
+    const QString huge = folder.filePath("inputs/huge.kss");
+    for (const QString& path : {plain, huge}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // Sparse: takes no room on disk, and the tool must refuse it before reading any of it.
+    ASSERT_TRUE(QFile::resize(huge, qint64{256} * 1024 * 1024 + 1));
     const struct {
         const char* name;
         QStringList arguments;
@@ -131,7 +140,13 @@ TEST_F(CliTest, ExitStatusAndMessagesForBadUseAndFailures)
         {"mag to standard output", {"--mag", "-", Sample("pass.kss")}, 2, "--mag"},
         {"output over an input", {"--csv", Sample("pass.csv"), Sample("pass.csv")}, 2,
          Sample("pass.csv") + " is an input file"},
-        {"missing input", {folder.filePath("gone.kss")}, 1, folder.filePath("gone.kss") + " cannot be read"},
+        {"missing input", {folder.filePath("gone.kss")}, 1,
+         "cannot read " + folder.filePath("gone.kss") + ": No such file or directory"},
+        {"folder as input", {Sample("pass.kss"), folder.filePath("taken.csv")}, 1,
+         "cannot read " + folder.filePath("taken.csv") + ": it is a folder"},
+        // Stands in for a file without read permission, which root would read all the same.
+        {"input behind a file", {plain + "/pass.kss"}, 1, "cannot read " + plain + "/pass.kss: Not a directory"},
+        {"input too large", {huge}, 1, huge + " is larger than 256 MiB and was not read"},
         {"output that cannot be written", {"--csv", folder.filePath("taken.csv"), Sample("pass.kss")}, 1,
          folder.filePath("taken.csv") + " could not be written: "},
     };

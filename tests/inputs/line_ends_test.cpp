@@ -40,17 +40,27 @@ TEST(NormaliseLineEnds, RewritesOnlyTextFilesWithLfLineEnds)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.before);
         file.close();
-        EXPECT_EQ(NormaliseLineEnds(path), c.outcome);
+        EXPECT_EQ(NormaliseLineEnds(path).outcome, c.outcome);
         EXPECT_EQ(Contents(path), c.after);
     }
 }
 
-TEST(NormaliseLineEnds, FailsWithoutTouchingAnything)
+TEST(NormaliseLineEnds, FailsWithoutTouchingAnythingAndSaysWhy)
 {
     QTemporaryDir folder;
-    EXPECT_EQ(NormaliseLineEnds(folder.filePath("missing.csv")), LineEndsOutcome::Failed);
-    EXPECT_FALSE(QFile::exists(folder.filePath("missing.csv")));
-    EXPECT_EQ(NormaliseLineEnds(folder.path()), LineEndsOutcome::Failed);
+    const QString missing = folder.filePath("missing.csv");
+    const LineEndsResult gone = NormaliseLineEnds(missing);
+    EXPECT_EQ(gone.outcome, LineEndsOutcome::Failed);
+    EXPECT_EQ(gone.problem, "cannot read " + missing + ": No such file or directory");
+    EXPECT_FALSE(QFile::exists(missing));
+    const LineEndsResult folderResult = NormaliseLineEnds(folder.path());
+    EXPECT_EQ(folderResult.outcome, LineEndsOutcome::Failed);
+    EXPECT_EQ(folderResult.problem, "cannot read " + folder.path() + ": it is a folder");
+
+    // Text with LF line ends that even root cannot rewrite: /proc takes no new file.
+    const LineEndsResult unwritable = NormaliseLineEnds("/proc/self/status");
+    EXPECT_EQ(unwritable.outcome, LineEndsOutcome::Failed);
+    EXPECT_TRUE(unwritable.problem.startsWith("/proc/self/status could not be rewritten: ")) << unwritable.problem.toStdString();
 }
 
 }  // namespace

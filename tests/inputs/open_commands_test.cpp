@@ -140,7 +140,7 @@ private slots:
         CommandsWindow w;
         w.choices = {{later, missing}};
         w.Trigger(u"MnuOpenServerLog");
-        QCOMPARE(w.Status(), missing + u" could not be given CR LF line ends; reading stopped"_qs);
+        QCOMPARE(w.Status(), u"cannot read "_qs + missing + u": No such file or directory; reading stopped"_qs);
         QCOMPARE(w.State().tables.BeaconCount, 0);
         QCOMPARE(w.State().InputPath, QString());
     }

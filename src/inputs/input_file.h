@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace skarvel {
+
+class TelemetrySink;
+
+// The largest capture or export the readers take in. A capture holding both full tables is
+// about 14 MB and a SatNOGS export of as many lines about 25 MB; a file many times that size
+// is no capture of this satellite, and holding it whole could exhaust the machine's memory.
+inline constexpr qint64 InputFileLimit = qint64{256} * 1024 * 1024;
+
+// Why path cannot be read as an input file of at most limit bytes ("cannot read <path>:
+// <reason>", "<path> is larger than 256 MiB and was not read"); empty when it can. Opens the
+// file to find out but reads none of it.
+QString InputFileProblem(const QString& path, qint64 limit = InputFileLimit);
+
+struct InputFile {
+    QByteArray bytes;
+    // Why the file was not read, naming it; empty when it was.
+    QString problem;
+};
+
+// The whole file, or no bytes and the problem. The file is only ever opened for reading.
+InputFile ReadInputFile(const QString& path, qint64 limit = InputFileLimit);
+
+// What the capture readers take in: the whole file, or no bytes (the file counts as empty)
+// and one log line that names the file and the reason.
+QByteArray ReadCaptureFile(const QString& path, TelemetrySink& sink);
+
+}  // namespace skarvel

@@ -1,0 +1,61 @@
+#include "inputs/input_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace skarvel::testing {
+namespace {
+
+TEST(ReadInputFile, GivesTheWholeFileOrNamesItAndTheReason)
+{
+    QTemporaryDir folder;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString plain = write("plain.kss", "0123456789");
+    const QString fifo = folder.filePath("fifo.kss");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.kss"));
+
+    const struct {
+        const char* name;
+        QString path;
+        qint64 limit;
+        QString problem;
+    } cases[] = {
+        {"at the limit", plain, 10, {}},
+        {"missing", folder.filePath("gone.kss"), InputFileLimit,
+         "cannot read " + folder.filePath("gone.kss") + ": No such file or directory"},
+        {"folder", folder.filePath("folder.kss"), InputFileLimit,
+         "cannot read " + folder.filePath("folder.kss") + ": it is a folder"},
+        // Root opens any file it is denied; a path through a regular file fails for root too.
+        {"no way in", plain + "/pass.kss", InputFileLimit, "cannot read " + plain + "/pass.kss: Not a directory"},
+        // Opening a named pipe would wait for a writer for ever.
+        {"named pipe", fifo, InputFileLimit, "cannot read " + fifo + ": it is not a regular file"},
+        // Opens, then fails at the first read.
+        {"read error", "/proc/self/mem", InputFileLimit, "cannot read /proc/self/mem: Input/output error"},
+        {"larger than the limit", plain, 9, plain + " is larger than 9 bytes and was not read"},
+        // Its size is only known once it has been read.
+        {"size told by no one", "/proc/self/status", 10, "/proc/self/status is larger than 10 bytes and was not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InputFile file = ReadInputFile(c.path, c.limit);
+        EXPECT_EQ(file.problem, c.problem);
+        // Without reading, the files under /proc look fine.
+        EXPECT_EQ(InputFileProblem(c.path, c.limit), c.path.startsWith("/proc/") ? QString() : c.problem);
+        EXPECT_EQ(file.bytes, c.problem.isEmpty() ? QByteArray("0123456789") : QByteArray());
+    }
+    EXPECT_FALSE(QFile::exists(folder.filePath("gone.kss")));
+}
+
+}  // namespace
+}  // namespace skarvel::testing
