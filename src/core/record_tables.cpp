@@ -1,5 +1,6 @@
 #include "core/record_tables.h"
 
+#include "core/huge_pages.h"
 #include "core/telemetry_sink.h"
 
 #include <algorithm>
@@ -45,7 +46,10 @@ TelemetryRecord& RecordTables::WritableRecord(TableKind table, int position)
 
 void RecordTables::Reserve(TableKind table, int records)
 {
-    Table(table).reserve(static_cast<size_t>(std::clamp(records, 0, RecordLimit)));
+    auto& rows = Table(table);
+    rows.reserve(static_cast<size_t>(std::clamp(records, 0, RecordLimit)));
+    // A full table is 18 MB that a read fills front to back.
+    AdviseHugePages(rows.data(), rows.capacity() * sizeof(TelemetryRecord));
 }
 
 TelemetryRecord* AppendRecord(RecordTables& tables, TableKind table, const QString& timestamp, TelemetrySink& sink)

@@ -1,5 +1,6 @@
 #include "export/beacon_csv.h"
 
+#include "core/huge_pages.h"
 #include "core/number_text.h"
 #include "core/record_tables.h"
 #include "export/export_text.h"
@@ -43,6 +44,7 @@ std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
     const char separator = ExportDecimalSeparator(locale);
     std::string out;
     out.reserve(TypicalLineBytes * static_cast<size_t>(tables.BeaconCount + 1));
+    AdviseHugePages(out.data(), out.capacity());
 
     out += "time;";
     for (const Channel& channel : ChannelCatalogue()) {

@@ -1,5 +1,6 @@
 #include "export/mag_files.h"
 
+#include "core/huge_pages.h"
 #include "core/number_text.h"
 #include "core/record_tables.h"
 #include "export/export_text.h"
@@ -62,6 +63,7 @@ std::string MagFileText(const RecordTables& tables, MagSensor sensor, const QLoc
     const size_t first = FirstChannel(sensor);
     std::string out;
     out.reserve(TypicalLineBytes * static_cast<size_t>(tables.ObcCount + 1));
+    AdviseHugePages(out.data(), out.capacity());
     out.append(Header).append(LineEnd);
     NumbersText numbers;
     for (int position = 1; position <= tables.ObcCount; ++position) {

@@ -48,6 +48,19 @@ TEST(RecordTables, ResetCountKeepsOldPositionsButAppendZeroesTheClaimedOne)
     EXPECT_EQ(again->RxTimestamp, "t3");
 }
 
+// Room for a full table (on large pages where the system gives them) keeps what is stored.
+TEST(RecordTables, ReservingRoomKeepsRecords)
+{
+    RecordTables tables;
+    tables.AppendRecord(TableKind::Obc, "t1")->Values[40] = 7;
+    tables.Reserve(TableKind::Obc, RecordLimit);
+    tables.AppendRecord(TableKind::Obc, "t2")->Values[40] = 8;
+    EXPECT_EQ(tables.Record(TableKind::Obc, 1).Values[40], 7);
+    EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTimestamp, "t1");
+    EXPECT_EQ(tables.Record(TableKind::Obc, 2).Values[40], 8);
+    EXPECT_EQ(tables.ObcCount, 2);
+}
+
 TEST(RecordTables, NeverWrittenPositionReadsEmpty)
 {
     RecordTables tables;
