@@ -159,6 +159,8 @@ constexpr int Base64First = 17;
 
 void FillObcChannels(const FrameBuffer& frame, TelemetryRecord& record)
 {
+    // Unrolled, every field's type and conversion are constants and the switches fold away.
+#pragma GCC unroll 64
     for (const ObcField& field : ObcFields)
         record.Values[field.channel] = ConvertedValue(frame, field);
 }
