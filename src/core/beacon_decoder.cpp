@@ -117,8 +117,8 @@ private:
 // Up to 15 digits always fit a double exactly.
 constexpr int MaxPlainDigits = 15;
 
-// Most fields are an optional sign and a few digits: such a field, blanks aside, is read here
-// without the general parser, to the same value. Anything else gives nullopt.
+// Most fields are an optional sign and a few digits: such a field is read here without the
+// general parser, to the same value. Anything else, blanks included, gives nullopt.
 std::optional<double> PlainWholeNumber(QByteArrayView text)
 {
     const char* p = text.begin();
@@ -126,18 +126,16 @@ std::optional<double> PlainWholeNumber(QByteArrayView text)
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+'))
         ++p;
+    const char* const digitsStart = p;
     // Unsigned, so a long run of digits wraps harmlessly before it is refused.
     std::uint64_t magnitude = 0;
-    int digits = 0;
     for (; p != end; ++p) {
         const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (digit <= 9) {
-            magnitude = magnitude * 10 + digit;
-            ++digits;
-        } else if (!IsBlank(*p)) {
+        if (digit > 9)
             return std::nullopt;
-        }
+        magnitude = magnitude * 10 + digit;
     }
+    const auto digits = p - digitsStart;
     if (digits == 0 || digits > MaxPlainDigits)
         return std::nullopt;
     const auto value = static_cast<double>(magnitude);

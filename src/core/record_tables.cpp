@@ -18,10 +18,13 @@ TelemetryRecord* RecordTables::AppendRecord(TableKind table, const QString& time
     int& count = table == TableKind::Beacon ? BeaconCount : ObcCount;
     if (count >= RecordLimit)
         return nullptr;
+    const bool reused = count < static_cast<int>(Table(table).size());
     TelemetryRecord& record = WritableRecord(table, count + 1);
     ++count;
-    // A decoder that stops part-way must leave zeros, never an older frame's values.
-    record.Values.fill(0.0);
+    // A decoder that stops part-way must leave zeros, never an older load's values; a record
+    // made just now holds zeros already.
+    if (reused)
+        record.Values.fill(0.0);
     record.RxTimestamp = timestamp;
     return &record;
 }
