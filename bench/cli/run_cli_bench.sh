@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times skarvel-cli on a capture of 32,767 beacon and 32,767 OBC frames and on a SatNOGS
 # export of the same frames: wall time, processor time (user + system, which other load on
-# the machine disturbs less) and peak memory, each the best of several runs.
+# the machine disturbs less) and peak memory, the times as medians of several runs.
 # The main capture carries one text stamp per frame, as the live capture writes it; a second
 # one alternates text and 8-byte stamps.
 # Usage: run_cli_bench.sh BIN_DIR [WORK_DIR] [RUNS]
@@ -16,19 +16,25 @@ gen=("$bin/skarvel-capture-gen" --beacons 32767 --obc 32767 --interval 1000)
 "${gen[@]}" --stamps mixed --kss "$work/bench_mixed.kss"
 echo "capture: $(stat -c %s "$work/bench.kss") bytes, SatNOGS export: $(stat -c %s "$work/bench.csv") bytes"
 
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
 measure() {
     local label=$1
     shift
-    local best_wall="" best_cpu="" best_rss=""
+    : > "$work/times.txt"
     for _ in $(seq "$runs"); do
         /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$bin/skarvel-cli" --locale C "$@" > /dev/null
-        read -r wall user system rss < "$work/time.txt"
-        cpu=$(awk "BEGIN{print $user + $system}")
-        if [ -z "$best_wall" ] || awk "BEGIN{exit !($wall < $best_wall)}"; then best_wall=$wall; fi
-        if [ -z "$best_cpu" ] || awk "BEGIN{exit !($cpu < $best_cpu)}"; then best_cpu=$cpu; fi
-        if [ -z "$best_rss" ] || [ "$rss" -lt "$best_rss" ]; then best_rss=$rss; fi
+        cat "$work/time.txt" >> "$work/times.txt"
     done
-    printf '%-34s wall %5.2f s   cpu %5.2f s   peak RSS %4d MB\n' "$label" "$best_wall" "$best_cpu" "$((best_rss / 1024))"
+    # Medians, which a busy machine disturbs less than the best or the mean; peak RSS at most.
+    local wall cpu rss
+    wall=$(awk '{ print $1 }' "$work/times.txt" | median)
+    cpu=$(awk '{ print $2 + $3 }' "$work/times.txt" | median)
+    rss=$(awk '{ print $4 }' "$work/times.txt" | sort -n | tail -n 1)
+    printf '%-34s wall %5.2f s   cpu %5.2f s   peak RSS %4d MB   (median of %d)\n' \
+        "$label" "$wall" "$cpu" "$((rss / 1024))" "$runs"
 }
 
 measure "capture --csv" --csv "$work/out.csv" "$work/bench.kss"
