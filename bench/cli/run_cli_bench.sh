@@ -28,7 +28,7 @@ measure() {
         /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$bin/skarvel-cli" --locale C "$@" > /dev/null
         cat "$work/time.txt" >> "$work/times.txt"
     done
-    # Medians, which a busy machine disturbs less than the best or the mean; peak RSS at most.
+    # The typical run: median wall and processor times; peak RSS at most.
     local wall cpu rss
     wall=$(awk '{ print $1 }' "$work/times.txt" | median)
     cpu=$(awk '{ print $2 + $3 }' "$work/times.txt" | median)
