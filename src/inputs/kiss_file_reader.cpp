@@ -5,6 +5,7 @@
 #include "core/kiss.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
+#include "inputs/input_file.h"
 #include "inputs/read_pacer.h"
 #include "inputs/read_session.h"
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace skarvel {
@@ -36,19 +38,22 @@ constexpr std::array<std::array<char, 2>, 256> HexPairs = [] {
     return pairs;
 }();
 
-void TakeBinaryStamp(FrameBuffer& frame)
+void TakeBinaryStamp(FrameBuffer& frame, const GeneralDateFormat& dateFormat)
 {
     std::uint64_t milliseconds = 0;
     for (qsizetype i = 1; i < BinaryStampFrameSize; ++i)
         milliseconds = (milliseconds << 8) | static_cast<std::uint8_t>(frame.FrameText[i]);
     const double seconds = static_cast<double>(milliseconds) / 1000.0;
-    frame.FrameTimestamp = GeneralDateText(DateFromUnixSeconds(seconds), QLocale()) + u'.'
-        + MillisecondsText(seconds) + QStringLiteral(" UTC");
+    frame.FrameTimestamp = dateFormat.Text(DateFromUnixSeconds(seconds)) + u'.' + MillisecondsText(seconds)
+        + QStringLiteral(" UTC");
 }
 
 void TakeTextStamp(FrameBuffer& frame)
 {
-    const qsizetype utc = frame.FrameText.indexOf("UTC");
+    // A string_view search: for a piece this short the general byte-array search costs more
+    // in setting up than in searching.
+    const auto found = std::string_view(frame.FrameText.constData(), static_cast<size_t>(frame.FrameText.size())).find("UTC");
+    const qsizetype utc = found == std::string_view::npos ? -1 : static_cast<qsizetype>(found);
     const qsizetype start = utc - (TextStampSize - 3);
     if (utc < 0 || start < 0)
         return;
@@ -63,9 +68,13 @@ void LoadDataFrame(FrameBuffer& frame)
     std::copy_n(text.constData(), stored, reinterpret_cast<char*>(frame.FrameBytes.data()));
 
     frame.FrameHex.resize(2 * (text.size() - 1));
+    // Plain pointers: stores through a char pointer could otherwise change the byte array's
+    // size and data, which would then be read again for every byte.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.constData());
+    const qsizetype size = text.size();
     char* hex = frame.FrameHex.data();
-    for (qsizetype k = 1; k < text.size(); ++k, hex += 2)
-        std::memcpy(hex, HexPairs[static_cast<std::uint8_t>(text[k])].data(), 2);
+    for (qsizetype k = 1; k < size; ++k, hex += 2)
+        std::memcpy(hex, HexPairs[bytes[k]].data(), 2);
 }
 
 // The frame's hex followed by "|", built in one allocation.
@@ -82,18 +91,25 @@ QString ObcLogLine(const QByteArray& hex)
 std::vector<qsizetype> FendPositions(const QByteArray& file)
 {
     std::vector<qsizetype> positions;
-    for (qsizetype at = file.indexOf(Fend); at >= 0; at = file.indexOf(Fend, at + 1))
-        positions.push_back(at);
+    const char* const begin = file.constData();
+    const char* const end = begin + file.size();
+    // memchr directly, without the byte array's search around it: once per frame.
+    for (const char* at = begin; at != end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, Fend, static_cast<size_t>(end - at)));
+        if (!at)
+            break;
+        positions.push_back(at - begin);
+    }
     return positions;
 }
 
-void TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink)
+void TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink, const GeneralDateFormat& dateFormat)
 {
     FrameBuffer& frame = state.frame;
-    frame.FrameText = UnescapeKiss(piece);
+    UnescapeKissInto(piece, frame.FrameText);
     if (frame.FrameText.front() == StampCommand) {
         if (frame.FrameText.size() == BinaryStampFrameSize)
-            TakeBinaryStamp(frame);
+            TakeBinaryStamp(frame, dateFormat);
         else
             TakeTextStamp(frame);
         return;
@@ -113,7 +129,7 @@ void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& front
 {
     ReadSession session(state, frontEnd);
     TelemetrySink& sink = session.Sink();
-    const QByteArray file = ReadWholeFile(path);
+    const QByteArray file = ReadCaptureFile(path, sink);
     const std::vector<qsizetype> fends = FendPositions(file);
 
     // The log counts FEND bytes, not frames; an empty file counts -1.
@@ -126,12 +142,13 @@ void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& front
 
     // Only the pieces between two FENDs are frames: the bytes before the first and after
     // the last FEND belong to no frame.
+    const GeneralDateFormat dateFormat(QLocale{});
     ReadPacer pacer(sink);
     for (size_t i = 1; i < fends.size(); ++i) {
         pacer.Step(static_cast<int>(i));
         const qsizetype start = fends[i - 1] + 1;
         if (fends[i] > start)
-            TakeInPiece(QByteArrayView(file).sliced(start, fends[i] - start), state, sink);
+            TakeInPiece(QByteArrayView(file).sliced(start, fends[i] - start), state, sink, dateFormat);
     }
     session.Finish();
 }

@@ -2,8 +2,6 @@
 
 #include "core/program_state.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 namespace skarvel {
@@ -26,14 +24,6 @@ void ReadSession::Finish()
     counter.SetBusy(false);
     counter.SelectChannelAndShow(1);
     counter.SetProgressVisible(false);
-}
-
-QByteArray ReadWholeFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 void ReserveRecords(ProgramState& state, int frames)

@@ -2,7 +2,6 @@
 
 #include "inputs/not_stored_counter.h"
 
-#include <QByteArray>
 #include <QString>
 
 namespace skarvel {
@@ -30,9 +29,6 @@ private:
     NotStoredCounter counter;
     bool previousReadInProgress;
 };
-
-// The whole file; a file that cannot be opened or read counts as empty.
-QByteArray ReadWholeFile(const QString& path);
 
 // Room in both tables for up to frames more records, so a large read does not regrow them.
 void ReserveRecords(ProgramState& state, int frames);

@@ -4,6 +4,7 @@
 #include "core/hex_text.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
+#include "inputs/input_file.h"
 #include "inputs/read_pacer.h"
 #include "inputs/read_session.h"
 
@@ -34,16 +35,9 @@ constexpr std::array<std::int8_t, 256> HexDigitValues = [] {
     return values;
 }();
 
-// HexTextValue of a group of one or two characters; two hex digits, the usual case, are
-// read here directly, since every byte of every line is such a group.
+// HexTextValue of a group of one or two characters.
 char GroupByte(QByteArrayView group)
 {
-    if (group.size() == 2) {
-        const int high = HexDigitValues[static_cast<std::uint8_t>(group[0])];
-        const int low = HexDigitValues[static_cast<std::uint8_t>(group[1])];
-        if (high >= 0 && low >= 0)
-            return static_cast<char>(high * 16 + low);
-    }
     return static_cast<char>(HexTextValue(group));
 }
 
@@ -60,9 +54,17 @@ void LoadFrame(FrameBuffer& frame, QByteArrayView hex)
 {
     QByteArray& text = frame.FrameText;
     text.resize((hex.size() + 1) / 2 + 1);
+    // Two hex digits, the usual group, are read here directly: every byte of every line is one.
+    const auto* digits = reinterpret_cast<const std::uint8_t*>(hex.data());
+    const qsizetype pairs = hex.size() / 2;
     char* out = text.data();
-    for (qsizetype i = 0; i < hex.size(); i += 2)
-        *out++ = GroupByte(hex.sliced(i, std::min<qsizetype>(2, hex.size() - i)));
+    for (qsizetype k = 0; k < pairs; ++k) {
+        const int high = HexDigitValues[digits[2 * k]];
+        const int low = HexDigitValues[digits[2 * k + 1]];
+        *out++ = (high | low) >= 0 ? static_cast<char>(high * 16 + low) : GroupByte(hex.sliced(2 * k, 2));
+    }
+    if (hex.size() % 2 != 0)
+        *out++ = GroupByte(hex.last(1));
     *out = '\0';
 
     const auto stored = std::min<qsizetype>(text.size(), static_cast<qsizetype>(frame.FrameBytes.size()) - 1);
@@ -140,7 +142,7 @@ void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& fro
     sink.LogLine(QStringLiteral("file: ") + path);
     sink.ProcessEvents();
 
-    const QByteArray file = ReadWholeFile(path);
+    const QByteArray file = ReadCaptureFile(path, sink);
     const std::vector<QByteArrayView> lines = SplitLines(file);
     const int lastLine = static_cast<int>(lines.size()) - 1;
     sink.LogLine(QStringLiteral("records from SatNOGS: %1").arg(lastLine));

@@ -14,7 +14,8 @@ class TelemetrySink;
 
 // Reads a SatNOGS export (one "time stamp|hex frame" per line), drops repeated lines and
 // hands every frame line to the two decoders, last line of the file first. Lines may end
-// in CR LF or LF alone; the file is never modified. A file that cannot be read counts as empty.
+// in CR LF or LF alone; the file is never modified. A file that cannot be read, or is larger
+// than InputFileLimit, counts as empty, and the log names it and the reason.
 void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& sink);
 
 // Lines 1..U of lines (line 0 is dropped) without a line equal to the one kept just before

@@ -1,10 +1,11 @@
 #include "inputs/input_file.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "capture_fixture.h"
+#include "inputs/kiss_file_reader.h"
+#include "inputs/satnogs_reader.h"
 
-#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -55,6 +56,44 @@ TEST(ReadInputFile, GivesTheWholeFileOrNamesItAndTheReason)
         EXPECT_EQ(file.bytes, c.problem.isEmpty() ? QByteArray("0123456789") : QByteArray());
     }
     EXPECT_FALSE(QFile::exists(folder.filePath("gone.kss")));
+}
+
+class CaptureReadersTest : public CaptureFixture {};
+
+// A file the readers cannot take counts as empty (the same counts, the same end of the read),
+// and the log names it and says why; the file itself is left as it was.
+TEST_F(CaptureReadersTest, FileNotReadCountsAsEmptyWithOneLogLineWhy)
+{
+    const QString plain = WriteFile("plain", "plain");
+    // Sparse: takes no room on disk, and is never read.
+    const QString huge = WriteFile({}, "huge.kss");
+    ASSERT_TRUE(QFile::resize(huge, InputFileLimit + 1));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.kss"));
+
+    const struct {
+        const char* name;
+        QString path;
+        QString problem;
+    } files[] = {
+        {"folder", folder.filePath("folder.kss"), "cannot read " + folder.filePath("folder.kss") + ": it is a folder"},
+        {"no way in", plain + "/pass.kss", "cannot read " + plain + "/pass.kss: Not a directory"},
+        {"too large", huge, huge + " is larger than 256 MiB and was not read"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        sink = RecordingSink();
+        ReadKissFile(f.path, state, sink);
+        EXPECT_EQ(sink.log, QStringList({f.problem, "kiss frames: -1"}));
+        EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
+
+        sink = RecordingSink();
+        ReadSatnogsCsv(f.path, state, sink);
+        EXPECT_EQ(sink.log, QStringList({"file: " + f.path, f.problem, "records from SatNOGS: -1",
+                                         "after removing duplicates: -1", ""}));
+        EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
+    }
+    EXPECT_EQ(QFileInfo(huge).size(), InputFileLimit + 1);
+    EXPECT_EQ(state.tables.BeaconCount + state.tables.ObcCount, 0);
 }
 
 }  // namespace

@@ -221,7 +221,8 @@ TEST_F(KissFileReaderTest, YieldsByTimeNotPerFrame)
 TEST_F(KissFileReaderTest, MissingFileReadsAsEmpty)
 {
     ReadKissFile(folder.filePath("missing.kss"), state, sink);
-    EXPECT_EQ(sink.log, QStringList{"kiss frames: -1"});
+    EXPECT_EQ(sink.log, QStringList({"cannot read " + folder.filePath("missing.kss") + ": No such file or directory",
+                                     "kiss frames: -1"}));
     EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
 }
 

@@ -96,6 +96,31 @@ private slots:
         QCOMPARE(test::FileBytes(file), lf);
     }
 
+    // What was loaded stays, and the log says which file could not be read and why.
+    void DroppedFileThatCannotBeReadIsNamedInTheLog()
+    {
+        QTemporaryDir folder;
+        const QString vanished = WriteFile(folder, u"gone.csv"_qs, test::Export(3, 2));
+        QVERIFY(QFile::remove(vanished));
+        QVERIFY(QDir(folder.path()).mkdir(u"folder.kss"_qs));
+        const QString notAFolder = WriteFile(folder, u"plain"_qs, "plain");
+        const struct {
+            QString path;
+            QString reason;
+        } drops[] = {
+            {vanished, u"No such file or directory"_qs},
+            {folder.filePath(u"folder.kss"_qs), u"it is a folder"_qs},
+            {notAFolder + u"/pass.kss"_qs, u"Not a directory"_qs},
+        };
+        CommandsWindow w;
+        test::AppendRecords(w.State(), TableKind::Beacon, 4, test::PositionValue);
+        for (const auto& drop : drops) {
+            Drop(Chart(w), {drop.path});
+            QVERIFY2(w.Log().contains(u"cannot read "_qs + drop.path + u": "_qs + drop.reason), qPrintable(w.Log()));
+            QCOMPARE(w.State().tables.BeaconCount, 4);
+        }
+    }
+
     void DropsElsewhereAndDropsWithoutAFileAreIgnored()
     {
         QTemporaryDir folder;
