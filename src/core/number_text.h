@@ -3,7 +3,6 @@
 #include <QChar>
 #include <QString>
 
-
 namespace skarvel {
 
 // At most 15 significant digits, no trailing zeros, exponent form (1E-05, 1E+15) below
