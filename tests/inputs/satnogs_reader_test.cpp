@@ -113,6 +113,17 @@ TEST_F(SatnogsReaderTest, RecordsCarryTheLinesFirst19Characters)
     EXPECT_EQ(Timestamps(TableKind::Obc), QStringList{"2022-08-30 12:34:56"});
 }
 
+// Groups of two digits are the rule; a group that is no hex pair, and a last lone digit, are
+// read as the hex number they start with.
+TEST_F(SatnogsReaderTest, GroupsThatAreNoHexPairReadAsTheirLeadingHexNumber)
+{
+    Read("2022-08-30 12:34:56|0a1GG1fF7");
+    EXPECT_EQ(state.frame.FrameText.toHex(), "0a0100ff0700");
+    EXPECT_EQ(state.frame.FrameBytes[1], 0x0A);
+    EXPECT_EQ(state.frame.FrameBytes[4], 0xFF);
+    EXPECT_EQ(state.frame.FrameBytes[5], 0x07);
+}
+
 TEST_F(SatnogsReaderTest, ShortLineStillSetsTheTimeStamp)
 {
     Read(QByteArray("2022-08-30 12:34"));
