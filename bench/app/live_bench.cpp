@@ -111,15 +111,21 @@ void BM_LiveRead200Frames(benchmark::State& run)
 }
 BENCHMARK(BM_LiveRead200Frames)->Unit(benchmark::kMillisecond);
 
-// Decode, record view, chart of an OBC channel over the full table and its drawing, capture.
-void BM_LiveReadOneFrameThroughWindow(benchmark::State& run)
+// A shown window with both tables full and an OBC channel charted over them.
+void ShowFullWindow(MainWindow& window)
 {
-    MainWindow window;
     window.FillChannelCatalogue();
     window.show();
     FillTables(window.State().tables);
     window.SelectChannelAndShow(30);
     DrawAfterRead();
+}
+
+// Decode, record view, chart of an OBC channel over the full table and its drawing, capture.
+void BM_LiveReadOneFrameThroughWindow(benchmark::State& run)
+{
+    MainWindow window;
+    ShowFullWindow(window);
     HandleReads(run, KissObcFrame(1), 1, 0, window.State(), window, DrawAfterRead);
 }
 BENCHMARK(BM_LiveReadOneFrameThroughWindow)->Unit(benchmark::kMillisecond);
@@ -127,11 +133,7 @@ BENCHMARK(BM_LiveReadOneFrameThroughWindow)->Unit(benchmark::kMillisecond);
 void BM_LiveRead200FramesThroughWindow(benchmark::State& run)
 {
     MainWindow window;
-    window.FillChannelCatalogue();
-    window.show();
-    FillTables(window.State().tables);
-    window.SelectChannelAndShow(30);
-    DrawAfterRead();
+    ShowFullWindow(window);
     HandleReads(run, ReadOf200Frames(), 100, 100, window.State(), window, DrawAfterRead);
 }
 BENCHMARK(BM_LiveRead200FramesThroughWindow)->Unit(benchmark::kMillisecond);
