@@ -21,9 +21,7 @@ int main(int argc, char* argv[])
     // The live link lives as long as the window's state and widgets it uses.
     const skarvel::SystemClock clock;
     skarvel::LiveLink link(window->Configuration(), window->State(), *window, clock);
-    const skarvel::LiveLinkWidgets widgets = window->LiveLinkControls();
-    const skarvel::LiveLinkControls linkControls({widgets.Check5, widgets.Shape10, widgets.Label2, widgets.Timer1},
-                                                 link, [&window] { window->ClearLog(); },
+    const skarvel::LiveLinkControls linkControls(window->LiveLinkControls(), link, [&window] { window->ClearLog(); },
                                                  window->Configuration().TcpAutoConnect);
     skarvel::WindowCommands commands(*window);
     window->show();

@@ -16,7 +16,7 @@ constexpr int PollIntervalMs = 1000;
 
 }  // namespace
 
-LiveLinkControls::LiveLinkControls(const Widgets& widgets, LiveLink& link, std::function<void()> clearLog,
+LiveLinkControls::LiveLinkControls(const LiveLinkWidgets& widgets, LiveLink& link, std::function<void()> clearLog,
                                    bool tcpAutoconnect, QObject* parent)
     : QObject(parent), widgets_(widgets), link_(link), clearLog_(std::move(clearLog))
 {

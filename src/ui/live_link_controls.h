@@ -1,17 +1,14 @@
 #pragma once
 
+#include "ui/live_link_widgets.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
-class QCheckBox;
-class QLabel;
-class QTimer;
-
 namespace skarvel {
 
-class FilledShape;
 class LiveLink;
 struct StateColour;
 
@@ -20,17 +17,9 @@ class LiveLinkControls : public QObject {
     Q_OBJECT
 
 public:
-    // The main window's widgets of the live link.
-    struct Widgets {
-        QCheckBox* Check5;     // "TCP client": switches the link on and off
-        FilledShape* Shape10;  // filled with the state colour
-        QLabel* Label2;        // state text
-        QTimer* Timer1;        // polls the state once a second
-    };
-
     // clearLog empties the log pane when the box is ticked. With tcpAutoconnect the box is
     // ticked at once, so an unattended station receives without a click.
-    LiveLinkControls(const Widgets& widgets, LiveLink& link, std::function<void()> clearLog,
+    LiveLinkControls(const LiveLinkWidgets& widgets, LiveLink& link, std::function<void()> clearLog,
                      bool tcpAutoconnect, QObject* parent = nullptr);
 
     // Reads the link's state, fills Shape10 with its colour and gives its text.
@@ -40,7 +29,7 @@ private:
     void OnCheck5Toggled(bool ticked);
     void FillShape10(const StateColour& colour);
 
-    Widgets widgets_;
+    LiveLinkWidgets widgets_;
     LiveLink& link_;
     std::function<void()> clearLog_;
 };

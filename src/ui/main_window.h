@@ -4,6 +4,7 @@
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
 #include "ui/channel_widgets.h"
+#include "ui/live_link_widgets.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -33,14 +34,6 @@ class ChartInteraction;
 class FilledShape;
 class RecordNavigator;
 class RecordView;
-
-// The controls the live link drives.
-struct LiveLinkWidgets {
-    QCheckBox* Check5;     // "TCP client"
-    FilledShape* Shape10;  // state colour
-    QLabel* Label2;        // state text
-    QTimer* Timer1;        // state polling, running from start-up
-};
 
 // The controls the menu commands, the chart's file drops and the screenshot use.
 struct CommandWidgets {

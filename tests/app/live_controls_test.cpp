@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<LiveLinkControls> Bind(bool tcpAutoconnect, const Config& config)
     {
         link = std::make_unique<LiveLink>(config, state, sink, clock);
-        return std::make_unique<LiveLinkControls>(LiveLinkControls::Widgets{&check5, &shape10, &label2, &timer1}, *link,
+        return std::make_unique<LiveLinkControls>(LiveLinkWidgets{&check5, &shape10, &label2, &timer1}, *link,
                                                   [this] { ++logClears; }, tcpAutoconnect);
     }
 

@@ -319,8 +319,7 @@ TEST_F(LiveLoadTest, ThroughTheWindowWithItsViewAndChartRefreshedAfterEveryRead)
     ASSERT_NE(port, 0) << server.Failure().toStdString();
     LiveLink link(LinkConfig(port), state, window, clock, RetryInterval);
     const LiveLinkWidgets widgets = window.LiveLinkControls();
-    LiveLinkControls controls({widgets.Check5, widgets.Shape10, widgets.Label2, widgets.Timer1}, link,
-                              [&window] { window.ClearLog(); }, false);
+    LiveLinkControls controls(widgets, link, [&window] { window.ClearLog(); }, false);
 
     EventLoopGapMeter meter;
     QElapsedTimer run;
