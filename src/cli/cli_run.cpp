@@ -155,6 +155,8 @@ int RunCli(const CliOptions& options)
     ProgramState state;
     CliSink sink(options.HasOutput() ? nullptr : stdout, isatty(fileno(stderr)) == 1);
     ReadInputs(options.inputs, state, sink);
+    if (sink.InputFailed())
+        return Failure;
 
     if (!options.HasOutput()) {
         std::printf("beacon records: %d\nOBC records: %d\n", state.tables.BeaconCount, state.tables.ObcCount);

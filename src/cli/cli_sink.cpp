@@ -33,6 +33,18 @@ void CliSink::LogLine(const QString& line)
     }
 }
 
+// A file can vanish between the check before reading and its read: that is an error too.
+void CliSink::InputNotRead(const QString& problem)
+{
+    inputFailed = true;
+    const bool redraw = progressShown;
+    if (redraw)
+        ClearProgress();
+    std::fprintf(stderr, "skarvel-cli: %s\n", qPrintable(problem));
+    if (redraw)
+        DrawProgress();
+}
+
 void CliSink::SetProgressVisible(bool visible)
 {
     if (!showProgress)

@@ -18,7 +18,11 @@ public:
     // Named in front of the progress bar while the next file is read.
     void SetCurrentFile(const QString& name) { currentFile = name; }
 
+    // True once a reader met an input it could not read.
+    bool InputFailed() const { return inputFailed; }
+
     void LogLine(const QString& line) override;
+    void InputNotRead(const QString& problem) override;
     void SetProgressVisible(bool visible) override;
     void SetProgressMaximum(int maximum) override;
     void SetProgressValue(int value) override;
@@ -33,6 +37,7 @@ private:
     int progressMaximum = 100;
     int progressValue = 0;
     QString currentFile;
+    bool inputFailed = false;
 };
 
 }  // namespace skarvel

@@ -15,6 +15,9 @@ public:
 
     // One line of the log pane; the line end is the front end's business.
     virtual void LogLine(const QString& line) { (void)line; }
+    // An input file that could not be read (the message names it and the reason); the reader
+    // goes on as if it were empty. The log pane is where a window shows it.
+    virtual void InputNotRead(const QString& problem) { LogLine(problem); }
     // The one-line status text.
     virtual void SetStatus(const QString& text) { (void)text; }
     // The record counter text ("#n / max", or the reader's line counter).

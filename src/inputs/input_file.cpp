@@ -68,7 +68,7 @@ QByteArray ReadCaptureFile(const QString& path, TelemetrySink& sink)
 {
     InputFile file = ReadInputFile(path);
     if (!file.problem.isEmpty())
-        sink.LogLine(file.problem);
+        sink.InputNotRead(file.problem);
     return std::move(file.bytes);
 }
 

@@ -28,7 +28,7 @@ struct InputFile {
 InputFile ReadInputFile(const QString& path, qint64 limit = InputFileLimit);
 
 // What the capture readers take in: the whole file, or no bytes (the file counts as empty)
-// and one log line that names the file and the reason.
+// and the sink told of the problem, which names the file and the reason.
 QByteArray ReadCaptureFile(const QString& path, TelemetrySink& sink);
 
 }  // namespace skarvel

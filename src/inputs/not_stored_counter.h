@@ -13,6 +13,7 @@ public:
     int Count() const { return notStored; }
 
     void LogLine(const QString& line) override { target.LogLine(line); }
+    void InputNotRead(const QString& problem) override { target.InputNotRead(problem); }
     void SetStatus(const QString& text) override { target.SetStatus(text); }
     void SetCounterText(const QString& text) override { target.SetCounterText(text); }
     void SetProgressVisible(bool visible) override { target.SetProgressVisible(visible); }
