@@ -11,7 +11,7 @@ AssembledFrames KissStreamAssembler::Feed(QByteArrayView bytes)
     while (pos < bytes.size()) {
         const qsizetype fend = bytes.indexOf(Fend, pos);
         const QByteArrayView run = bytes.sliced(pos, (fend < 0 ? bytes.size() : fend) - pos);
-        if (synchronised_ && !discarding_) {
+        if (!discarding_) {
             if (pending_.size() + run.size() > MaxKissFrameBytes) {
                 pending_.clear();
                 discarding_ = true;
@@ -29,7 +29,6 @@ AssembledFrames KissStreamAssembler::Feed(QByteArrayView bytes)
             out.frames.append(std::move(frame));
             pending_.clear();
         }
-        synchronised_ = true;
         discarding_ = false;
         pos = fend + 1;
     }
@@ -38,7 +37,6 @@ AssembledFrames KissStreamAssembler::Feed(QByteArrayView bytes)
 
 void KissStreamAssembler::Reset()
 {
-    synchronised_ = false;
     discarding_ = false;
     pending_.clear();
 }

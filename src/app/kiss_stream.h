@@ -17,7 +17,9 @@ struct AssembledFrames {
 };
 
 // Cuts a KISS byte stream into frames. TCP delivers bytes, not frames: a read may hold several
-// frames or part of one, so the bytes after the last FEND are kept for the next read.
+// frames or part of one, so the bytes after the last FEND are kept for the next read. Many TNCs
+// send a FEND only after each frame, so the bytes from the start of a connection up to its
+// first FEND are a frame like any other.
 class KissStreamAssembler {
 public:
     AssembledFrames Feed(QByteArrayView bytes);
@@ -25,7 +27,6 @@ public:
     void Reset();
 
 private:
-    bool synchronised_ = false;  // a FEND has been seen; bytes before it belong to no frame
     bool discarding_ = false;    // the current frame overflowed; skip to the next FEND
     QByteArray pending_;         // bytes since the last FEND
 };

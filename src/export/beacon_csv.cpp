@@ -3,8 +3,8 @@
 #include "core/huge_pages.h"
 #include "core/number_text.h"
 #include "core/record_tables.h"
+#include "export/export_target.h"
 #include "export/export_text.h"
-#include "export/output_name.h"
 #include "export/windows1252.h"
 
 #include <algorithm>
@@ -37,6 +37,17 @@ size_t WriteValuesText(ValuesText& text, const TelemetryRecord& record, char sep
     return static_cast<size_t>(out - text.data());
 }
 
+// "time;" and every caption followed by ";".
+void AppendHeader(std::string& out)
+{
+    out += "time;";
+    for (const Channel& channel : ChannelCatalogue()) {
+        AppendWindows1252(out, channel.caption);
+        out += ';';
+    }
+    out += LineEnd;
+}
+
 }  // namespace
 
 std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
@@ -45,13 +56,7 @@ std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
     std::string out;
     out.reserve(TypicalLineBytes * static_cast<size_t>(tables.BeaconCount + 1));
     AdviseHugePages(out.data(), out.capacity());
-
-    out += "time;";
-    for (const Channel& channel : ChannelCatalogue()) {
-        AppendWindows1252(out, channel.caption);
-        out += ';';
-    }
-    out += LineEnd;
+    AppendHeader(out);
 
     ValuesText values;
     for (int position = 1; position <= tables.BeaconCount; ++position) {
@@ -62,11 +67,20 @@ std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
     return out;
 }
 
+bool IsBeaconCsvFile(const QString& path)
+{
+    std::string header;
+    AppendHeader(header);
+    return FileHead(path, static_cast<qint64>(header.size())).toStdString() == header;
+}
+
 ExportResult WriteCsvFile(const QString& inputPath, const RecordTables& tables, const QLocale& locale)
 {
     if (inputPath.isEmpty())
         return {false, QStringLiteral("no input file")};
-    return WriteExportFile(OutputName(inputPath, u".csv"), BeaconCsvText(tables, locale));
+    static constexpr ExportFileKind Files[] = {{u".csv", IsBeaconCsvFile}};
+    const std::string texts[] = {BeaconCsvText(tables, locale)};
+    return WriteWindowExport(inputPath, u"_beacon", Files, texts);
 }
 
 }  // namespace skarvel

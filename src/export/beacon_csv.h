@@ -15,8 +15,12 @@ class RecordTables;
 // record its time stamp and the general number text of all 68 values, each followed by ";".
 std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale);
 
-// "Write CSV File": the beacon CSV named after InputPath. An empty InputPath writes nothing
-// and reports "no input file".
+// Whether a file begins with the header line of the beacon CSV: an earlier "Write CSV File".
+bool IsBeaconCsvFile(const QString& path);
+
+// "Write CSV File": the beacon CSV named after InputPath, never over a file that is not an
+// earlier beacon CSV (then the name gains "_beacon", "_beacon_2", ...). An empty InputPath
+// writes nothing and reports "no input file".
 ExportResult WriteCsvFile(const QString& inputPath, const RecordTables& tables, const QLocale& locale);
 
 }  // namespace skarvel

@@ -3,6 +3,7 @@
 #include "core/huge_pages.h"
 #include "core/number_text.h"
 #include "core/record_tables.h"
+#include "export/export_target.h"
 #include "export/export_text.h"
 #include "export/output_name.h"
 #include "export/windows1252.h"
@@ -20,6 +21,9 @@ constexpr double FilePi = 3.141592654;
 constexpr std::string_view Header = "timestamp;mag_x;mag_y;mag_z;f;dir";
 // A line: a time stamp and five numbers of up to 17 characters.
 constexpr size_t TypicalLineBytes = 120;
+// Far beyond the files of two full tables; anything larger is no file of ours.
+constexpr qint64 LargestMagFile = qint64{64} * 1024 * 1024;
+constexpr int FieldsPerLine = 6;
 
 size_t FirstChannel(MagSensor sensor)
 {
@@ -100,15 +104,30 @@ MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale)
     return texts;
 }
 
+bool IsMagFile(const QString& path)
+{
+    const QByteArray file = FileHead(path, LargestMagFile + 1);
+    const QByteArrayView lineEnd(LineEnd.data(), static_cast<qsizetype>(LineEnd.size()));
+    const QByteArray firstLine = QByteArray(Header.data(), static_cast<qsizetype>(Header.size())) + lineEnd.toByteArray();
+    if (file.size() > LargestMagFile || !file.startsWith(firstLine) || !file.endsWith(lineEnd))
+        return false;
+    for (qsizetype start = 0; start < file.size();) {
+        const qsizetype end = file.indexOf(lineEnd, start);
+        if (QByteArrayView(file).sliced(start, end - start).count(';') != FieldsPerLine - 1)
+            return false;
+        start = end + lineEnd.size();
+    }
+    return true;
+}
+
 ExportResult WriteMagFiles(QString& inputPath, const RecordTables& tables, const QLocale& locale)
 {
     if (inputPath.isEmpty())
         inputPath = DefaultMagInputPath.toString();
-    const MagFilesText texts = MagFilesTexts(tables, locale);
-    const ExportResult mmc = WriteExportFile(OutputName(inputPath, u"_mmc_mag.csv"), texts.Mmc);
-    if (!mmc.Ok)
-        return mmc;
-    return WriteExportFile(OutputName(inputPath, u"_mpu_mag.csv"), texts.Mpu);
+    MagFilesText texts = MagFilesTexts(tables, locale);
+    static constexpr ExportFileKind Files[] = {{u"_mmc_mag.csv", IsMagFile}, {u"_mpu_mag.csv", IsMagFile}};
+    const std::string files[] = {std::move(texts.Mmc), std::move(texts.Mpu)};
+    return WriteWindowExport(inputPath, {}, Files, files);
 }
 
 }  // namespace skarvel

@@ -39,14 +39,14 @@ bool SameFile(const QString& first, const QString& second)
     return a.exists() && b.exists() && a == b;
 }
 
-QString OutputName(const QString& inputPath, QStringView ending)
+bool IsDefaultInputPath(const QString& inputPath)
 {
-    const QString base = inputPath.left(BaseEnd(inputPath, FileNameStart(inputPath)));
-    const QString name = base + ending.toString();
-    const bool isDefault = inputPath == DefaultTlmInputPath || inputPath == DefaultMagInputPath;
-    if (isDefault || !SameFile(name, inputPath))
-        return name;
-    return base + QStringLiteral("_beacon") + ending.toString();
+    return inputPath == DefaultTlmInputPath || inputPath == DefaultMagInputPath || inputPath == DefaultScreenshotInputPath;
+}
+
+QString OutputBase(const QString& inputPath)
+{
+    return inputPath.left(BaseEnd(inputPath, FileNameStart(inputPath)));
 }
 
 }  // namespace skarvel

@@ -9,12 +9,16 @@ namespace skarvel {
 // input file was read. They name no input, so no export treats them as one.
 inline constexpr QStringView DefaultTlmInputPath = u"skarvel.tlm";
 inline constexpr QStringView DefaultMagInputPath = u"skarvel.txt";
+// What InputPath becomes when a screenshot is taken before any file was read.
+inline constexpr QStringView DefaultScreenshotInputPath = u"quorrel_screenshot.bmp";
 
-// The export file name for an input file: the input's folder, its file name up to the first
-// "." (the whole name when it has none), then ending. A folder name never takes part, so
-// data.old/pass.kss gives data.old/pass.csv. A name that would be the input file itself gets
-// "_beacon" before the ending, so an export never overwrites the file it was read from.
-QString OutputName(const QString& inputPath, QStringView ending);
+// Whether inputPath is one of the defaults above rather than a file that was read.
+bool IsDefaultInputPath(const QString& inputPath);
+
+// The base of the export file names for an input file: the input's folder and its file name
+// up to the first "." (the whole name when it has none). A folder name never takes part, so
+// data.old/pass.kss gives data.old/pass.
+QString OutputBase(const QString& inputPath);
 
 // Whether two paths name one file: the same absolute path, or, for files that exist, the
 // same file through links or a case-insensitive file system.

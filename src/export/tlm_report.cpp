@@ -1,5 +1,6 @@
 #include "export/tlm_report.h"
 
+#include "export/export_target.h"
 #include "export/export_text.h"
 #include "export/output_name.h"
 #include "export/record_texts.h"
@@ -29,6 +30,13 @@ void AppendChannelLines(std::string& out, const TlmReportTexts& texts, int first
     }
 }
 
+// The title and the rule under it: the lines every report begins with.
+void AppendHead(std::string& out)
+{
+    AppendLine(out, Title);
+    out.append(Rule).append(LineEnd);
+}
+
 }  // namespace
 
 TlmReportTexts CatalogueReportTexts(const std::array<QString, ChannelCount>& values)
@@ -44,8 +52,7 @@ TlmReportTexts CatalogueReportTexts(const std::array<QString, ChannelCount>& val
 std::string TlmReportText(const TlmReportTexts& texts, const QLocale& locale)
 {
     std::string out;
-    AppendLine(out, Title);
-    out.append(Rule).append(LineEnd);
+    AppendHead(out);
     out += LineEnd;
     AppendChannelLines(out, texts, 0, FirstObcChannel - 1);
     out += LineEnd;
@@ -56,11 +63,20 @@ std::string TlmReportText(const TlmReportTexts& texts, const QLocale& locale)
     return out;
 }
 
+bool IsTlmReportFile(const QString& path)
+{
+    std::string head;
+    AppendHead(head);
+    return FileHead(path, static_cast<qint64>(head.size())).toStdString() == head;
+}
+
 ExportResult WriteTlmFile(QString& inputPath, const TlmReportTexts& texts, const QLocale& locale)
 {
     if (inputPath.isEmpty())
         inputPath = DefaultTlmInputPath.toString();
-    return WriteExportFile(OutputName(inputPath, u".tlm"), TlmReportText(texts, locale));
+    static constexpr ExportFileKind Files[] = {{u".tlm", IsTlmReportFile}};
+    const std::string reports[] = {TlmReportText(texts, locale)};
+    return WriteWindowExport(inputPath, {}, Files, reports);
 }
 
 }  // namespace skarvel

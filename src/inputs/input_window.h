@@ -4,6 +4,7 @@
 
 namespace skarvel {
 
+class CommandGate;
 struct ProgramState;
 class TelemetrySink;
 
@@ -16,10 +17,12 @@ public:
 
     virtual ProgramState& State() = 0;
     virtual TelemetrySink& Sink() = 0;
+    // What every command that changes the tables passes through.
+    virtual CommandGate& Gate() = 0;
     // Channel captions and units as at start-up.
     virtual void FillChannelCatalogue() = 0;
-    // Empties the 68 value boxes.
-    virtual void ClearValueBoxes() = 0;
+    // Empties the 68 value boxes, the reception time and the address line.
+    virtual void ClearRecordView() = 0;
     // Empties the log pane.
     virtual void ClearLog() = 0;
     // Captions, value texts and units as the window shows them at this moment.

@@ -2,10 +2,10 @@
 
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
+#include "inputs/command_gate.h"
 #include "inputs/input_window.h"
 #include "inputs/kiss_file_reader.h"
 #include "inputs/line_ends.h"
-#include "inputs/read_in_progress_scope.h"
 #include "inputs/satnogs_reader.h"
 
 namespace skarvel {
@@ -60,15 +60,15 @@ void OpenCommands::MnuOpenServerLogClicked()
 
 void OpenCommands::Run(const OpenCommand& command)
 {
+    window_.Gate().Pass(window_.Sink(), [&] { Load(command); });
+}
+
+void OpenCommands::Load(const OpenCommand& command)
+{
     ProgramState& state = window_.State();
     TelemetrySink& sink = window_.Sink();
-    // A nested load would reset and refill the tables under the read that is yielding.
-    if (state.ReadInProgress) {
-        sink.SetStatus(ReadInProgressRefusal.toString());
-        return;
-    }
     window_.FillChannelCatalogue();
-    window_.ClearValueBoxes();
+    window_.ClearRecordView();
     state.tables.SetCount(TableKind::Beacon, 0);
     if (command.resetsObcCount)
         state.tables.SetCount(TableKind::Obc, 0);
@@ -78,7 +78,6 @@ void OpenCommands::Run(const OpenCommand& command)
     if (outcome == ChoiceOutcome::TooMany)
         return;
 
-    const ReadInProgressScope reading(state);
     for (const QString& path : list3_) {
         sink.SetStatus(path);
         sink.ProcessEvents();

@@ -33,7 +33,9 @@ public:
     const QStringList& List3() const { return list3_; }
 
 private:
+    // Through the window's command gate: refused while a file is being read.
     void Run(const OpenCommand& command);
+    void Load(const OpenCommand& command);
 
     InputWindow& window_;
     Dialogs dialogs_;

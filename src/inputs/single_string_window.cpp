@@ -1,6 +1,7 @@
 #include "inputs/single_string_window.h"
 
 #include "core/telemetry_sink.h"
+#include "inputs/command_gate.h"
 #include "inputs/input_window.h"
 #include "inputs/single_string_decode.h"
 
@@ -59,13 +60,16 @@ Form2::Form2(InputWindow& window, QWidget* parent)
 
 void Form2::Command1Clicked()
 {
-    const QString text = text1_->text();
-    const SingleStringResult result = DecodeSingleString(text, window_.State());
-    if (!result.Ok) {
-        message_->setText(result.Message);
-        return;
-    }
     TelemetrySink& sink = window_.Sink();
+    const QString text = text1_->text();
+    bool decoded = false;
+    window_.Gate().Pass(sink, [&] {
+        const SingleStringResult result = DecodeSingleString(text, window_.State());
+        message_->setText(result.Message);
+        decoded = result.Ok;
+    });
+    if (!decoded)
+        return;
     sink.SelectChannelAndShow(OnboardTimeChannel);
     // The lines take the values as the value boxes now show them.
     const QStringList lines = SingleStringLogLines(text, window_.ShownTexts(), QLocale());

@@ -19,7 +19,8 @@ public:
 
     // Click handler of Command1: decodes the text into OBC record 1, selects channel 29 and
     // lists the record in the log. A text that is no record leaves everything as it was and
-    // the window open, with the reason under the text box.
+    // the window open, with the reason under the text box; so does a decode refused because a
+    // file is being read, with the reason in the main window's status line.
     void Command1Clicked();
 
 private:

@@ -1,5 +1,7 @@
 #include "nconvert/converter_options.h"
 
+#include "core/product.h"
+
 #include <QFile>
 #include <QImage>
 
@@ -56,7 +58,9 @@ bool ConvertToPng(const QString& bmpPath, bool deleteSource, QString& error)
         return false;
     }
     // An 8-bit palette holds at most 256 colours.
-    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    // Marks the picture as the program's own, so a later screenshot may replace it.
+    indexed.setText(ScreenshotSoftwareKey.toString(), ProductTitle.toString());
     const QString pngPath = PngPathFor(bmpPath);
     if (!indexed.save(pngPath, "PNG")) {
         error = pngPath + ": cannot write the picture";

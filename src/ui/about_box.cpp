@@ -1,5 +1,6 @@
 #include "ui/about_box.h"
 
+#include "core/product.h"
 #include "ui/cubesat_picture.h"
 #include "ui/design_units.h"
 
@@ -62,7 +63,7 @@ AboutBox::AboutBox(QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    QLabel* title = AddLabel(this, "Label1", u"Skarvel Telemetry Decoder"_qs, TwipRect(120, 120, 4575, 375));
+    QLabel* title = AddLabel(this, "Label1", ProductTitle.toString(), TwipRect(120, 120, 4575, 375));
     QFont large = title->font();
     large.setPointSizeF(large.pointSizeF() * 13.5 / 8.25);
     title->setFont(large);

@@ -3,13 +3,14 @@
 #include "core/channel_catalogue.h"
 #include "ui/category_bars.h"
 #include "ui/category_ticker.h"
-#include "ui/record_view.h"
 
 #include <QAbstractButton>
 
 #include <qcustomplot.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace skarvel {
@@ -46,11 +47,11 @@ void PlaceLegendBelowPlot(QCustomPlot* plot)
 }  // namespace
 
 ChannelChart::ChannelChart(QCustomPlot* plot, const RecordTables& tables, const QAbstractButton* barsButton,
-                           RecordView& view)
+                           std::function<void(int)> showRecord)
     : plot_(plot),
       tables_(tables),
       barsButton_(barsButton),
-      view_(view),
+      showRecord_(std::move(showRecord)),
       ticker_(new CategoryTicker),
       barsGroup_(new QCPBarsGroup(plot))
 {
@@ -64,9 +65,8 @@ ChannelChart::ChannelChart(QCustomPlot* plot, const RecordTables& tables, const 
 
 void ChannelChart::ChartOneChannel(int k)
 {
-    if (tables_.Count(ChannelTable(k)) == 0)
-        return;
-    barChart_ = barsButton_->isChecked();
+    if (tables_.Count(ChannelTable(k)) > 0)
+        barChart_ = barsButton_->isChecked();
     Draw(std::array{k});
 }
 
@@ -80,16 +80,20 @@ void ChannelChart::ChartThreeChannels(int a, int b, int c)
     Draw(std::array{a, b, c});
 }
 
+double ChannelChart::StoredValue(int series, int row) const
+{
+    return tables_.Record(table_, row).Values[static_cast<size_t>(seriesChannels_.value(series))];
+}
+
 void ChannelChart::Draw(std::span<const int> channels)
 {
     const TableKind table = ChannelTable(channels.front());
     const int rows = tables_.Count(table);
-    // An empty table leaves the chart as it was, as the single chart does.
-    if (rows == 0)
+    if (rows == 0) {
+        Clear();
         return;
+    }
 
-    QVector<double> keys(rows);
-    std::iota(keys.begin(), keys.end(), 1.0);
     QVector<QString> labels(rows);
     std::vector<const TelemetryRecord*> records(static_cast<size_t>(rows));
     for (int i = 0; i < rows; ++i) {
@@ -99,12 +103,23 @@ void ChannelChart::Draw(std::span<const int> channels)
 
     plot_->clearPlottables();
     seriesChannels_.clear();
+    table_ = table;
     const double barWidth = CategoryFill / static_cast<double>(channels.size());
     for (size_t j = 0; j < channels.size(); ++j) {
         const int channel = channels[j];
-        QVector<double> values(rows);
-        for (int i = 0; i < rows; ++i)
-            values[i] = records[static_cast<size_t>(i)]->Values[channel];
+        // A value that is not finite has no place on the value axis: a line leaves a gap
+        // there, and no bar is drawn.
+        QVector<double> keys;
+        QVector<double> values;
+        keys.reserve(rows);
+        values.reserve(rows);
+        for (int i = 0; i < rows; ++i) {
+            const double value = records[static_cast<size_t>(i)]->Values[channel];
+            if (!std::isfinite(value) && barChart_)
+                continue;
+            keys.append(i + 1);
+            values.append(std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN());
+        }
         const QColor& colour = SeriesColours[j];
         QCPAbstractPlottable* series = nullptr;
         if (barChart_) {
@@ -136,7 +151,19 @@ void ChannelChart::Draw(std::span<const int> channels)
     plot_->xAxis->setTickLabelRotation(step > 0 ? 90 : 0);
     plot_->legend->setVisible(true);
     ShowAllRecords();
-    view_.ShowRecord(1);
+    showRecord_(1);
+}
+
+void ChannelChart::Clear()
+{
+    plot_->clearPlottables();
+    seriesChannels_.clear();
+    rows_ = 0;
+    ticker_->SetLabels({});
+    ticker_->SetFixedStep(0);
+    plot_->legend->setVisible(false);
+    plot_->xAxis->setRange(0.5, 1.5);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void ChannelChart::ShowAllRecords()
@@ -144,11 +171,35 @@ void ChannelChart::ShowAllRecords()
     if (rows_ == 0)
         return;
     plot_->xAxis->setRange(0.5, rows_ + 0.5);
-    plot_->yAxis->rescale(true);
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    for (int i = 0; i < plot_->plottableCount(); ++i) {
+        const QCPPlottableInterface1D* series = plot_->plottable(i)->interface1D();
+        for (int k = 0; k < series->dataCount(); ++k) {
+            const double value = series->dataMainValue(k);
+            if (std::isfinite(value)) {
+                lowest = std::min(lowest, value);
+                highest = std::max(highest, value);
+            }
+        }
+    }
+    if (lowest > highest) {
+        // Nothing finite to show: a plain axis around zero.
+        lowest = highest = 0;
+    }
+    // Bars stand on zero.
+    if (barChart_) {
+        lowest = std::min(lowest, 0.0);
+        highest = std::max(highest, 0.0);
+    }
+    if (lowest == highest) {
+        const double half = lowest == 0 ? 1 : std::abs(lowest) / 2;
+        lowest -= half;
+        highest += half;
+    }
     // A little room above and below the values, but bars keep standing on zero.
-    const QCPRange values = plot_->yAxis->range();
-    const double room = values.size() * ValueAxisRoom;
-    plot_->yAxis->setRange(values.lower == 0 ? 0 : values.lower - room, values.upper == 0 ? 0 : values.upper + room);
+    const double room = (highest - lowest) * ValueAxisRoom;
+    plot_->yAxis->setRange(lowest == 0 ? 0 : lowest - room, highest == 0 ? 0 : highest + room);
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -38,9 +38,10 @@ QString ChartInteraction::HoverText(QPoint position) const
     const QChar separator = QLocale().decimalPoint().front();
     QString text = u'#' + QString::number(row) + u"  "_qs + chart_.Ticker().Labels()[row - 1];
     for (int i = 0; i < plot_->plottableCount(); ++i) {
-        QCPAbstractPlottable* series = plot_->plottable(i);
-        const double value = series->interface1D()->dataMainValue(row - 1);
-        text += u'\n' + series->name() + u": "_qs + GeneralNumberText(value, separator);
+        const double value = chart_.StoredValue(i, row);
+        text += u'\n' + plot_->plottable(i)->name() + u": "_qs + GeneralNumberText(value, separator);
+        if (!std::isfinite(value))
+            text += u" (not drawn)"_qs;
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "core/product.h"
 #include "ui/about_box.h"
 #include "ui/channel_chart.h"
 #include "ui/chart_interaction.h"
@@ -7,6 +8,7 @@
 #include "ui/record_navigator.h"
 #include "ui/record_view.h"
 #include "ui/design_units.h"
+#include "ui/value_box.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -63,10 +65,20 @@ constexpr int GridControlHeight = GridRowPitch;
 constexpr int OptionWidth = ValueLeft - OptionLeft - TwipsPerPixel;
 constexpr int ValueWidth = UnitLeft - ValueLeft - TwipsPerPixel;
 constexpr int UnitGap = 4 * TwipsPerPixel;
+constexpr int UnitWidth = 495;
 
 // Sun-sensor temperatures are shown in grey.
 constexpr int FirstGreyValue = 53;
 constexpr int LastGreyValue = 57;
+// Its box shows words ("Real Time Kinematic"), not numbers, and it has no unit: the box takes
+// the unit label's place too.
+constexpr int FixQualityChannel = 64;
+
+// The widest texts the decoders give a value box: a ten-digit count (the on-board time, the
+// uptimes) and a two-decimal reading with sign and five whole digits.
+const QStringList WidestValueTexts = {QStringLiteral("4294967295"), QStringLiteral("-22753.82")};
+// The widest record position text.
+const QString WidestPositionText = QStringLiteral("#32767 / 32767");
 
 void SetTextColour(QWidget* widget, const QColor& colour)
 {
@@ -95,14 +107,13 @@ QLineEdit* StatusBox(const char* name, QWidget* parent, QRect place)
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(u"Form1"_qs);
-    setWindowTitle(u"Skarvel Telemetry Decoder"_qs);
+    setWindowTitle(ProductTitle.toString());
 
     QFont designFont = font();
     designFont.setPointSizeF(DesignPointSize);
     setFont(designFont);
 
     auto* central = new QWidget(this);
-    central->setFixedSize(WindowWidthTwips / TwipsPerPixel, WindowHeightTwips / TwipsPerPixel);
     setCentralWidget(central);
 
     BuildMenus();
@@ -110,6 +121,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     BuildTabs(central);
     BuildChartFrame(central);
     BuildFootRow(central);
+    FitGridToTexts();
+    FitPositionText();
+    central->setFixedSize(WindowWidthTwips / TwipsPerPixel + extraWidth_, WindowHeightTwips / TwipsPerPixel);
+    TakeDropsOnTheChartOnly();
 
     // Log lines reach the pane in batches, at the latest at the event loop's next turn:
     // appending one line at a time would cost a long read most of its time.
@@ -123,8 +138,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     timer1_->setInterval(1000);
     timer1_->start();
 
-    view_ = std::make_unique<RecordView>(state_.tables, channels_.values, label4_);
-    chart_ = std::make_unique<ChannelChart>(msChart1_, state_.tables, check1_, *view_);
+    view_ = std::make_unique<RecordView>(state_, channels_.values, label4_);
+    chart_ = std::make_unique<ChannelChart>(msChart1_, state_.tables, check1_,
+                                            [this](int n) { navigator_->ShowRecordNumber(n); });
     navigator_ = std::make_unique<RecordNavigator>(
         state_, RecordNavigator::Widgets{channels_, frame1_, hScroll1_, text2_}, *view_, *chart_);
     chartInteraction_ = new ChartInteraction(msChart1_, *chart_);
@@ -241,8 +257,77 @@ void MainWindow::BuildChannelGrid(QWidget* page, int firstChannel, int lastChann
 
         auto* unit = new QLabel(page);
         unit->setObjectName(u"Label1_"_qs + index);
-        unit->setGeometry(TwipRect(UnitLeft + UnitGap + shift, top, 495, GridControlHeight).translated(-pageOrigin));
+        unit->setGeometry(TwipRect(UnitLeft + UnitGap + shift, top, UnitWidth, GridControlHeight).translated(-pageOrigin));
         channels_.units[k] = unit;
+    }
+}
+
+void MainWindow::FitGridToTexts()
+{
+    // The platform's fonts run wider than the design's: the grid's columns grow until every
+    // caption, the widest value texts and every unit fit, and the window grows with them.
+    int optionWidth = OptionWidth / TwipsPerPixel;
+    int valueWidth = ValueWidth / TwipsPerPixel;
+    int unitWidth = UnitWidth / TwipsPerPixel;
+    // The captions and units are written later; they are measured in controls like theirs.
+    QRadioButton caption;
+    caption.setFont(channels_.options[0]->font());
+    QLabel unit;
+    unit.setFont(channels_.units[0]->font());
+    for (int k = 0; k < ChannelCount; ++k) {
+        caption.setText(ChannelCaption(k));
+        optionWidth = std::max(optionWidth, caption.sizeHint().width());
+        unit.setText(ChannelUnit(k));
+        unitWidth = std::max(unitWidth, unit.sizeHint().width());
+    }
+    for (const QString& text : WidestValueTexts)
+        valueWidth = std::max(valueWidth, WidthForText(channels_.values[0], text));
+
+    const int gap = UnitGap / TwipsPerPixel;
+    const int designPitch = GridColumnPitch / TwipsPerPixel;
+    const int pitch = std::max(designPitch, optionWidth + 1 + valueWidth + gap + unitWidth + gap);
+    extraWidth_ = 3 * (pitch - designPitch);
+    for (int k = 0; k < ChannelCount; ++k) {
+        const int column = (k < FirstObcChannel ? k : k - FirstObcChannel) % 3;
+        const int left = channels_.options[k]->x() - column * designPitch + column * pitch;
+        const int top = channels_.options[k]->y();
+        const int height = channels_.options[k]->height();
+        channels_.options[k]->setGeometry(left, top, optionWidth, height);
+        const int valueLeft = left + optionWidth + 1;
+        const bool wordsBox = k == FixQualityChannel;
+        channels_.values[k]->setGeometry(valueLeft, top, wordsBox ? valueWidth + gap + unitWidth : valueWidth, height);
+        channels_.units[k]->setGeometry(valueLeft + valueWidth + gap, top, unitWidth, height);
+        // Its empty unit label stands under the wider box.
+        channels_.units[k]->setHidden(wordsBox);
+    }
+
+    // What stands right of the grid moves right with it; what spans the window grows.
+    for (QWidget* widget : {static_cast<QWidget*>(ssTab1_), static_cast<QWidget*>(text5_),
+                            static_cast<QWidget*>(frame1_), static_cast<QWidget*>(msChart1_),
+                            static_cast<QWidget*>(text4_)})
+        widget->resize(widget->width() + extraWidth_, widget->height());
+    for (QWidget* widget : {static_cast<QWidget*>(label4_), static_cast<QWidget*>(check1_),
+                            static_cast<QWidget*>(text2_), static_cast<QWidget*>(hScroll1_)})
+        widget->move(widget->x() + extraWidth_, widget->y());
+}
+
+void MainWindow::FitPositionText()
+{
+    // "#32767 / 32767" must show whole: the position text grows to the left, into the
+    // status line.
+    const int shortfall = WidthForText(text2_, WidestPositionText) - text2_->width();
+    if (shortfall <= 0)
+        return;
+    text2_->setGeometry(text2_->x() - shortfall, text2_->y(), text2_->width() + shortfall, text2_->height());
+    text4_->resize(text4_->width() - shortfall, text4_->height());
+}
+
+void MainWindow::TakeDropsOnTheChartOnly()
+{
+    // A file dropped on a text box would put its address there, and a report would write it.
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        if (widget != msChart1_)
+            widget->setAcceptDrops(false);
     }
 }
 
@@ -384,6 +469,12 @@ void MainWindow::ApplyConfig(const Config& config)
     command1_->setVisible(config.ScreenshotShown);
 }
 
+void MainWindow::ClearRecordView()
+{
+    view_->Clear();
+    label5_->clear();
+}
+
 void MainWindow::ClearLog()
 {
     pendingLog_.clear();
@@ -417,7 +508,11 @@ void MainWindow::FlushLog()
 
 void MainWindow::SetStatus(const QString& text)
 {
+    // A text longer than the line shows its start, where the count or the file name stands;
+    // the whole of it is the line's tool tip.
     text4_->setText(text);
+    text4_->setCursorPosition(0);
+    text4_->setToolTip(text);
 }
 
 void MainWindow::SetCounterText(const QString& text)

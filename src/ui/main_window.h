@@ -66,6 +66,8 @@ public:
     // Keeps the settings and shows what they change in the window.
     void ApplyConfig(const Config& config);
     const Config& Configuration() const { return config_; }
+    // Empty value boxes, no reception time and no address line, as before anything was read.
+    void ClearRecordView();
     void ClearLog();
     void ShowAboutBox();
 
@@ -93,6 +95,9 @@ private:
     void BuildChannelGrid(QWidget* page, int firstChannel, int lastChannel, QPoint pageOrigin);
     void BuildChartFrame(QWidget* central);
     void BuildFootRow(QWidget* central);
+    void FitGridToTexts();
+    void FitPositionText();
+    void TakeDropsOnTheChartOnly();
     void ConnectHandlers();
     int ChannelOf(const QRadioButton* option) const;
     void FlushLog();
@@ -126,6 +131,8 @@ private:
     ChartInteraction* chartInteraction_ = nullptr;
     AboutBox* aboutBox_ = nullptr;
     Qt::KeyboardModifiers clickModifiers_;
+    // Pixels the window is wider than designed, so the grid's texts fit.
+    int extraWidth_ = 0;
     bool busy_ = false;
 };
 

@@ -82,6 +82,15 @@ void RecordNavigator::ScrollChanged()
         view_.ShowRecord(widgets_.scrollBar->value());
 }
 
+void RecordNavigator::ShowRecordNumber(int n)
+{
+    QScrollBar* scrollBar = widgets_.scrollBar;
+    if (scrollBar->value() == n)
+        ScrollChanged();
+    else
+        scrollBar->setValue(n);  // its Change handler shows the record
+}
+
 void RecordNavigator::SetScrollMaximum(int maximum)
 {
     scrollMaximum_ = maximum;

@@ -29,6 +29,9 @@ public:
     void ChannelClicked(int k, bool combined);
     // Change handler of the record scroll bar.
     void ScrollChanged();
+    // Shows record n with the scroll bar and the position text standing on it, so the boxes
+    // never show another record than the one these name.
+    void ShowRecordNumber(int n);
 
     // The scroll bar cannot hold a maximum below its minimum 1, so the true maximum (0 for
     // an empty table) is kept here.

@@ -1,6 +1,7 @@
 #include "ui/record_view.h"
 
 #include "export/record_texts.h"
+#include "ui/value_box.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -8,9 +9,15 @@
 
 namespace skarvel {
 
-RecordView::RecordView(const RecordTables& tables, const std::array<QLineEdit*, ChannelCount>& valueBoxes,
+namespace {
+
+const QString TimestampCaption = QStringLiteral("RX Timestamp: ");
+
+}  // namespace
+
+RecordView::RecordView(const ProgramState& state, const std::array<QLineEdit*, ChannelCount>& valueBoxes,
                        QLabel* timestampLabel)
-    : tables_(tables), valueBoxes_(valueBoxes), timestampLabel_(timestampLabel)
+    : state_(state), valueBoxes_(valueBoxes), timestampLabel_(timestampLabel), designFont_(valueBoxes[0]->font())
 {
 }
 
@@ -19,18 +26,23 @@ void RecordView::ShowRecord(int n)
     if (n == 0)
         return;
     const QLocale locale;
-    const TelemetryRecord& beacon = tables_.Record(TableKind::Beacon, n);
-    const TelemetryRecord& obc = tables_.Record(TableKind::Obc, n);
+    const RecordTables& tables = state_.tables;
+    const TelemetryRecord& beacon = tables.Record(TableKind::Beacon, n);
+    const TelemetryRecord& obc = tables.Record(TableKind::Obc, n);
     for (int channel = 0; channel < ChannelCount; ++channel) {
         const TelemetryRecord& record = ChannelTable(channel) == TableKind::Beacon ? beacon : obc;
-        if (const auto text = RecordValueUpdate(channel, record.Values[channel], locale)) {
-            QLineEdit* box = valueBoxes_[channel];
-            box->setText(*text);
-            // A long number shows its leading digits, not its tail.
-            box->setCursorPosition(0);
-        }
+        if (const auto text = RecordValueUpdate(channel, record.Values[channel], locale))
+            ShowWholeText(valueBoxes_[channel], *text, designFont_);
     }
-    timestampLabel_->setText(u"RX Timestamp: "_qs + obc.RxTimestamp);
+    const TableKind shownTable = ChannelTable(state_.SelectedChannel);
+    timestampLabel_->setText(TimestampCaption + (shownTable == TableKind::Beacon ? beacon : obc).RxTimestamp);
+}
+
+void RecordView::Clear()
+{
+    for (QLineEdit* box : valueBoxes_)
+        ShowWholeText(box, QString(), designFont_);
+    timestampLabel_->clear();
 }
 
 }  // namespace skarvel

@@ -1,11 +1,15 @@
 #include "ui/screenshot.h"
 
+#include "core/product.h"
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
+#include "export/export_target.h"
 #include "export/output_name.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QPixmap>
@@ -23,6 +27,35 @@ namespace skarvel {
 namespace {
 
 constexpr QStringView ConverterName = u"nconvert";
+constexpr QStringView BmpEnding = u".bmp";
+
+// A BMP at the name is never ours to replace: the converter removes each one it converts.
+bool NeverOwnBmp(const QString&)
+{
+    return false;
+}
+
+bool IsOwnScreenshot(const QString& path)
+{
+    QImageReader reader(path, "png");
+    return reader.canRead() && reader.text(ScreenshotSoftwareKey.toString()) == ProductTitle;
+}
+
+constexpr ExportFileKind ScreenshotFiles[] = {{BmpEnding, NeverOwnBmp}, {u".png", IsOwnScreenshot}};
+
+// Saves picture as a new BMP file; a file that could not be written whole is removed.
+QString SaveNewBmp(const QImage& picture, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return file.errorString();
+    QImageWriter writer(&file, "bmp");
+    if (writer.write(picture) && file.flush())
+        return {};
+    const QString problem = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+    file.remove();
+    return problem;
+}
 
 // Hides the widgets for the lifetime of the object, then puts back what was shown before.
 class HiddenWhileCapturing {
@@ -63,8 +96,8 @@ QString ScreenshotName(const QString& imagePath, const QString& inputPath)
     QString name = imagePath + inputPath.mid(nameStart);
     name.replace(QStringLiteral("csv"), QStringLiteral("bmp"));
     name.replace(QStringLiteral("kss"), QStringLiteral("bmp"));
-    if (!name.endsWith(u".bmp") || SameFile(name, inputPath))
-        name += u".bmp";
+    if (!name.endsWith(BmpEnding))
+        name += BmpEnding;
     return name;
 }
 
@@ -82,10 +115,17 @@ void TakeScreenshot(const ScreenshotWidgets& widgets, const QString& imagePath, 
     const QImage picture = CaptureClientArea(widgets, sink);
     if (state.InputPath.isEmpty())
         state.InputPath = DefaultScreenshotInputPath.toString();
-    const QString bmp = ScreenshotName(imagePath, state.InputPath);
-    QImageWriter writer(bmp, "bmp");
-    if (!writer.write(picture)) {
-        sink.SetStatus(bmp + QStringLiteral(" could not be saved: ") + writer.errorString());
+    const QString named = ScreenshotName(imagePath, state.InputPath);
+    // Never over a file that is not an earlier screenshot of ours, nor the input itself.
+    const std::optional<ChosenBase> chosen =
+        ChooseExportBase(named.chopped(BmpEnding.size()), {}, ScreenshotFiles, state.InputPath);
+    if (!chosen) {
+        sink.SetStatus(named + QStringLiteral(" could not be saved: every name for it is taken by other files"));
+        return;
+    }
+    const QString bmp = chosen->base + BmpEnding.toString();
+    if (const QString problem = SaveNewBmp(picture, bmp); !problem.isEmpty()) {
+        sink.SetStatus(bmp + QStringLiteral(" could not be saved: ") + problem);
         return;
     }
     sink.SetStatus(bmp + QStringLiteral(" saved"));
@@ -100,8 +140,7 @@ void TakeScreenshot(const ScreenshotWidgets& widgets, const QString& imagePath, 
         converter.runMessageBox(box);
         return;
     }
-    sink.SetStatus(QString(bmp).replace(QStringLiteral("bmp"), QStringLiteral("png"))
-                   + QStringLiteral(" converted and saved"));
+    sink.SetStatus(chosen->base + QStringLiteral(".png converted and saved"));
 }
 
 }  // namespace skarvel

@@ -14,13 +14,11 @@ namespace skarvel {
 struct ProgramState;
 class TelemetrySink;
 
-// What InputPath becomes when a screenshot is taken before any file was read; it keeps it.
-inline constexpr QStringView DefaultScreenshotInputPath = u"quorrel_screenshot.bmp";
-
 // The BMP file of a screenshot: imagePath, then the file name of inputPath with every "csv"
-// and "kss" of the whole text turned into "bmp". A name that still does not end in ".bmp",
-// or that names the input file itself, gets ".bmp" appended, so the screenshot never writes
-// over a file of the user's and the converter never removes one.
+// and "kss" of the whole text turned into "bmp"; ".bmp" is appended when it does not end so.
+// The screenshot takes "_2", "_3", ... after the name's stem where a file that is not an
+// earlier screenshot of ours (or the input itself) stands at the BMP's or the PNG's name, so
+// it never writes over a file of the user's and the converter never removes one.
 QString ScreenshotName(const QString& imagePath, const QString& inputPath);
 
 // nconvert on the search path, else beside this program; empty when there is none.

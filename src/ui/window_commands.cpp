@@ -1,7 +1,6 @@
 #include "ui/window_commands.h"
 
 #include "inputs/open_files_dialog.h"
-#include "inputs/read_in_progress_scope.h"
 #include "ui/chart_drop.h"
 #include "ui/dropped_file.h"
 #include "ui/export_commands.h"
@@ -23,6 +22,7 @@ WindowCommands::WindowCommands(MainWindow& window)
     : window_(window),
       widgets_(window.CommandControls()),
       seams_(PlatformCommandSeams()),
+      gate_(window.State()),
       open_(*this, {[this](const QString& filter) { return seams_.openFiles(&window_, filter); },
                     [this] { TellTooManyFiles(&window_, seams_.runMessageBox); }})
 {
@@ -68,14 +68,7 @@ void WindowCommands::MnuDecodeSingleStrClicked()
 
 void WindowCommands::FileDropped(const QString& path)
 {
-    ProgramState& state = window_.State();
-    if (state.ReadInProgress) {
-        window_.SetStatus(ReadInProgressRefusal.toString());
-        return;
-    }
-    // The drop yields before it reads; no other read may start in that yield.
-    const ReadInProgressScope reading(state);
-    ReadDroppedFile(path, state, window_);
+    gate_.Pass(window_, [&] { ReadDroppedFile(path, window_.State(), window_); });
 }
 
 void WindowCommands::Command1Clicked()
@@ -99,10 +92,9 @@ void WindowCommands::FillChannelCatalogue()
     window_.FillChannelCatalogue();
 }
 
-void WindowCommands::ClearValueBoxes()
+void WindowCommands::ClearRecordView()
 {
-    for (QLineEdit* box : widgets_.channels.values)
-        box->clear();
+    window_.ClearRecordView();
 }
 
 void WindowCommands::ClearLog()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inputs/command_gate.h"
 #include "inputs/input_window.h"
 #include "inputs/open_commands.h"
 #include "inputs/single_string_window.h"
@@ -12,7 +13,6 @@
 #include <functional>
 
 namespace skarvel {
-
 
 // Everything the commands hand to the user or look for outside the program. Tests replace
 // these, so that no test waits for a person.
@@ -36,15 +36,16 @@ public:
     // The single-string window while it is open.
     Form2* SingleStringWindow() const { return form2_; }
 
-    // The drop handler of the chart: reads the file unless another read is in progress.
-    // Files named on the command line come this way too.
+    // The drop handler of the chart: reads the file through the command gate. Files named on
+    // the command line come this way too.
     void FileDropped(const QString& path);
 
     // InputWindow
     ProgramState& State() override;
     TelemetrySink& Sink() override;
+    CommandGate& Gate() override { return gate_; }
     void FillChannelCatalogue() override;
-    void ClearValueBoxes() override;
+    void ClearRecordView() override;
     void ClearLog() override;
     TlmReportTexts ShownTexts() const override;
 
@@ -56,6 +57,7 @@ private:
     MainWindow& window_;
     CommandWidgets widgets_;
     CommandSeams seams_;
+    CommandGate gate_;
     OpenCommands open_;
     QPointer<Form2> form2_;
 };

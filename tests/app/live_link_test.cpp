@@ -79,8 +79,9 @@ TEST_F(LiveLinkTest, DecodesEveryFrameHoweverTheStreamIsCutAndCapturesThemReadab
     ASSERT_NE(peer, nullptr);
     RecordTables& tables = state.tables;
 
-    // Bytes before the first FEND belong to no frame; then one frame in one write.
-    Send(peer, QByteArray("\x01noise\xDB") + Kiss(test::ObcFrame(1)));
+    // A TNC that sends a FEND only after each frame: the connection's first frame has none
+    // in front, and is decoded all the same.
+    Send(peer, Kiss(test::ObcFrame(1)).sliced(1));
     ASSERT_TRUE(WaitFor([&] { return tables.ObcCount == 1; }));
     EXPECT_EQ(sink.refreshes, 1);
     EXPECT_EQ(sink.log.value(0), LiveStamp + QStringLiteral(" | len:  | 142"));

@@ -108,11 +108,16 @@ private:
             plan_.steps.push_back({ServerStep::Kind::Pause, {}, milliseconds});
     }
 
-    // A new connection begins with noise: bytes before the first FEND belong to no frame.
+    // A new connection begins with noise up to its first FEND, which the link takes for a
+    // frame, as it must for TNCs that send no FEND before their first frame: one that decodes
+    // to nothing.
     void OpenConnection()
     {
         synchronised_ = false;
-        unsent_ += Noise(Uniform(1, 60));
+        const QByteArray noise = Noise(Uniform(1, 60));
+        unsent_ += noise;
+        plan_.blocks << Fend + noise + Fend;
+        ++plan_.junkFrames;
     }
 
     void StartGroup()

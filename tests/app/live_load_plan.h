@@ -22,7 +22,7 @@ struct ServerStep {
 };
 
 // A KISS stream as a busy, unreliable server delivers it: bursts of many frames in one write,
-// frames trickled a byte or a few at a time, noise before the first FEND of each connection,
+// frames trickled a byte or a few at a time, noise up to the first FEND of each connection,
 // junk frames and runs of FENDs between frames, one run of noise too long to be a frame, and
 // restarts that cut a frame off half-way, each followed by a backlog of hundreds of frames in
 // one write.

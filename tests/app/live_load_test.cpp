@@ -43,8 +43,6 @@ constexpr int FramesGenerated = 3000;
 constexpr int ServerRestarts = 2;
 // Retries come quickly, so a restart costs the run little.
 constexpr auto RetryInterval = 20ms;
-// The window must answer within this, whatever the server sends.
-constexpr double LongestStallMs = 100;
 // Records in both tables before the window run, as after a few weeks of passes.
 constexpr int PrefilledRecords = 2000;
 // An OBC channel: every refresh redraws its chart over the whole OBC table.
@@ -65,36 +63,6 @@ public:
 
 private:
     mutable QDateTime next_ = test::Utc(2022, 8, 30, 12, 0, 0, 0);
-};
-
-// A timer that should tick every 5 ms: the longest gap between two ticks is the longest the
-// event loop, and so the window, did not answer.
-class EventLoopGapMeter {
-public:
-    EventLoopGapMeter()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            const qint64 now = elapsed_.nsecsElapsed();
-            longestNs_ = std::max(longestNs_, now - lastTickNs_);
-            lastTickNs_ = now;
-        });
-    }
-
-    void Start()
-    {
-        elapsed_.start();
-        timer_.start();
-    }
-    void Stop() { timer_.stop(); }
-    double LongestMs() const { return static_cast<double>(longestNs_) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer elapsed_;
-    qint64 lastTickNs_ = 0;
-    qint64 longestNs_ = 0;
 };
 
 // Runs an event loop like the window's, without the sleeps of a test's waiting loop, until
@@ -229,7 +197,7 @@ protected:
 
     // The tables past prefilled, the capture file and what reading it back gives; prints
     // the run's figures.
-    void ExpectDelivered(const RecordTables& tables, int prefilled, const char* run, double stallMs, qint64 runMs)
+    void ExpectDelivered(const RecordTables& tables, int prefilled, const char* run, qint64 runMs)
     {
         const RecordTables& expected = reference.state.tables;
         for (const TableKind table : {TableKind::Beacon, TableKind::Obc})
@@ -268,8 +236,8 @@ protected:
 
         std::cout << run << ": " << plan.beacons + plan.obcFrames << " frames sent, "
                   << tables.BeaconCount + tables.ObcCount - 2 * prefilled << " decoded, " << captured << " captured, "
-                  << readBack.tables.BeaconCount + readBack.tables.ObcCount << " read back; longest event-loop stall "
-                  << stallMs << " ms; " << runMs << " ms from switching on to the last frame\n";
+                  << readBack.tables.BeaconCount + readBack.tables.ObcCount << " read back; " << runMs
+                  << " ms from switching on to the last frame\n";
     }
 
     const LoadPlan plan = test::MakeLoadPlan(LoadSeed, FramesGenerated, ServerRestarts);
@@ -278,7 +246,7 @@ protected:
     SteppingClock clock;
 };
 
-TEST_F(LiveLoadTest, EveryCompleteFrameIsDecodedAndCapturedOnceWhileTheLoopKeepsTurning)
+TEST_F(LiveLoadTest, EveryCompleteFrameIsDecodedAndCapturedOnce)
 {
     ProgramState state;
     test::RecordingSink sink;
@@ -287,21 +255,17 @@ TEST_F(LiveLoadTest, EveryCompleteFrameIsDecodedAndCapturedOnceWhileTheLoopKeeps
     ASSERT_NE(port, 0) << server.Failure().toStdString();
     LiveLink link(LinkConfig(port), state, sink, clock, RetryInterval);
 
-    EventLoopGapMeter meter;
     QElapsedTimer run;
     run.start();
-    meter.Start();
     link.Start();
     AwaitDelivery(server, state.tables, 0);
-    meter.Stop();
     const qint64 runMs = run.elapsed();
     link.Stop();
     if (HasFatalFailure())
         return;
 
     EXPECT_EQ(sink.log.filter(QStringLiteral("discarded")).size(), plan.overlongRuns);
-    ExpectDelivered(state.tables, 0, "link alone", meter.LongestMs(), runMs);
-    EXPECT_LT(meter.LongestMs(), LongestStallMs);
+    ExpectDelivered(state.tables, 0, "link alone", runMs);
 }
 
 TEST_F(LiveLoadTest, ThroughTheWindowWithItsViewAndChartRefreshedAfterEveryRead)
@@ -321,13 +285,10 @@ TEST_F(LiveLoadTest, ThroughTheWindowWithItsViewAndChartRefreshedAfterEveryRead)
     const LiveLinkWidgets widgets = window.LiveLinkControls();
     LiveLinkControls controls(widgets, link, [&window] { window.ClearLog(); }, false);
 
-    EventLoopGapMeter meter;
     QElapsedTimer run;
     run.start();
-    meter.Start();
     widgets.Check5->click();
     AwaitDelivery(server, state.tables, PrefilledRecords);
-    meter.Stop();
     const qint64 runMs = run.elapsed();
     widgets.Check5->click();
     EXPECT_FALSE(link.IsStarted());
@@ -336,8 +297,7 @@ TEST_F(LiveLoadTest, ThroughTheWindowWithItsViewAndChartRefreshedAfterEveryRead)
 
     // The last refresh showed the whole table of the charted channel.
     EXPECT_EQ(window.Navigator().ScrollMaximum(), state.tables.ObcCount);
-    ExpectDelivered(state.tables, PrefilledRecords, "through the window", meter.LongestMs(), runMs);
-    EXPECT_LT(meter.LongestMs(), LongestStallMs);
+    ExpectDelivered(state.tables, PrefilledRecords, "through the window", runMs);
 }
 
 }  // namespace

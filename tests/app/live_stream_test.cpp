@@ -27,7 +27,8 @@ TEST(KissStreamAssembler, CutsTheStreamIntoWholeFramesWhateverTheReads)
         {"two frames sharing a FEND", {Hex("C00041C00042C0")}, {Hex("C00041C0"), Hex("C00042C0")}},
         {"frame split over reads", {Hex("C00041"), Hex("4243"), Hex("C0")}, {Hex("C000414243C0")}},
         {"split between FESC and TFEND", {Hex("C00041DB"), Hex("DC42C0")}, {Hex("C00041DBDC42C0")}},
-        {"bytes before the first FEND", {Hex("4142DBDC"), Hex("43C00044C0")}, {Hex("C00044C0")}},
+        // TNCs that send a FEND only after each frame: the first frame has none in front.
+        {"no FEND before the first frame", {Hex("0041DBDC"), Hex("43C00044C0")}, {Hex("C00041DBDC43C0"), Hex("C00044C0")}},
         {"empty frames dropped", {Hex("C0C0C0"), Hex("C01045C0C0")}, {Hex("C01045C0")}},
         {"unfinished tail kept back", {Hex("C00041C0C00042")}, {Hex("C00041C0")}},
     };
@@ -63,8 +64,8 @@ TEST(KissStreamAssembler, ResetForgetsAnUnfinishedFrame)
     KissStreamAssembler assembler;
     assembler.Feed(Hex("C00041"));
     assembler.Reset();
-    // After a reset the stream must see a FEND again before a frame starts.
-    EXPECT_EQ(assembler.Feed(Hex("42C00043C0")).frames, QList<QByteArray>{Hex("C00043C0")});
+    // A new connection's bytes up to its first FEND are its first frame.
+    EXPECT_EQ(assembler.Feed(Hex("0042C00043C0")).frames, (QList<QByteArray>{Hex("C00042C0"), Hex("C00043C0")}));
 }
 
 TEST(LoadLiveFrame, UnescapesDropsTheCommandByteAndAppendsNul)

@@ -90,17 +90,11 @@ TEST_F(WriteCsvFileTest, ReportsAMissingInputAndAFileThatCannotBeWritten)
     EXPECT_FALSE(noInput.Ok);
     EXPECT_EQ(noInput.Status, "no input file");
 
-    // A folder stands where the file would go.
-    QDir(folder.path()).mkdir("pass.csv");
-    const ExportResult blocked = WriteCsvFile(folder.filePath("pass.kss"), Tables(), English);
-    EXPECT_FALSE(blocked.Ok);
-    EXPECT_TRUE(blocked.Status.startsWith(folder.filePath("pass.csv") + " could not be written: "));
-    EXPECT_FALSE(blocked.Status.endsWith(": "));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
-
     const ExportResult noFolder = WriteCsvFile(folder.filePath("gone/pass.kss"), Tables(), English);
     EXPECT_FALSE(noFolder.Ok);
     EXPECT_TRUE(noFolder.Status.startsWith(folder.filePath("gone/pass.csv") + " could not be written: "));
+    EXPECT_FALSE(noFolder.Status.endsWith(": "));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 }  // namespace

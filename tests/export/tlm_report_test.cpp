@@ -119,11 +119,10 @@ TEST_F(WriteTlmFileTest, NamedAfterTheInputOrReportsWhyNot)
     const TlmReportTexts texts = CatalogueReportTexts(ShownTexts(German));
     EXPECT_EQ(WriteTlmFile(inputPath, texts, German).Status, folder.filePath("pass1.tlm") + " has been written");
 
-    QDir(folder.path()).mkdir("pass2.tlm");
-    QString blocked = folder.filePath("pass2.kss");
+    QString blocked = folder.filePath("gone/pass2.kss");
     const ExportResult result = WriteTlmFile(blocked, texts, German);
     EXPECT_FALSE(result.Ok);
-    EXPECT_TRUE(result.Status.startsWith(folder.filePath("pass2.tlm") + " could not be written: "));
+    EXPECT_TRUE(result.Status.startsWith(folder.filePath("gone/pass2.tlm") + " could not be written: "));
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
-#include "inputs/read_in_progress_scope.h"
+#include "inputs/command_gate.h"
 #include "ui/commands_test_support.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
+
+#include <qcustomplot.h>
 
 namespace skarvel {
 
 using test::Capture;
 using test::CommandsWindow;
+using test::Control;
 using test::Export;
 using test::FileBytes;
 using test::WriteFile;
@@ -51,6 +55,30 @@ private slots:
         QCOMPARE(Hour(w.State(), 1), u"10"_qs);
         QCOMPARE(Hour(w.State(), 2), u"11"_qs);
         QCOMPARE(Hour(w.State(), 4), u"12"_qs);
+    }
+
+    void FileWithoutFramesLeavesNothingOfTheFileBeforeOnScreen()
+    {
+        QTemporaryDir folder;
+        const QString pass = WriteFile(folder, u"pass.kss"_qs, Capture(3, 2));
+        const QString empty = WriteFile(folder, u"empty.kss"_qs, QByteArray());
+        CommandsWindow w;
+        w.choices = {{pass}, {empty}};
+        w.Trigger(u"MnuOpenKISSFile");
+        auto* chart = Control<QCustomPlot>(w.Window(), u"MSChart1"_qs);
+        auto* addressLine = Control<QLabel>(w.Window(), u"Label5"_qs);
+        auto* timestamp = Control<QLabel>(w.Window(), u"Label4"_qs);
+        QCOMPARE(chart->plottableCount(), 1);
+        QVERIFY(!addressLine->text().isEmpty() && !timestamp->text().isEmpty());
+        QVERIFY(test::OtherRecordShown(w.Window()).isEmpty());
+
+        w.Trigger(u"MnuOpenKISSFile");
+        QCOMPARE(chart->plottableCount(), 0);
+        QCOMPARE(addressLine->text(), QString());
+        QCOMPARE(timestamp->text(), QString());
+        for (int k = 0; k < ChannelCount; ++k)
+            QVERIFY2(w.ValueBox(k).isEmpty(), qPrintable(QString::number(k)));
+        QVERIFY(test::OtherRecordShown(w.Window()).isEmpty());
     }
 
     void CancelRightAfterStartReadsNothingAndLeavesTheWindowCleared()

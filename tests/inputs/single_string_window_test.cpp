@@ -1,4 +1,6 @@
 #include "export/record_texts.h"
+#include "inputs/command_gate.h"
+#include "inputs/kiss_file_reader.h"
 #include "ui/record_navigator.h"
 #include "ui/commands_test_support.h"
 
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace skarvel {
 
@@ -56,7 +59,12 @@ private slots:
         QCOMPARE(form->windowTitle(), u"Decode a BASE64 string"_qs);
         QVERIFY(form->isVisible());
         QVERIFY(!form->isModal());
-        QVERIFY(QFontInfo(Control<QLineEdit>(*form, u"Text1"_qs)->font()).fixedPitch());
+        // The text is set in a fixed-pitch font: every character of a record's text is as
+        // wide as every other, whatever the font's own flags say.
+        const QFontMetrics metrics(Control<QLineEdit>(*form, u"Text1"_qs)->font());
+        const QString alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="_qs;
+        for (const QChar c : alphabet)
+            QCOMPARE(metrics.horizontalAdvance(c), metrics.horizontalAdvance(u'W'));
         const auto* decode = Control<QPushButton>(*form, u"Command1"_qs);
         QCOMPARE(decode->text(), u"Decode"_qs);
         QVERIFY(decode->font().bold());
@@ -95,6 +103,45 @@ private slots:
 
         QTRY_VERIFY(!w.commands.SingleStringWindow());
         QCOMPARE(Open(w)->findChild<QLineEdit*>(u"Text1"_qs)->text(), QString());
+    }
+
+    void DecodeDuringAFileReadIsRefusedAndTheFileKeepsEveryRecord()
+    {
+        QTemporaryDir folder;
+        const QString file = test::WriteFile(folder, u"large.kss"_qs, test::Capture(3000, 3000));
+        ProgramState reference;
+        TelemetrySink quiet;
+        ReadKissFile(file, reference, quiet);
+        QCOMPARE(reference.tables.ObcCount, 3000);
+
+        CommandsWindow w;
+        Form2* form = Open(w);
+        Control<QLineEdit>(*form, u"Text1"_qs)->setText(RecordText());
+        w.choices = {{file}};
+        // Pressed in the reader's first yield, once records are coming in.
+        bool pressedDuringRead = false;
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (w.State().tables.ObcCount == 0)
+                return;
+            press.stop();
+            pressedDuringRead = w.State().ReadInProgress;
+            QTest::mouseClick(Control<QPushButton>(*form, u"Command1"_qs), Qt::LeftButton);
+        });
+        press.start();
+        w.Trigger(u"MnuOpenKISSFile");
+        press.stop();
+
+        QVERIFY(pressedDuringRead);
+        QCOMPARE(w.Status(), ReadInProgressRefusal.toString());
+        QCOMPARE(w.State().tables.ObcCount, 3000);
+        QCOMPARE(w.State().tables.BeaconCount, 3000);
+        for (int n : {1, 2, 1500, 3000})
+            QCOMPARE(w.State().tables.Record(TableKind::Obc, n).Values, reference.tables.Record(TableKind::Obc, n).Values);
+        // The window stays open with its text, to be decoded once the read is over.
+        QCOMPARE(w.commands.SingleStringWindow(), form);
+        QCOMPARE(Control<QLineEdit>(*form, u"Text1"_qs)->text(), RecordText());
     }
 
     void TextThatIsNoRecordLeavesEverythingAndTheWindowOpen_data()

@@ -11,6 +11,8 @@
 
 #include <qcustomplot.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 
 namespace skarvel {
@@ -145,15 +147,46 @@ private slots:
         QVERIFY(qobject_cast<QCPBars*>(Plot()->plottable(0)));
     }
 
-    void EmptyTableLeavesChartAndView()
+    void EmptyTableLeavesAnEmptyChartAndTheView()
     {
         test::AppendRecords(State(), TableKind::Beacon, 3, test::PositionValue);
         Option(1)->click();
         Control<QLineEdit>(Window(), u"Text1_1"_qs)->setText(u"kept"_qs);
-        Chart().ChartOneChannel(40);
-        Chart().ChartThreeChannels(36, 37, 38);
-        QCOMPARE(Chart().SeriesChannels(), QVector<int>{1});
-        QCOMPARE(Control<QLineEdit>(Window(), u"Text1_1"_qs)->text(), u"kept"_qs);
+        for (const auto& draw : {std::function<void()>([&] { Chart().ChartOneChannel(40); }),
+                                 std::function<void()>([&] { Chart().ChartThreeChannels(36, 37, 38); })}) {
+            Option(1)->click();
+            Control<QLineEdit>(Window(), u"Text1_1"_qs)->setText(u"kept"_qs);
+            draw();
+            QCOMPARE(Chart().SeriesChannels(), QVector<int>());
+            QCOMPARE(Plot()->plottableCount(), 0);
+            QVERIFY(!Plot()->legend->visible());
+            QCOMPARE(Control<QLineEdit>(Window(), u"Text1_1"_qs)->text(), u"kept"_qs);
+        }
+    }
+
+    void ValuesThatAreNotFiniteAreLeftOutAndNamedOnHover()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        const double values[] = {1, inf, 3, -inf, std::numeric_limits<double>::quiet_NaN(), 2};
+        for (double value : values)
+            State().tables.AppendRecord(TableKind::Beacon, u"2022-08-30 12:00:00"_qs)->Values[4] = value;
+        auto* interaction = Plot()->findChild<ChartInteraction*>();
+        const auto overRecord = [&](int row) {
+            return QPoint(qRound(Plot()->xAxis->coordToPixel(row)), Plot()->axisRect()->center().y());
+        };
+        for (bool bars : {true, false}) {
+            Check1()->setChecked(bars);
+            Option(4)->click();
+            Plot()->replot();
+            // The value axis fits the finite values; bars stand on zero.
+            const QCPRange range = Plot()->yAxis->range();
+            QVERIFY2(range.lower <= (bars ? 0 : 1) && range.upper >= 3 && range.upper < 4, qPrintable(QString::number(range.upper)));
+            QCOMPARE(SeriesValues(Plot()->plottable(0)).count(3.0), 1);
+            QCOMPARE(interaction->HoverText(overRecord(2)), u"#2  12:00:00\nAuxiliary Voltage: Infinity (not drawn)"_qs);
+            QCOMPARE(interaction->HoverText(overRecord(4)), u"#4  12:00:00\nAuxiliary Voltage: -Infinity (not drawn)"_qs);
+            QCOMPARE(interaction->HoverText(overRecord(5)), u"#5  12:00:00\nAuxiliary Voltage: NaN (not drawn)"_qs);
+            QCOMPARE(interaction->HoverText(overRecord(6)), u"#6  12:00:00\nAuxiliary Voltage: 2"_qs);
+        }
     }
 
     void CategoryAxisRule_data()

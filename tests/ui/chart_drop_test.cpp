@@ -1,4 +1,4 @@
-#include "inputs/read_in_progress_scope.h"
+#include "inputs/command_gate.h"
 #include "commands_test_support.h"
 
 #include <QDropEvent>
@@ -131,6 +131,15 @@ private slots:
         QVERIFY(!Drop(Chart(w), {}));
         QCOMPARE(w.State().InputPath, QString());
         QCOMPARE(w.State().tables.BeaconCount, 0);
+    }
+
+    void OnlyTheChartTakesDrops()
+    {
+        // The window system hands a drop only to a control that accepts drops: a file manager's
+        // drag also carries the file's address as text, which a text box would take in.
+        CommandsWindow w;
+        for (const QWidget* widget : w.Window().findChildren<QWidget*>())
+            QVERIFY2(widget->acceptDrops() == (widget == Chart(w)), qPrintable(widget->objectName()));
     }
 
     void DropWhileAFileIsBeingReadIsRefused()

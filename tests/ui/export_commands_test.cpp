@@ -70,6 +70,44 @@ private slots:
         QCOMPARE(w.State().InputPath, inputPath);
     }
 
+    void ExportsKeepTheFilesTheyDidNotWrite_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("CSV beside the SatNOGS export") << u"WriteCSVFile"_qs << u"pass.csv"_qs << u"pass_beacon.csv"_qs;
+        QTest::newRow("TLM") << u"WriteTLMFile"_qs << u"pass.tlm"_qs << u"pass_2.tlm"_qs;
+        QTest::newRow("Mag") << u"MnuWriteMagFile"_qs << u"pass_mmc_mag.csv"_qs << u"pass_2_mpu_mag.csv"_qs;
+    }
+
+    void ExportsKeepTheFilesTheyDidNotWrite()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, kept);
+        QFETCH(QString, written);
+        // The user's capture of a pass beside the SatNOGS export of the same pass.
+        QTemporaryDir folder;
+        const QString samples = QStringLiteral(SKARVEL_SAMPLES_DIR);
+        QVERIFY(QFile::copy(samples + u"/pass.kss"_qs, folder.filePath(u"pass.kss"_qs)));
+        QVERIFY(QFile::copy(samples + u"/pass.csv"_qs, folder.filePath(u"pass.csv"_qs)));
+        if (!QFile::exists(folder.filePath(kept)))
+            test::WriteFile(folder, kept, "the user's own file\r\n");
+        const QByteArray keptBytes = FileBytes(folder.filePath(kept));
+        CommandsWindow w;
+        w.choices = {{folder.filePath(u"pass.kss"_qs)}};
+        w.Trigger(u"MnuOpenKISSFile");
+        QVERIFY(w.State().tables.BeaconCount > 0);
+
+        // Written twice: the second time its own earlier file is replaced under the same name.
+        for (int i = 0; i < 2; ++i) {
+            w.Trigger(action);
+            QCOMPARE(w.Status(), folder.filePath(written) + u" has been written"_qs);
+            QCOMPARE(FileBytes(folder.filePath(kept)), keptBytes);
+        }
+        QCOMPARE(FileBytes(folder.filePath(u"pass.csv"_qs)), FileBytes(samples + u"/pass.csv"_qs));
+        QCOMPARE(FileBytes(folder.filePath(u"pass.kss"_qs)), FileBytes(samples + u"/pass.kss"_qs));
+    }
+
     void TlmReportHoldsWhatTheBoxesShow()
     {
         QTemporaryDir folder;

@@ -1,8 +1,10 @@
 #include "ui/channel_chart.h"
 #include "ui/record_navigator.h"
 #include "ui/record_view.h"
+#include "ui/value_box.h"
 #include "window_test_support.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,9 +127,9 @@ private slots:
         QCOMPARE(Label4(), u"RX Timestamp: "_qs);
     }
 
-    void RecordNumberIndexesBothTablesAndTheStampComesFromObc()
+    void RecordNumberIndexesBothTablesAndTheStampComesFromTheSelectedChannelsTable()
     {
-        test::AppendRecords(State(), TableKind::Beacon, 50, test::PositionValue, u"beacon stamp"_qs);
+        test::AppendRecords(State(), TableKind::Beacon, 50, test::PositionValue, u"2022-08-30 12:00:01"_qs);
         test::AppendRecords(State(), TableKind::Obc, 10, test::PositionValue, u"2022-08-30 12:00:05.000 UTC"_qs);
         Option(3)->click();
         QCOMPARE(HScroll1()->maximum(), 50);
@@ -135,10 +137,19 @@ private slots:
         QCOMPARE(Text2(), u"#30 / 50"_qs);
         QCOMPARE(ValueText(3), u"30003"_qs);
         QCOMPARE(ValueText(30), u"0."_qs);
-        QCOMPARE(Label4(), u"RX Timestamp: "_qs);
+        QCOMPARE(Label4(), u"RX Timestamp: 2022-08-30 12:00:01"_qs);
         HScroll1()->setValue(10);
         QCOMPARE(ValueText(30), u"10030."_qs);
+        QCOMPARE(Label4(), u"RX Timestamp: 2022-08-30 12:00:01"_qs);
+        Option(30)->click();
         QCOMPARE(Label4(), u"RX Timestamp: 2022-08-30 12:00:05.000 UTC"_qs);
+    }
+
+    void BeaconsAloneShowTheirTimeStamp()
+    {
+        test::AppendRecords(State(), TableKind::Beacon, 3, test::PositionValue, u"2022-08-30 12:00:01"_qs);
+        Window().SelectChannelAndShow(1);
+        QCOMPARE(Label4(), u"RX Timestamp: 2022-08-30 12:00:01"_qs);
     }
 
     void FixQualityOutsideTheWordsKeepsTheBox()
@@ -192,18 +203,99 @@ private slots:
         QCOMPARE(Text2(), u"#1 / 120"_qs);
     }
 
-    void ChartLeavesRecordOneShownWhileTheScrollBarKeepsItsPlace()
+    void ChartShowsRecordOneAndTheScrollBarFollows()
     {
         test::AppendRecords(State(), TableKind::Beacon, 20, test::PositionValue);
         Option(1)->click();
         HScroll1()->setValue(5);
         QCOMPARE(ValueText(7), u"5007"_qs);
         Option(7)->click();
-        QCOMPARE(HScroll1()->value(), 5);
-        QCOMPARE(Text2(), u"#5 / 20"_qs);
+        QCOMPARE(HScroll1()->value(), 1);
+        QCOMPARE(Text2(), u"#1 / 20"_qs);
         QCOMPARE(ValueText(7), u"1007"_qs);
         HScroll1()->setValue(6);
         QCOMPARE(ValueText(7), u"6007"_qs);
+    }
+
+    void EveryCommandLeavesOneRecordShown()
+    {
+        // Fix-quality values within its words, so every box shows its record's text.
+        const auto value = [](int channel, int position) {
+            return channel == 64 ? position % 9 : test::PositionValue(channel, position);
+        };
+        for (int i = 1; i <= 20; ++i)
+            test::AppendRecords(State(), TableKind::Beacon, 1, value, u"2022-08-30 12:00:%1"_qs.arg(i, 2, 10, QChar(u'0')));
+        for (int i = 1; i <= 10; ++i)
+            test::AppendRecords(State(), TableKind::Obc, 1, value, u"2022-08-30 13:00:%1.000 UTC"_qs.arg(i, 2, 10, QChar(u'0')));
+        const auto shiftClick = [](QRadioButton* option) {
+            QTest::mouseClick(option, Qt::LeftButton, Qt::ShiftModifier, QPoint(6, option->height() / 2));
+        };
+        const auto rightClick = [](QRadioButton* option) {
+            QTest::mouseClick(option, Qt::RightButton, {}, QPoint(6, option->height() / 2));
+        };
+        const std::pair<const char*, std::function<void()>> commands[] = {
+            {"choose a beacon channel", [&] { Option(7)->click(); }},
+            {"scroll", [&] { HScroll1()->setValue(5); }},
+            {"choose an OBC channel", [&] { Option(35)->click(); }},
+            {"scroll again", [&] { HScroll1()->setValue(8); }},
+            {"combined chart with Shift", [&] { shiftClick(Option(36)); }},
+            {"scroll before a choice without chart", [&] { HScroll1()->setValue(4); }},
+            {"right button on a channel without group", [&] { rightClick(Option(2)); }},
+            {"bars or lines", [&] { Control<QCheckBox>(Window(), u"Check1"_qs)->click(); }},
+            {"scroll beyond the other table", [&] { HScroll1()->setValue(15); }},
+            {"an OBC record appended, as a live frame does",
+             [&] {
+                 test::AppendRecords(State(), TableKind::Obc, 1, value, u"2022-08-30 13:01:00.000 UTC"_qs);
+                 Window().RecordAppended(TableKind::Obc, State().tables.ObcCount);
+                 Window().SelectChannelAndShow(State().SelectedChannel);
+             }},
+            {"the end of a read", [&] { Window().SelectChannelAndShow(1); }},
+        };
+        for (const auto& [name, command] : commands) {
+            command();
+            const QString problem = test::OtherRecordShown(Window());
+            QVERIFY2(problem.isEmpty(), qPrintable(QString::fromLatin1(name) + u": "_qs + problem));
+        }
+    }
+
+    void StatusLineShowsTheStartOfALongText()
+    {
+        auto* statusLine = Control<QLineEdit>(Window(), u"Text4"_qs);
+        const QString text = u"145 bytes could not be added to "_qs + QString(300, u'x') + u": No space left on device"_qs;
+        Window().SetStatus(text);
+        QCOMPARE(statusLine->text(), text);
+        QCOMPARE(statusLine->cursorPosition(), 0);
+        QCOMPARE(statusLine->toolTip(), text);
+    }
+
+    void PositionAndValueBoxesShowTheirWholeTexts()
+    {
+        auto* position = Control<QLineEdit>(Window(), u"Text2"_qs);
+        Window().SetCounterText(u"#32767 / 32767"_qs);
+        QVERIFY(position->fontMetrics().horizontalAdvance(position->text()) <= TextRoom(position));
+
+        const QFont designFont = Control<QLineEdit>(Window(), u"Text1_0"_qs)->font();
+        TelemetryRecord* beacon = State().tables.AppendRecord(TableKind::Beacon, {});
+        TelemetryRecord* obc = State().tables.AppendRecord(TableKind::Obc, {});
+        for (int k = 0; k < ChannelCount; ++k) {
+            // The widest texts the decoders give: ten-digit counts, negative readings with
+            // two decimals; a beacon field may hold any number at all.
+            double& value = (ChannelTable(k) == TableKind::Beacon ? beacon : obc)->Values[k];
+            value = k % 3 == 0 ? 4294967295.0 : k % 3 == 1 ? -22753.82 : -1.23456789012345e-300;
+        }
+        obc->Values[64] = 4;  // "Real Time Kinematic"
+        Window().View().ShowRecord(1);
+        for (int k = 0; k < ChannelCount; ++k) {
+            auto* box = Control<QLineEdit>(Window(), u"Text1_%1"_qs.arg(k));
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= TextRoom(box), qPrintable(box->text()));
+            QCOMPARE(box->cursorPosition(), 0);
+            if (box->text().size() <= 10)
+                QVERIFY2(box->font() == designFont, qPrintable(box->text()));
+        }
+        // A short text later gets the box's own font back.
+        beacon->Values[0] = 1;
+        Window().View().ShowRecord(1);
+        QCOMPARE(Control<QLineEdit>(Window(), u"Text1_0"_qs)->font(), designFont);
     }
 
     void NoChartForTheChoiceShowsTheScrollBarsRecord()

@@ -53,7 +53,7 @@ private slots:
         QTest::newRow("capitals are no match") << u"/shots/"_qs << u"/passes/pass1.KSS"_qs
                                                << u"/shots/pass1.KSS.bmp"_qs;
         QTest::newRow("TLM report default") << u"/shots/"_qs << u"skarvel.tlm"_qs << u"/shots/skarvel.tlm.bmp"_qs;
-        QTest::newRow("picture read as input") << u"/data/"_qs << u"/data/photo.bmp"_qs << u"/data/photo.bmp.bmp"_qs;
+        QTest::newRow("picture read as input") << u"/data/"_qs << u"/data/photo.bmp"_qs << u"/data/photo.bmp"_qs;
     }
 
     void NameComesFromTheInputFileAndAlwaysEndsInBmp()
@@ -124,6 +124,39 @@ private slots:
         const QImage png(imagePath + u"pass1.png"_qs);
         QCOMPARE(png.size(), w.Window().centralWidget()->size());
         QVERIFY(png.colorCount() <= 256);
+    }
+
+    void ScreenshotsReplaceTheirOwnPicturesAndNoOtherFile()
+    {
+        QTemporaryDir folder;
+        const QString shots = folder.path() + u'/';
+        const QString previousFolder = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        CommandsWindow w;
+        w.converter = QStringLiteral(SKARVEL_NCONVERT);
+        SetImagePath(w, shots);
+        const auto converted = [&](const QString& base) {
+            return QFile::exists(shots + base + u".png"_qs) && !QFile::exists(shots + base + u".bmp"_qs);
+        };
+
+        // Started from the screenshot folder with no file read, and again: the second picture
+        // replaces the first.
+        for (int i = 0; i < 2; ++i) {
+            ClickScreenshot(w);
+            QCOMPARE(w.Status(), shots + u"quorrel_screenshot.png converted and saved"_qs);
+            QTRY_VERIFY(converted(u"quorrel_screenshot"_qs));
+        }
+
+        // A picture of the user's read as input, beside a PNG of the user's of that name.
+        const QString photo = test::WriteFile(folder, u"photo.bmp"_qs, "the user's photo");
+        test::WriteFile(folder, u"photo.png"_qs, "the user's picture");
+        w.State().InputPath = photo;
+        ClickScreenshot(w);
+        QCOMPARE(w.Status(), shots + u"photo_2.png converted and saved"_qs);
+        QTRY_VERIFY(converted(u"photo_2"_qs));
+        QCOMPARE(test::FileBytes(photo), QByteArray("the user's photo"));
+        QCOMPARE(test::FileBytes(shots + u"photo.png"_qs), QByteArray("the user's picture"));
+        QDir::setCurrent(previousFolder);
     }
 
     void BmpThatCannotBeSavedIsReportedAndNotConverted()

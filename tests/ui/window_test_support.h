@@ -1,8 +1,13 @@
 #pragma once
 
 #include "core/program_state.h"
+#include "export/record_texts.h"
 #include "ui/main_window.h"
+#include "ui/record_navigator.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -39,6 +44,31 @@ inline void AppendRecords(ProgramState& state, TableKind table, int count,
 inline double PositionValue(int channel, int position)
 {
     return 1000.0 * position + channel;
+}
+
+// Why the value boxes, the time stamp, the position text and the scroll bar do not all
+// describe the scroll bar's record; empty when they do.
+inline QString OtherRecordShown(MainWindow& window)
+{
+    const int n = Control<QScrollBar>(window, u"HScroll1"_qs)->value();
+    const int maximum = window.Navigator().ScrollMaximum();
+    const QString position = u'#' + QString::number(n) + u" / "_qs + QString::number(maximum);
+    if (Control<QLineEdit>(window, u"Text2"_qs)->text() != position)
+        return u"Text2 reads "_qs + Control<QLineEdit>(window, u"Text2"_qs)->text() + u", not "_qs + position;
+    if (maximum == 0)
+        return {};
+    const RecordTables& tables = window.State().tables;
+    for (int k = 0; k < ChannelCount; ++k) {
+        const QString expected = RecordValueText(k, tables.Record(ChannelTable(k), n).Values[k], QLocale());
+        const QString shown = Control<QLineEdit>(window, u"Text1_"_qs + QString::number(k))->text();
+        if (!expected.isEmpty() && shown != expected)
+            return u"Text1_%1 shows %2, record %3 holds %4"_qs.arg(k).arg(shown).arg(n).arg(expected);
+    }
+    const QString stamp =
+        u"RX Timestamp: "_qs + tables.Record(ChannelTable(window.State().SelectedChannel), n).RxTimestamp;
+    if (Control<QLabel>(window, u"Label4"_qs)->text() != stamp)
+        return u"Label4 reads "_qs + Control<QLabel>(window, u"Label4"_qs)->text() + u", not "_qs + stamp;
+    return {};
 }
 
 // A freshly started window as the user sees it, without conf.ini.

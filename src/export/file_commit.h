@@ -1,0 +1,25 @@
+#pragma once
+
+#include "export/export_file.h"
+
+#include <QString>
+
+#include <string>
+
+namespace skarvel {
+
+// Both write bytes as the whole content of path through a temporary file beside it, which is
+// renamed into place only once everything is written and on disk: a failure leaves no
+// half-written file, and the temporary file is removed.
+
+// Creates path; fails, replacing nothing, if anything stands at that name by then.
+ExportResult WriteNewFile(const QString& path, const std::string& bytes);
+// Replaces the regular file at path, keeping its permissions. The rename replaces the name
+// itself, never what a link put there meanwhile would point to.
+ExportResult ReplaceFile(const QString& path, const std::string& bytes);
+
+// "<path> has been written", and the failure text "<path> could not be written: <reason>".
+ExportResult Written(const QString& path);
+ExportResult NotWritten(const QString& path, const QString& reason);
+
+}  // namespace skarvel
