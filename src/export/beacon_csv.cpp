@@ -61,7 +61,7 @@ std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
     ValuesText values;
     for (int position = 1; position <= tables.BeaconCount; ++position) {
         const TelemetryRecord& record = tables.Record(TableKind::Beacon, position);
-        AppendWindows1252(out, record.RxTimestamp);
+        AppendStampField(out, record.RxTimestamp);
         out.append(values.data(), WriteValuesText(values, record, separator));
     }
     return out;

@@ -13,4 +13,10 @@ inline constexpr std::string_view LineEnd = "\r\n";
 // The locale's decimal separator as one byte of the export files' code page.
 char ExportDecimalSeparator(const QLocale& locale);
 
+// A time stamp as a field of the semicolon-separated exports. It comes from outside (a
+// capture's time-stamp frame, a SatNOGS line), so it must not change the file's shape: a ";"
+// or control character becomes a space, and a leading "=", "+", "-" or "@" gets a "'" in
+// front, so a spreadsheet reads text rather than a formula.
+void AppendStampField(std::string& out, QStringView stamp);
+
 }  // namespace skarvel

@@ -78,7 +78,7 @@ std::string MagFileText(const RecordTables& tables, MagSensor sensor, const QLoc
         const double f = std::sqrt(x * x + y * y + z * z);
         dir = MagDirection(x, y, dir);
 
-        AppendWindows1252(out, record.RxTimestamp);
+        AppendStampField(out, record.RxTimestamp);
         out.append(numbers.data(), WriteNumbersText(numbers, {x, y, z, f, dir}, separator));
     }
     return out;

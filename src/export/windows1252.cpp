@@ -6,6 +6,8 @@ namespace skarvel {
 
 namespace {
 
+constexpr char32_t ArabicDecimalSeparator = 0x066B;
+
 // The characters of bytes 0x80..0x9F; 0 where the code page defines none.
 constexpr std::array<char16_t, 32> HighControlRange = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80..87
@@ -24,6 +26,15 @@ char Windows1252Byte(char32_t character)
         if (HighControlRange[i] != 0 && HighControlRange[i] == character)
             return static_cast<char>(0x80 + i);
     }
+    // Numbers in a locale with digits or a decimal separator of their own (Arabic, Persian,
+    // Devanagari, ...) take the C locale's forms.
+    if (character <= 0xFFFF) {
+        const QChar unit(static_cast<char16_t>(character));
+        if (unit.category() == QChar::Number_DecimalDigit)
+            return static_cast<char>('0' + unit.digitValue());
+    }
+    if (character == ArabicDecimalSeparator)
+        return '.';
     return '?';
 }
 
@@ -42,6 +53,9 @@ void AppendWindows1252(std::string& out, QStringView text)
         const char16_t unit = text[i].unicode();
         if (unit < 0x80) {
             *bytes++ = static_cast<char>(unit);
+        } else if (QChar::category(unit) == QChar::Other_Format) {
+            // Direction marks and the like show nothing; the code page has no place for them.
+            continue;
         } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             *bytes++ = '?';  // no character beyond the basic plane is in the code page
             ++i;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace skarvel::testing {
@@ -52,6 +54,51 @@ TEST(BeaconCsv, WritesHeaderAndOneLinePerBeaconRecordInTheLocalesNumbers)
     EXPECT_EQ(BeaconCsvText(Tables(), English), english);
     EXPECT_EQ(BeaconCsvText(Tables(), German), german);
     EXPECT_EQ(BeaconCsvText(RecordTables(), English), Header);
+}
+
+TEST(BeaconCsv, StampsFromOutsideCannotChangeTheShapeOfTheFile)
+{
+    const struct {
+        const char* stamp;
+        const char* written;
+    } cases[] = {
+        {"2022-08-30 12:00:00;1;2", "2022-08-30 12:00:00 1 2"},
+        {"12:00\r\n12:01\n12:02\r", "12:00  12:01 12:02 "},
+        {"a\tb\x01" "c\x7F", "a b c "},
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"+1+1", "'+1+1"},
+        {"-1", "'-1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"2022-08-30 12:00:00=x", "2022-08-30 12:00:00=x"},
+    };
+    for (const auto& c : cases) {
+        RecordTables tables;
+        AddRecord(tables, TableKind::Beacon, QString::fromLatin1(c.stamp), {{0, 1}});
+        AddRecord(tables, TableKind::Beacon, "2022-08-30 12:00:10", {{0, 2}});
+        const std::string text = BeaconCsvText(tables, English);
+        const std::string line = text.substr(Header.size(), text.find("\r\n", Header.size()) - Header.size());
+        EXPECT_EQ(line.substr(0, line.find(";1;")), c.written) << c.stamp;
+        // Three lines of 70 fields each.
+        size_t lines = 0;
+        for (size_t start = 0; start < text.size(); ++lines) {
+            const size_t end = text.find("\r\n", start);
+            ASSERT_NE(end, std::string::npos) << c.stamp;
+            EXPECT_EQ(std::count(text.begin() + start, text.begin() + end, ';'), 69) << c.stamp;
+            start = end + 2;
+        }
+        EXPECT_EQ(lines, 3u) << c.stamp;
+    }
+}
+
+TEST(BeaconCsv, NumbersOfLocalesBeyondTheCodePageTakeTheCLocalesForms)
+{
+    RecordTables tables;
+    AddRecord(tables, TableKind::Beacon, "2022-08-30 12:00:00", {{4, 26.0627}});
+    for (const char* name : {"ar_EG", "fa_IR"}) {
+        const std::string text = BeaconCsvText(tables, QLocale(QString::fromLatin1(name)));
+        EXPECT_NE(text.find(";26.0627;"), std::string::npos) << name;
+        EXPECT_EQ(text.find('?'), std::string::npos) << name;
+    }
 }
 
 class WriteCsvFileTest : public ::testing::Test {

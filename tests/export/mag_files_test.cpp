@@ -77,6 +77,15 @@ TEST(MagFiles, EachFileAloneFromTheDirectionTheOtherEndsWith)
     EXPECT_EQ(MagFileText(tables, MagSensor::Mmc, English, dir), both.Mmc);
 }
 
+TEST(MagFiles, StampsFromOutsideCannotChangeTheShapeOfTheFiles)
+{
+    RecordTables tables;
+    AddRecord(tables, TableKind::Obc, "=HYPERLINK(\"x\";1)\r\nevil;1;2;3;4;5", {{36, 1}});
+    const MagFilesText texts = MagFilesTexts(tables, English);
+    EXPECT_EQ(texts.Mmc.substr(texts.Mmc.find("\r\n") + 2),
+              "'=HYPERLINK(\"x\" 1)  evil 1 2 3 4 5;1;0;0;1;0\r\n");
+}
+
 class WriteMagFilesTest : public ::testing::Test {
 protected:
     QTemporaryDir folder;

@@ -19,6 +19,11 @@ TEST(Windows1252, EncodesLatin1TheHighSpecialsAndQuestionMarksTheRest)
         {u"\U0001F600x", "?x"},  // one character, two UTF-16 units
         {u"\xD800x", "?x"},  // a lone surrogate
         {u"ab\U0001F600c", "ab?c"},  // fewer bytes than units after an ASCII start
+        // Numbers and dates of locales with digits of their own keep their digits.
+        {u"\u0662\u0666\u066B\u0660\u0666\u0662\u0667", "26.0627"},  // Arabic
+        {u"\u06F2\u06F6\u066B\u06F0", "26.0"},                       // Persian
+        {u"\u0968\u0966", "20"},                                     // Devanagari
+        {u"\u0663\u0660\u200F/\u0668\u200F/\u0662", "30/8/2"},       // direction marks left out
     };
     for (const auto& c : cases)
         EXPECT_EQ(Windows1252Text(QStringView(c.text)), c.bytes);
