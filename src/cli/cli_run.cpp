@@ -1,11 +1,11 @@
 #include "cli/cli_run.h"
 
 #include "cli/cli_options.h"
+#include "cli/cli_output.h"
 #include "cli/cli_sink.h"
 #include "cli/json_lines.h"
 #include "core/program_state.h"
 #include "export/beacon_csv.h"
-#include "export/export_file.h"
 #include "export/mag_files.h"
 #include "export/output_name.h"
 #include "export/record_texts.h"
@@ -49,36 +49,39 @@ bool CheckReadable(const QString& path)
 
 bool WriteOutput(const QString& path, const std::string& bytes)
 {
-    if (path == QStringLiteral("-")) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
-            return true;
-        ReportError(QStringLiteral("standard output could not be written"));
-        return false;
-    }
-    const ExportResult result = WriteExportFile(path, bytes);
-    if (!result.Ok)
-        ReportError(result.Status);
-    return result.Ok;
+    const QString problem = WriteCliOutput(path, bytes);
+    if (!problem.isEmpty())
+        ReportError(problem);
+    return problem.isEmpty();
 }
 
+// Every output the options name, standard output ("-") included.
 QStringList OutputPaths(const CliOptions& options)
 {
     QStringList paths;
     for (const auto& path : {options.csvPath, options.tlmPath, options.jsonPath})
-        if (path && *path != QStringLiteral("-"))
+        if (path)
             paths << *path;
     if (options.magBase)
         paths << *options.magBase + QStringLiteral("_mmc_mag.csv") << *options.magBase + QStringLiteral("_mpu_mag.csv");
     return paths;
 }
 
-// An output written over an input would destroy the very data it was made from.
-bool OutputsSpareInputs(const CliOptions& options)
+// An output written over an input would destroy the very data it was made from, and two
+// outputs into one would leave only the last.
+bool OutputsAreSound(const CliOptions& options)
 {
-    for (const QString& output : OutputPaths(options)) {
+    const QStringList outputs = OutputPaths(options);
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
         for (const QString& input : options.inputs) {
-            if (SameFile(output, input)) {
-                ReportError(output + QStringLiteral(" is an input file: an output never replaces an input"));
+            if (outputs[i] != QStringLiteral("-") && SameFile(outputs[i], input)) {
+                ReportError(outputs[i] + QStringLiteral(" is an input file: an output never replaces an input"));
+                return false;
+            }
+        }
+        for (qsizetype j = 0; j < i; ++j) {
+            if (SameOutput(outputs[i], outputs[j])) {
+                ReportError(outputs[i] + QStringLiteral(" is named as an output twice"));
                 return false;
             }
         }
@@ -147,7 +150,7 @@ int RunCli(const CliOptions& options)
 {
     if (options.localeName)
         QLocale::setDefault(QLocale(*options.localeName));
-    if (!OutputsSpareInputs(options))
+    if (!OutputsAreSound(options))
         return UsageError;
     if (!std::all_of(options.inputs.begin(), options.inputs.end(), CheckReadable))
         return Failure;

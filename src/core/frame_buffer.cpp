@@ -59,6 +59,17 @@ bool IsObcFrame(const FrameBuffer& frame)
     return frame.FrameText.size() == 142 && HexHolds(frame.FrameHex, ObcHeader);
 }
 
+void KeepSignatureOnly(FrameBuffer& frame, const std::function<bool(std::string_view signature)>& hexHolds)
+{
+    frame.FrameHex.clear();
+    for (const std::string_view signature : {BeaconHeader, ObcHeader}) {
+        if (hexHolds(signature)) {
+            frame.FrameHex.append(signature.data(), static_cast<qsizetype>(signature.size()));
+            return;
+        }
+    }
+}
+
 QString AddressLine(const FrameBuffer& frame)
 {
     // Built on the stack: both decoders show it for every frame.

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace skarvel {
@@ -31,6 +32,13 @@ struct FrameBuffer {
 
 bool IsBeaconFrame(const FrameBuffer& frame);
 bool IsObcFrame(const FrameBuffer& frame);
+
+// A frame whose hex would be longer than this is no telemetry of the satellite (a beacon is
+// a few hundred bytes): a reader keeps in FrameHex only the signature that hexHolds finds in
+// its hex, which is all the frame tests and the log look for, so a giant frame in a hostile
+// file costs no hex copy of itself.
+inline constexpr qsizetype LongestHexKept = 64 * 1024;
+void KeepSignatureOnly(FrameBuffer& frame, const std::function<bool(std::string_view signature)>& hexHolds);
 
 // "QX7KVN->CQ" from bytes 1..14.
 QString AddressLine(const FrameBuffer& frame);

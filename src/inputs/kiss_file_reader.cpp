@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
+#include <string>
 
 namespace skarvel {
 
@@ -60,6 +60,31 @@ void TakeTextStamp(FrameBuffer& frame)
     frame.FrameTimestamp = QString::fromLatin1(frame.FrameText.constData() + start, TextStampSize);
 }
 
+// Two hex digits a byte, upper case, written at hex.
+void WriteHex(const std::uint8_t* bytes, qsizetype count, char* hex)
+{
+    for (qsizetype k = 0; k < count; ++k, hex += 2)
+        std::memcpy(hex, HexPairs[bytes[k]].data(), 2);
+}
+
+// Whether the hex text of bytes holds signature anywhere (also from an odd digit on), made
+// a piece at a time; the pieces overlap by more than a signature's bytes.
+bool HexHolds(const std::uint8_t* bytes, qsizetype count, std::string_view signature)
+{
+    constexpr qsizetype PieceBytes = 16 * 1024;
+    const auto overlap = static_cast<qsizetype>(signature.size() / 2 + 1);
+    std::string hex;
+    for (qsizetype start = 0; start < count; start += PieceBytes) {
+        const qsizetype from = std::max<qsizetype>(0, start - overlap);
+        const qsizetype to = std::min(count, start + PieceBytes);
+        hex.resize(static_cast<size_t>(2 * (to - from)));
+        WriteHex(bytes + from, to - from, hex.data());
+        if (hex.find(signature) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // FrameBytes index 0 is the command byte; FrameHex is the AX.25 frame after it.
 void LoadDataFrame(FrameBuffer& frame)
 {
@@ -67,14 +92,16 @@ void LoadDataFrame(FrameBuffer& frame)
     const auto stored = std::min<qsizetype>(text.size(), static_cast<qsizetype>(frame.FrameBytes.size()));
     std::copy_n(text.constData(), stored, reinterpret_cast<char*>(frame.FrameBytes.data()));
 
-    frame.FrameHex.resize(2 * (text.size() - 1));
     // Plain pointers: stores through a char pointer could otherwise change the byte array's
     // size and data, which would then be read again for every byte.
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.constData());
-    const qsizetype size = text.size();
-    char* hex = frame.FrameHex.data();
-    for (qsizetype k = 1; k < size; ++k, hex += 2)
-        std::memcpy(hex, HexPairs[bytes[k]].data(), 2);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.constData()) + 1;
+    const qsizetype size = text.size() - 1;
+    if (2 * size > LongestHexKept) {
+        KeepSignatureOnly(frame, [&](std::string_view signature) { return HexHolds(bytes, size, signature); });
+        return;
+    }
+    frame.FrameHex.resize(2 * size);
+    WriteHex(bytes, size, frame.FrameHex.data());
 }
 
 // The frame's hex followed by "|", built in one allocation.
@@ -88,19 +115,11 @@ QString ObcLogLine(const QByteArray& hex)
     return line;
 }
 
-std::vector<qsizetype> FendPositions(const QByteArray& file)
+// The next FEND from at on; nullptr when there is none. memchr directly, without the byte
+// array's search around it: once per frame.
+const char* NextFend(const char* at, const char* end)
 {
-    std::vector<qsizetype> positions;
-    const char* const begin = file.constData();
-    const char* const end = begin + file.size();
-    // memchr directly, without the byte array's search around it: once per frame.
-    for (const char* at = begin; at != end; ++at) {
-        at = static_cast<const char*>(std::memchr(at, Fend, static_cast<size_t>(end - at)));
-        if (!at)
-            break;
-        positions.push_back(at - begin);
-    }
-    return positions;
+    return static_cast<const char*>(std::memchr(at, Fend, static_cast<size_t>(end - at)));
 }
 
 void TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink, const GeneralDateFormat& dateFormat)
@@ -130,10 +149,12 @@ void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& front
     ReadSession session(state, frontEnd);
     TelemetrySink& sink = session.Sink();
     const QByteArray file = ReadCaptureFile(path, sink);
-    const std::vector<qsizetype> fends = FendPositions(file);
+    const char* const begin = file.constData();
+    const char* const end = begin + file.size();
 
-    // The log counts FEND bytes, not frames; an empty file counts -1.
-    const int fendCount = file.isEmpty() ? -1 : static_cast<int>(fends.size());
+    // The log counts FEND bytes, not frames; an empty file counts -1. The pieces are found
+    // as they are read, so a file of nothing but FENDs costs no table of their places.
+    const int fendCount = file.isEmpty() ? -1 : static_cast<int>(std::count(begin, end, Fend));
     sink.LogLine(QStringLiteral("kiss frames: %1").arg(fendCount));
     sink.SetProgressVisible(true);
     if (fendCount >= 1)
@@ -144,11 +165,15 @@ void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& front
     // the last FEND belong to no frame.
     const GeneralDateFormat dateFormat(QLocale{});
     ReadPacer pacer(sink);
-    for (size_t i = 1; i < fends.size(); ++i) {
-        pacer.Step(static_cast<int>(i));
-        const qsizetype start = fends[i - 1] + 1;
-        if (fends[i] > start)
-            TakeInPiece(QByteArrayView(file).sliced(start, fends[i] - start), state, sink, dateFormat);
+    const char* opening = fendCount > 0 ? NextFend(begin, end) : nullptr;
+    for (int i = 1; opening; ++i) {
+        const char* closing = NextFend(opening + 1, end);
+        if (!closing)
+            break;
+        pacer.Step(i);
+        if (closing > opening + 1)
+            TakeInPiece(QByteArrayView(opening + 1, closing - opening - 1), state, sink, dateFormat);
+        opening = closing;
     }
     session.Finish();
 }

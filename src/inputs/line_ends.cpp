@@ -1,5 +1,6 @@
 #include "inputs/line_ends.h"
 
+#include "core/telemetry_sink.h"
 #include "inputs/input_file.h"
 
 #include <QSaveFile>
@@ -22,29 +23,55 @@ constexpr std::array<bool, 256> NonTextBytes = [] {
     return table;
 }();
 
+// What is rewritten between two turns of the window.
+constexpr qsizetype PieceBytes = 4 * 1024 * 1024;
+
 bool IsText(const QByteArray& bytes)
 {
     return std::none_of(bytes.begin(), bytes.end(),
                         [](char c) { return NonTextBytes[static_cast<unsigned char>(c)]; });
 }
 
+// The piece with every LF as CR LF, appended to out.
+void AppendWithCrLf(QByteArrayView piece, QByteArray& out)
+{
+    for (qsizetype start = 0; start < piece.size();) {
+        const qsizetype lf = piece.indexOf('\n', start);
+        const qsizetype end = lf < 0 ? piece.size() : lf;
+        out.append(piece.sliced(start, end - start));
+        if (lf < 0)
+            break;
+        out.append("\r\n", 2);
+        start = lf + 1;
+    }
+}
+
 }  // namespace
 
-LineEndsResult NormaliseLineEnds(const QString& path)
+LineEndsResult NormaliseLineEnds(const QString& path, TelemetrySink& sink, qint64 limit)
 {
-    InputFile input = ReadInputFile(path);
+    const InputFile input = ReadInputFile(path, limit);
     if (!input.problem.isEmpty())
         return {LineEndsOutcome::Failed, input.problem};
-    QByteArray& bytes = input.bytes;
+    const QByteArray& bytes = input.bytes;
 
     if (!IsText(bytes))
         return {LineEndsOutcome::NotText, {}};
     if (bytes.contains("\r\n") || !bytes.contains('\n'))
         return {LineEndsOutcome::Unchanged, {}};
+    if (bytes.size() + bytes.count('\n') > limit)
+        return {LineEndsOutcome::TooLarge, {}};
 
-    bytes.replace("\n", "\r\n");
     QSaveFile output(path);
-    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.commit())
+    bool written = output.open(QIODevice::WriteOnly);
+    QByteArray piece;
+    for (qsizetype start = 0; written && start < bytes.size(); start += PieceBytes) {
+        piece.clear();
+        AppendWithCrLf(QByteArrayView(bytes).sliced(start, std::min(PieceBytes, bytes.size() - start)), piece);
+        written = output.write(piece) == piece.size();
+        sink.ProcessEvents();
+    }
+    if (!written || !output.commit())
         return {LineEndsOutcome::Failed, path + QStringLiteral(" could not be rewritten: ") + output.errorString()};
     return {LineEndsOutcome::Rewritten, {}};
 }

@@ -29,10 +29,15 @@ enum class Preparation { Read, PassOver, Stop };
 // not be read or rewritten stops the command, and the status line says which and why.
 Preparation PrepareSatnogsFile(const QString& path, TelemetrySink& sink)
 {
-    const LineEndsResult result = NormaliseLineEnds(path);
+    const LineEndsResult result = NormaliseLineEnds(path, sink);
     switch (result.outcome) {
     case LineEndsOutcome::Rewritten:
     case LineEndsOutcome::Unchanged:
+        return Preparation::Read;
+    case LineEndsOutcome::TooLarge:
+        // The reader takes LF line ends as they are.
+        sink.LogLine(path + QStringLiteral(": left with LF line ends, since with CR LF it would be larger than %1 MiB")
+                                .arg(InputFileLimit / (1024 * 1024)));
         return Preparation::Read;
     case LineEndsOutcome::NotText:
         sink.LogLine(path + QStringLiteral(": not a text file, passed over"));

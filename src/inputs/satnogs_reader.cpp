@@ -69,6 +69,12 @@ void LoadFrame(FrameBuffer& frame, QByteArrayView hex)
 
     const auto stored = std::min<qsizetype>(text.size(), static_cast<qsizetype>(frame.FrameBytes.size()) - 1);
     std::copy_n(text.constData(), stored, reinterpret_cast<char*>(frame.FrameBytes.data()) + 1);
+    if (hex.size() > LongestHexKept) {
+        KeepSignatureOnly(frame, [hex](std::string_view signature) {
+            return hex.contains(QByteArrayView(signature.data(), static_cast<qsizetype>(signature.size())));
+        });
+        return;
+    }
     frame.FrameHex.resize(hex.size());
     std::copy_n(hex.data(), hex.size(), frame.FrameHex.data());
 }
@@ -84,54 +90,95 @@ void TakeInLine(QByteArrayView line, ProgramState& state, TelemetrySink& sink)
         DecodeObcFrame(frame, state.tables, sink);
 }
 
-// Last kept line first, down to the first kept line, then the file's first line unless it
-// repeats the line after it. Exports carry no header line, so the first line is a frame too;
-// a header line, where there is one, passes neither frame test.
-std::vector<QByteArrayView> DecodingOrder(const std::vector<QByteArrayView>& lines,
-                                          const std::optional<std::vector<QByteArrayView>>& kept)
+// The lines of a text end at an LF, a CR right before it belonging to the line end; an empty
+// text has no lines, and a text ending in a line end has an empty last line. The lines are
+// walked where they stand, never listed: a file of a hundred million short lines costs
+// nothing beyond itself.
+
+// The line starting at start; next becomes the start of the line after it, -1 after the last.
+QByteArrayView LineFrom(QByteArrayView text, qsizetype start, qsizetype& next)
 {
-    std::vector<QByteArrayView> order;
-    if (lines.empty())
-        return order;
-    if (kept)
-        order.assign(kept->rbegin(), kept->rend());
-    if (lines.size() == 1 || lines[0] != lines[1])
-        order.push_back(lines[0]);
-    return order;
+    const qsizetype lf = text.indexOf('\n', start);
+    if (lf < 0) {
+        next = -1;
+        return text.sliced(start);
+    }
+    next = lf + 1;
+    return text.sliced(start, (lf > start && text[lf - 1] == '\r' ? lf - 1 : lf) - start);
+}
+
+// The line whose LF stands just before start; start becomes the start of that line.
+QByteArrayView LineBefore(QByteArrayView text, qsizetype& start)
+{
+    const qsizetype lf = start - 1;
+    start = lf > 0 ? text.lastIndexOf('\n', lf - 1) + 1 : 0;
+    return text.sliced(start, (lf > start && text[lf - 1] == '\r' ? lf - 1 : lf) - start);
+}
+
+// What the first pass over the lines finds.
+struct LineCounts {
+    int lastLine = -1;       // the number of LFs; -1 for an empty file
+    int kept = -1;           // lines 1 to the last without a repeat of the line before them
+    bool firstLineDecoded = false;  // unless the second line repeats it
+};
+
+// Counts the lines kept after duplicate removal, writing the line number reached into the
+// counter now and then and at the end, and letting the window breathe.
+LineCounts CountLines(QByteArrayView text, TelemetrySink& sink)
+{
+    LineCounts counts;
+    if (text.isEmpty())
+        return counts;
+    counts.lastLine = static_cast<int>(text.count('\n'));
+    qsizetype next = 0;
+    const QByteArrayView first = LineFrom(text, 0, next);
+    if (counts.lastLine < 1) {
+        counts.kept = counts.lastLine;
+        counts.firstLineDecoded = true;
+        return counts;
+    }
+    QByteArrayView previous = LineFrom(text, next, next);
+    counts.firstLineDecoded = first != previous;
+    counts.kept = 1;
+    ReadPacer pacer(sink);
+    for (int i = 2; i <= counts.lastLine; ++i) {
+        const QByteArrayView line = LineFrom(text, next, next);
+        if (line != previous)
+            ++counts.kept;
+        previous = line;
+        if (pacer.Due() || i == counts.lastLine) {
+            sink.SetCounterText(QString::number(i));
+            sink.ProcessEvents();
+        }
+    }
+    return counts;
+}
+
+// Lines 1 to the last with each repeat of the line before it left out, last line first, then
+// the file's first line unless the second repeats it. Exports carry no header line, so the
+// first line is a frame too; a header line, where there is one, passes neither frame test.
+void DecodeLastLineFirst(QByteArrayView text, const LineCounts& counts, ProgramState& state, TelemetrySink& sink)
+{
+    ReadPacer pacer(sink);
+    int done = 0;
+    const auto decode = [&](QByteArrayView line) {
+        pacer.Step(done++);
+        TakeInLine(line, state, sink);
+    };
+    qsizetype start = text.lastIndexOf('\n') + 1;
+    qsizetype unused = 0;
+    QByteArrayView line = LineFrom(text, start, unused);
+    for (int i = counts.lastLine; i >= 1; --i) {
+        const QByteArrayView before = LineBefore(text, start);
+        if (i == 1 || line != before)
+            decode(line);
+        line = before;
+    }
+    if (counts.firstLineDecoded)
+        decode(line);
 }
 
 }  // namespace
-
-std::vector<QByteArrayView> SplitLines(QByteArrayView text)
-{
-    std::vector<QByteArrayView> lines;
-    if (text.isEmpty())
-        return lines;
-    qsizetype start = 0;
-    for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', start)) {
-        const qsizetype lineEnd = end > start && text[end - 1] == '\r' ? end - 1 : end;
-        lines.push_back(text.sliced(start, lineEnd - start));
-        start = end + 1;
-    }
-    lines.push_back(text.sliced(start));
-    return lines;
-}
-
-std::optional<std::vector<QByteArrayView>> RemoveConsecutiveDuplicates(
-    const std::vector<QByteArrayView>& lines, const std::function<void(int)>& progress)
-{
-    if (lines.size() < 2)
-        return std::nullopt;
-    std::vector<QByteArrayView> kept;
-    kept.reserve(lines.size() - 1);
-    kept.push_back(lines[1]);
-    for (size_t i = 2; i < lines.size(); ++i) {
-        if (lines[i] != kept.back())
-            kept.push_back(lines[i]);
-        progress(static_cast<int>(i));
-    }
-    return kept;
-}
 
 void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& frontEnd)
 {
@@ -143,32 +190,17 @@ void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& fro
     sink.ProcessEvents();
 
     const QByteArray file = ReadCaptureFile(path, sink);
-    const std::vector<QByteArrayView> lines = SplitLines(file);
-    const int lastLine = static_cast<int>(lines.size()) - 1;
-    sink.LogLine(QStringLiteral("records from SatNOGS: %1").arg(lastLine));
-
-    // Duplicate removal does not yield, so only the last counter value could ever be seen;
-    // the counter is written now and then and always at the end.
-    ReadPacer counterPacer(sink);
-    const auto kept = RemoveConsecutiveDuplicates(lines, [&](int i) {
-        if (counterPacer.Due() || i == lastLine)
-            sink.SetCounterText(QString::number(i));
-    });
-    const int keptCount = kept ? static_cast<int>(kept->size()) : lastLine;
-    sink.LogLine(QStringLiteral("after removing duplicates: %1").arg(keptCount));
+    const LineCounts counts = CountLines(file, sink);
+    sink.LogLine(QStringLiteral("records from SatNOGS: %1").arg(counts.lastLine));
+    sink.LogLine(QStringLiteral("after removing duplicates: %1").arg(counts.kept));
     sink.LogLine(QString());
 
-    const std::vector<QByteArrayView> order = DecodingOrder(lines, kept);
-    const int total = static_cast<int>(order.size());
+    const int total = (counts.lastLine >= 1 ? counts.kept : 0) + (counts.firstLineDecoded ? 1 : 0);
     if (total >= 1)
         sink.SetProgressMaximum(total);
     ReserveRecords(state, total);
-
-    ReadPacer pacer(sink);
-    for (int done = 0; done < total; ++done) {
-        pacer.Step(done);
-        TakeInLine(order[static_cast<size_t>(done)], state, sink);
-    }
+    if (!file.isEmpty())
+        DecodeLastLineFirst(file, counts, state, sink);
     session.Finish();
 }
 

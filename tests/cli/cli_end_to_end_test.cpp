@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace skarvel::testing {
 namespace {
 
@@ -16,6 +21,13 @@ QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
 }
 
 // The CSV lines without their time-stamp field.
@@ -158,6 +170,85 @@ TEST_F(CliTest, ExitStatusAndMessagesForBadUseAndFailures)
         EXPECT_EQ(run.out, QByteArray());
     }
     EXPECT_TRUE(QFileInfo(folder.filePath("taken.csv")).isDir());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(CliTest, OutputsGoWhereTheUserPointsAndNodesAndLinksStayWhatTheyAre)
+{
+    const QByteArray csv = RunCli({"--locale", "C", "--csv", "-", Sample("pass.kss")}).out;
+    ASSERT_FALSE(csv.isEmpty());
+    const auto writeCsv = [&](const QString& output) {
+        return RunCli({"--locale", "C", "--csv", output, Sample("pass.kss")});
+    };
+
+    // A device node of the test's own, standing in for /dev/null.
+    const QString device = folder.filePath("null");
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        EXPECT_EQ(writeCsv(device).exitCode, 0);
+        EXPECT_FALSE(QFileInfo(device).isFile());
+    }
+
+    // A named pipe is written as a stream, read by whoever listens.
+    const QString pipe = folder.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    QByteArray heard;
+    std::thread listener([&] {
+        QFile reader(pipe);
+        if (reader.open(QIODevice::ReadOnly))
+            heard = reader.readAll();
+    });
+    EXPECT_EQ(writeCsv(pipe).exitCode, 0);
+    listener.join();
+    EXPECT_EQ(heard, csv);
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+
+    // A link is written through to its target, and stays a link; so does one whose target
+    // is yet to be made, in another folder.
+    QDir(folder.path()).mkdir("elsewhere");
+    const struct {
+        const char* link;
+        const char* target;
+    } links[] = {{"link.csv", "elsewhere/real.csv"}, {"dangling.csv", "elsewhere/new.csv"}};
+    WriteFileBytes(folder.filePath("elsewhere/real.csv"), "old contents");
+    for (const auto& l : links) {
+        ASSERT_TRUE(QFile::link(folder.filePath(l.target), folder.filePath(l.link)));
+        EXPECT_EQ(writeCsv(folder.filePath(l.link)).exitCode, 0) << l.link;
+        EXPECT_TRUE(QFileInfo(folder.filePath(l.link)).isSymLink()) << l.link;
+        EXPECT_EQ(FileBytes(folder.filePath(l.target)), csv) << l.link;
+    }
+    EXPECT_EQ(QDir(folder.filePath("elsewhere")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"new.csv", "real.csv"}));
+}
+
+TEST_F(CliTest, WriteErrorsEndInStatusOneWithTheReason)
+{
+    const CliRun full = RunCli({"--json", "/dev/full", Sample("pass.kss")});
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_TRUE(full.err.contains("/dev/full could not be written: No space left on device")) << full.err.toStdString();
+
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(SKARVEL_CLI_PATH), {"--csv", "-", Sample("pass.kss")});
+    process.waitForFinished(60000);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("standard output could not be written: No space left on device"));
+}
+
+TEST_F(CliTest, OneOutputNamedTwiceIsAUsageError)
+{
+    const QString out = folder.filePath("out.csv");
+    const QStringList cases[] = {
+        {"--csv", out, "--json", out},
+        {"--csv", "-", "--json", "-"},
+        {"--mag", folder.filePath("out"), "--csv", folder.filePath("out_mpu_mag.csv")},
+        {"--csv", out, "--json", folder.path() + "/./" + "out.csv"},
+    };
+    for (const QStringList& arguments : cases) {
+        const CliRun run = RunCli(arguments + QStringList{Sample("pass.kss")});
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("is named as an output twice")) << run.err.toStdString();
+        EXPECT_EQ(run.out, QByteArray());
+    }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 

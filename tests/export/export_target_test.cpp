@@ -13,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string_view>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace skarvel::testing {
 namespace {
@@ -50,11 +55,22 @@ struct Stands {
     std::string what;  // a key of Contents, or "folder", "link to <name>", "dangling link"
 };
 
+// Whether a test may make device nodes here: only root may.
+bool CanMakeDevices()
+{
+    return ::geteuid() == 0;
+}
+
 void Place(const QTemporaryDir& folder, const Stands& stands)
 {
     const QString path = folder.filePath(stands.name);
+    const QByteArray native = QFile::encodeName(path);
     if (stands.what == "folder") {
         QDir().mkdir(path);
+    } else if (stands.what == "named pipe") {
+        ::mkfifo(native.constData(), 0644);
+    } else if (stands.what == "device") {
+        ::mknod(native.constData(), S_IFCHR | 0666, ::makedev(1, 3));  // as /dev/null
     } else if (stands.what.starts_with("link to ")) {
         QFile::link(QString::fromStdString(stands.what.substr(8)), path);
     } else if (stands.what == "dangling link") {
@@ -93,6 +109,8 @@ TEST(ChooseExportBase, ReplacesOnlyItsOwnEarlierExportAndOtherwiseTakesTheFirstF
          "pass_beacon", {TargetState::Missing}},
         {"a dangling link", CsvFiles, u"_beacon", {{"pass.csv", "dangling link"}}, "pass_beacon",
          {TargetState::Missing}},
+        {"a named pipe", CsvFiles, u"_beacon", {{"pass.csv", "named pipe"}}, "pass_beacon", {TargetState::Missing}},
+        {"a device", CsvFiles, u"_beacon", {{"pass.csv", "device"}}, "pass_beacon", {TargetState::Missing}},
         {"a report over a CSV", TlmFiles, {}, {{"pass.tlm", "csv"}}, "pass_2", {TargetState::Missing}},
         {"an earlier report", TlmFiles, {}, {{"pass.tlm", "tlm"}}, "pass", {TargetState::OwnExport}},
         {"magnetometer files of ours", MagFiles, {}, {{"pass_mmc_mag.csv", "mag"}, {"pass_mpu_mag.csv", "mag"}},
@@ -102,6 +120,8 @@ TEST(ChooseExportBase, ReplacesOnlyItsOwnEarlierExportAndOtherwiseTakesTheFirstF
          {TargetState::Missing, TargetState::Missing}},
     };
     for (const auto& c : cases) {
+        if (std::string_view(c.name) == "a device" && !CanMakeDevices())
+            continue;
         QTemporaryDir folder;
         for (const Stands& stands : c.before)
             Place(folder, stands);

@@ -1,5 +1,7 @@
 #include "inputs/line_ends.h"
 
+#include "core/telemetry_sink.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,6 +35,7 @@ TEST(NormaliseLineEnds, RewritesOnlyTextFilesWithLfLineEnds)
         {"tab and UTF-8 text", "a\tb \xC3\xA9\n", LineEndsOutcome::Rewritten, "a\tb \xC3\xA9\r\n"},
     };
     QTemporaryDir folder;
+    TelemetrySink sink;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath("export.csv");
@@ -40,7 +43,7 @@ TEST(NormaliseLineEnds, RewritesOnlyTextFilesWithLfLineEnds)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.before);
         file.close();
-        EXPECT_EQ(NormaliseLineEnds(path).outcome, c.outcome);
+        EXPECT_EQ(NormaliseLineEnds(path, sink).outcome, c.outcome);
         EXPECT_EQ(Contents(path), c.after);
     }
 }
@@ -48,19 +51,48 @@ TEST(NormaliseLineEnds, RewritesOnlyTextFilesWithLfLineEnds)
 TEST(NormaliseLineEnds, FailsWithoutTouchingAnythingAndSaysWhy)
 {
     QTemporaryDir folder;
+    TelemetrySink sink;
     const QString missing = folder.filePath("missing.csv");
-    const LineEndsResult gone = NormaliseLineEnds(missing);
+    const LineEndsResult gone = NormaliseLineEnds(missing, sink);
     EXPECT_EQ(gone.outcome, LineEndsOutcome::Failed);
     EXPECT_EQ(gone.problem, "cannot read " + missing + ": No such file or directory");
     EXPECT_FALSE(QFile::exists(missing));
-    const LineEndsResult folderResult = NormaliseLineEnds(folder.path());
+    const LineEndsResult folderResult = NormaliseLineEnds(folder.path(), sink);
     EXPECT_EQ(folderResult.outcome, LineEndsOutcome::Failed);
     EXPECT_EQ(folderResult.problem, "cannot read " + folder.path() + ": it is a folder");
 
     // Text with LF line ends that even root cannot rewrite: /proc takes no new file.
-    const LineEndsResult unwritable = NormaliseLineEnds("/proc/self/status");
+    const LineEndsResult unwritable = NormaliseLineEnds("/proc/self/status", sink);
     EXPECT_EQ(unwritable.outcome, LineEndsOutcome::Failed);
     EXPECT_TRUE(unwritable.problem.startsWith("/proc/self/status could not be rewritten: ")) << unwritable.problem.toStdString();
+}
+
+TEST(NormaliseLineEnds, LeavesAFileThatWouldOutgrowTheReadersAndYieldsWhileRewritingALargeOne)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("export.csv");
+    const QByteArray line = "2022-08-30 12:00:00|86A2\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(line.repeated(4));
+    file.close();
+    struct CountingSink : TelemetrySink {
+        int yields = 0;
+        void ProcessEvents() override { ++yields; }
+    } sink;
+    EXPECT_EQ(NormaliseLineEnds(path, sink, 4 * line.size() + 3).outcome, LineEndsOutcome::TooLarge);
+    EXPECT_EQ(Contents(path), line.repeated(4));
+
+    // Ten MiB of lines: rewritten a piece at a time, the window getting its turn in between.
+    const int lines = 10 * 1024 * 1024 / static_cast<int>(line.size());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(line.repeated(lines));
+    file.close();
+    EXPECT_EQ(NormaliseLineEnds(path, sink).outcome, LineEndsOutcome::Rewritten);
+    QByteArray crLf = line;
+    crLf.insert(crLf.size() - 1, '\r');
+    EXPECT_EQ(Contents(path), crLf.repeated(lines));
+    EXPECT_GE(sink.yields, 3);
 }
 
 }  // namespace

@@ -159,16 +159,5 @@ TEST_F(SatnogsReaderTest, YieldsWithTheReadMarkedInProgress)
     EXPECT_FALSE(state.ReadInProgress);
 }
 
-TEST(RemoveConsecutiveDuplicates, KeepsLinesAfterTheFirstWithoutNeighbourRepeats)
-{
-    const std::vector<QByteArrayView> lines = {"h", "a", "a", "b", "a", "a", "A"};
-    std::vector<int> progress;
-    const auto kept = RemoveConsecutiveDuplicates(lines, [&](int i) { progress.push_back(i); });
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_EQ(*kept, std::vector<QByteArrayView>({"a", "b", "a", "A"}));
-    EXPECT_EQ(progress, std::vector<int>({2, 3, 4, 5, 6}));
-    EXPECT_FALSE(RemoveConsecutiveDuplicates({"only"}, [](int) {}).has_value());
-}
-
 }  // namespace
 }  // namespace skarvel::testing

@@ -1,0 +1,77 @@
+#include "cli/cli_output.h"
+
+#include "export/file_commit.h"
+#include "export/output_name.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace skarvel {
+
+namespace {
+
+constexpr QStringView StandardOutput = u"-";
+// As many links in a row as the system itself follows.
+constexpr int MaxLinks = 40;
+
+QString WriteStandardOutput(const std::string& bytes)
+{
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
+        return {};
+    return QStringLiteral("standard output could not be written: ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Where a chain of links ends, or empty when it goes round in circles.
+QString FinalTarget(const QString& path)
+{
+    QString target = path;
+    for (int i = 0; i < MaxLinks; ++i) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            return target;
+        target = info.symLinkTarget();
+    }
+    return {};
+}
+
+// A device, a named pipe or a socket takes the bytes as they come, without being replaced.
+QString WriteInPlace(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), size) == size && file.flush())
+        return {};
+    return path + QStringLiteral(" could not be written: ") + file.errorString();
+}
+
+}  // namespace
+
+QString WriteCliOutput(const QString& path, const std::string& bytes)
+{
+    if (path == StandardOutput)
+        return WriteStandardOutput(bytes);
+    const QString target = FinalTarget(path);
+    if (target.isEmpty())
+        return path + QStringLiteral(" could not be written: too many levels of symbolic links");
+    const QFileInfo info(target);
+    if (info.isDir())
+        return path + QStringLiteral(" could not be written: it is a folder");
+    if (info.exists() && !info.isFile())
+        return WriteInPlace(target, bytes);
+    const ExportResult result = info.exists() ? ReplaceFile(target, bytes) : WriteNewFile(target, bytes);
+    return result.Ok ? QString() : result.Status;
+}
+
+bool SameOutput(const QString& first, const QString& second)
+{
+    if (first == StandardOutput || second == StandardOutput)
+        return first == second;
+    return SameFile(first, second);
+}
+
+}  // namespace skarvel
