@@ -17,9 +17,9 @@ Without an output option the readers' log lines and the record counts are printe
 An output FILE of "-" means standard output; a device or named pipe is written as it
 stands, a symbolic link through to its target, and a file is replaced in one step, so
 a failed run leaves no half-written file. No output may be named twice. The CSV, TLM
-and magnetometer files are
-the bytes the window writes: Windows-1252 text, CR LF line ends, numbers in the
-chosen locale. A progress bar goes to standard error when it is a terminal.
+and magnetometer files are the bytes the window writes: Windows-1252 text, CR LF line
+ends, numbers in the chosen locale. A progress bar goes to standard error when it is a
+terminal.
 
 Exit status: 0 success, 1 an input could not be read (missing, a folder, no
 permission, larger than 256 MiB) or an output not written (with the reason), 2 usage
