@@ -1,5 +1,6 @@
 // Makes a realistic KISS capture and SatNOGS export of one simulated pass, for the samples,
-// the tests and the benchmark.
+// the tests and the benchmark; or a hostile input file to measure the readers against.
+#include "hostile_inputs.h"
 #include "pass_model.h"
 
 #include <QCommandLineParser>
@@ -50,8 +51,33 @@ int main(int argc, char* argv[])
                                     QStringLiteral("Time-stamp frames of the capture: mixed (text and 8-byte, "
                                                    "the default) or text (as the live capture writes them)."),
                                     QStringLiteral("KINDS"), QStringLiteral("mixed"));
-    parser.addOptions({beacons, obc, start, interval, kss, csv, stamps});
+    QString hostileNames;
+    for (const auto& input : skarvel::capturegen::HostileInputs())
+        hostileNames += QStringLiteral("\n  %1: %2 (%3)").arg(QLatin1StringView(input.name),
+                                                             QLatin1StringView(input.description),
+                                                             QLatin1StringView(input.suffix));
+    const QCommandLineOption hostile(QStringLiteral("hostile"),
+                                     QStringLiteral("Instead of a pass, write a hostile input of KIND to --out:")
+                                         + hostileNames,
+                                     QStringLiteral("KIND"));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("Size of the hostile input in MiB (default 64)."),
+                                  QStringLiteral("MIB"), QStringLiteral("64"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("File of the hostile input."),
+                                 QStringLiteral("FILE"));
+    parser.addOptions({beacons, obc, start, interval, kss, csv, stamps, hostile, size, out});
     parser.process(app);
+
+    if (parser.isSet(hostile)) {
+        const auto* input = skarvel::capturegen::FindHostileInput(parser.value(hostile));
+        bool sizeOk = false;
+        const qint64 mebibytes = parser.value(size).toLongLong(&sizeOk);
+        if (!input || !sizeOk || mebibytes < 1 || !parser.isSet(out)) {
+            std::fprintf(stderr, "--hostile needs a known KIND, a --size in MiB and --out\n");
+            return 2;
+        }
+        return WriteFile(parser.value(out), input->make(mebibytes * 1024 * 1024)) ? 0 : 1;
+    }
 
     PassSettings settings;
     bool countsOk = false;

@@ -1,0 +1,67 @@
+#include "core/frame_buffer.h"
+#include "inputs/kiss_file_reader.h"
+#include "inputs/satnogs_reader.h"
+
+#include "capture_fixture.h"
+#include "hostile_inputs.h"
+
+namespace skarvel::testing {
+namespace {
+
+constexpr qsizetype Size = 2 * 1024 * 1024;
+
+class HostileInputsTest : public CaptureFixture {};
+
+// Files made as hard on the readers as a file can be; their time and memory at the size
+// bound are measured by bench/cli/run_hostile_bench.sh. Here: each read ends with what the
+// file holds, and the window has its turn while the lines are counted and decoded.
+TEST_F(HostileInputsTest, EachIsReadToItsEndAndTheWindowGetsItsTurns)
+{
+    const struct {
+        const char* kind;
+        QStringList log;
+        int beacons;
+    } cases[] = {
+        {"line-ends", {"records from SatNOGS: 2097152", "after removing duplicates: 1"}, 0},
+        {"short-lines", {"records from SatNOGS: 1048576", "after removing duplicates: 1048576"}, 0},
+        {"fends", {"kiss frames: 2097152"}, 0},
+        {"giant-frame", {"kiss frames: 2"}, 1},
+        {"giant-line", {"records from SatNOGS: 1", "after removing duplicates: 1"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        state = ProgramState();
+        sink = RecordingSink();
+        const capturegen::HostileInput* input = capturegen::FindHostileInput(QString::fromLatin1(c.kind));
+        ASSERT_NE(input, nullptr);
+        const QString path = WriteFile(input->make(Size), QString::fromLatin1(c.kind) + QLatin1StringView(input->suffix));
+        if (QString::fromLatin1(input->suffix) == ".kss")
+            ReadKissFile(path, state, sink);
+        else
+            ReadSatnogsCsv(path, state, sink);
+        for (const QString& line : c.log)
+            EXPECT_TRUE(sink.log.contains(line)) << line.toStdString() << " in " << sink.log.join('|').toStdString();
+        EXPECT_EQ(state.tables.BeaconCount, c.beacons);
+        EXPECT_EQ(state.tables.ObcCount, 0);
+        EXPECT_GE(sink.processEventsCalls, 1);
+        EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
+        // A giant frame keeps no hex copy of itself, only the signature the tests found.
+        if (c.beacons > 0) {
+            EXPECT_EQ(state.frame.FrameHex, QByteArray(BeaconHeader.data(), BeaconHeader.size()));
+            EXPECT_EQ(sink.addressLines, QStringList{"QX7KVN->CQ"});
+        }
+    }
+}
+
+TEST_F(HostileInputsTest, SignatureAtAnOddDigitDeepInAGiantFrameStillCounts)
+{
+    // The signature shifted by half a byte, far beyond the first piece of the hex.
+    QByteArray hex = QByteArray(2 * LongestHexKept + 1, '1') + QByteArray(BeaconHeader.data(), BeaconHeader.size()) + "0";
+    QByteArray frame = QByteArray::fromHex(QByteArray(BeaconHeader.data(), BeaconHeader.size()).replace("86A2", "86A3"))
+                       + QByteArray::fromHex(hex);
+    ReadKissFile(WriteFile(QByteArray(1, '\xC0') + '\0' + frame + '\xC0', "odd.kss"), state, sink);
+    EXPECT_EQ(state.tables.BeaconCount, 1);
+}
+
+}  // namespace
+}  // namespace skarvel::testing
