@@ -70,12 +70,12 @@ void HandleReads(benchmark::State& run, const QByteArray& read, int obcFrames, i
 {
     QTemporaryDir captureFolder;
     SystemClock clock;
-    const LiveContext context{state, sink, clock, captureFolder.path()};
+    LiveReception reception(state, sink, clock, LiveCapture(captureFolder.path()));
     KissStreamAssembler assembler;
     for (auto _ : run) {
         state.tables.SetCount(TableKind::Obc, RecordLimit - obcFrames);
         state.tables.SetCount(TableKind::Beacon, RecordLimit - beaconFrames);
-        HandleLiveRead(assembler.Feed(read), context);
+        reception.HandleRead(assembler.Feed(read));
         afterRead();
     }
     if (state.tables.ObcCount != RecordLimit || state.tables.BeaconCount != RecordLimit)

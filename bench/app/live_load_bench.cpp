@@ -93,7 +93,7 @@ void BM_LiveLoadThroughWindow(benchmark::State& run)
         config.TcpReconnect = true;
         config.CapturePath = captureFolder.path();
         SystemClock clock;
-        LiveLink link(config, state, window, clock, 20ms);
+        LiveLink link(config, state, window, clock, {.retryInterval = 20ms});
         LiveLinkControls controls(window.LiveLinkControls(), link, [&window] { window.ClearLog(); }, false);
 
         QElapsedTimer elapsed;

@@ -54,6 +54,19 @@ bool UsableHost(QStringView text)
     return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+// A folder of conf.ini is the program's folder when empty, and relative to it when relative,
+// wherever the program was started from: conf.ini lives there.
+QString FolderOfTheProgram(const QString& programFolder, const QString& value)
+{
+    if (value.isEmpty())
+        return programFolder;
+    if (!QDir::isRelativePath(value))
+        return value;
+    const QString folder = QDir(programFolder).filePath(value);
+    // The screenshot folder is put in front of the file name as it stands: its "/" stays.
+    return value.endsWith(u'/') && !folder.endsWith(u'/') ? folder + u'/' : folder;
+}
+
 // What has been read so far: the two caption parts are kept apart from the settings, so
 // either key line can rebuild the whole caption.
 struct Reading {
@@ -68,7 +81,7 @@ struct Reading {
     {
         switch (key) {
         case Key::ImagePath:
-            config.ImagePath = value;
+            config.ImagePath = value.isEmpty() ? programFolder + u'/' : FolderOfTheProgram(programFolder, value);
             break;
         case Key::TcpServer:
             hostText = value;
@@ -92,7 +105,7 @@ struct Reading {
             config.TcpReconnect = IsYes(value);
             break;
         case Key::CapturePath:
-            config.CapturePath = value.isEmpty() ? programFolder : value;
+            config.CapturePath = FolderOfTheProgram(programFolder, value);
             break;
         }
     }

@@ -9,7 +9,8 @@ namespace skarvel {
 
 // The settings conf.ini can change, with their values before the file is read.
 struct Config {
-    // Screenshot folder; a configured value is taken verbatim, so it should end with "/".
+    // Screenshot folder; a configured value is taken verbatim, so it should end with "/". A
+    // relative folder is the program's folder's, where conf.ini lives.
     QString ImagePath;
     QString RemoteHost;
     int RemotePort = 0;
@@ -18,7 +19,7 @@ struct Config {
     bool ScreenshotShown = true;
     bool TcpAutoConnect = false;
     bool TcpReconnect = false;
-    // Folder of the daily live capture file.
+    // Folder of the daily live capture file; a relative one is the program's folder's.
     QString CapturePath;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/input_limit.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,10 +20,25 @@ QString LiveCaptureFilePath(const QString& folder, const Clock& clock);
 // file's end as a KISS time-stamp frame (FEND, 0x09, 27 characters, FEND). False if not written.
 bool WriteStampFrame(QFile& file, FrameBuffer& frame, const Clock& clock);
 
-// Appends a time-stamp frame and then liveBlock, unchanged, to the day's capture file, closing
-// the file again so it is complete on disk after every frame. The status line reports the byte
-// count, or the file and the reason when it could not be opened or written.
-void AppendLiveCapture(const QByteArray& liveBlock, const QString& folder, FrameBuffer& frame,
-                       const Clock& clock, TelemetrySink& sink);
+// The daily capture files of a folder. Every live frame is appended, after a time-stamp
+// frame, to the file of its UTC day, which is closed again at once, so it is complete on disk
+// after every frame. A file never grows beyond what the readers take in: at that bound the
+// day goes on in "_quorrel_2.kss", then "_3", and so on, and the log says so.
+class LiveCapture {
+public:
+    explicit LiveCapture(QString folder, qint64 fileLimit = InputFileLimit);
+
+    // Appends the stamp and liveBlock, unchanged. Returns the status line's text: the byte
+    // count and the file, or the file and the reason it could not be written.
+    QString Append(const QByteArray& liveBlock, FrameBuffer& frame, const Clock& clock, TelemetrySink& sink);
+
+private:
+    // The number of the day's file that takes bytes more without passing the bound.
+    int FileNumberFor(const QString& dayFile, qint64 bytes) const;
+
+    QString folder_;
+    qint64 fileLimit_;
+    QString lastFile_;
+};
 
 }  // namespace skarvel

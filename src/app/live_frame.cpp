@@ -18,22 +18,6 @@
 
 namespace skarvel {
 
-namespace {
-
-void HandleLiveFrame(const QByteArray& liveBlock, const LiveContext& context)
-{
-    FrameBuffer& frame = context.state.frame;
-    LoadLiveFrame(liveBlock, UtcStampText(context.clock), frame);
-    context.sink.LogLine(LiveLogLine(frame));
-    if (IsBeaconFrame(frame))
-        DecodeBeaconFrame(frame, context.state.tables, context.sink);
-    if (IsObcFrame(frame))
-        DecodeObcFrame(frame, context.state.tables, context.sink);
-    AppendLiveCapture(liveBlock, context.captureFolder, frame, context.clock, context.sink);
-}
-
-}  // namespace
-
 void LoadLiveFrame(QByteArrayView liveBlock, const QString& timestamp, FrameBuffer& frame)
 {
     QByteArray escaped = liveBlock.toByteArray();
@@ -59,25 +43,58 @@ QString LiveLogLine(const FrameBuffer& frame)
            + QStringLiteral("%1").arg(frame.FrameText.size(), 3, 10, QLatin1Char('0'));
 }
 
-void HandleLiveRead(const AssembledFrames& read, const LiveContext& context)
+LiveReception::LiveReception(ProgramState& state, TelemetrySink& sink, const Clock& clock, LiveCapture capture)
+    : state_(state), sink_(sink), clock_(clock), capture_(std::move(capture))
+{
+}
+
+void LiveReception::HandleFrame(const QByteArray& liveBlock)
+{
+    FrameBuffer& frame = state_.frame;
+    LoadLiveFrame(liveBlock, UtcStampText(clock_), frame);
+    sink_.LogLine(LiveLogLine(frame));
+    std::optional<TableKind> refusedBy;
+    if (IsBeaconFrame(frame) && !DecodeBeaconFrame(frame, state_.tables, sink_))
+        refusedBy = TableKind::Beacon;
+    if (IsObcFrame(frame) && !DecodeObcFrame(frame, state_.tables, sink_))
+        refusedBy = TableKind::Obc;
+    QString status = capture_.Append(liveBlock, frame, clock_, sink_);
+
+    // A full table freezes the view: the log says so once, the status line every time.
+    if (refusedBy) {
+        ++notStored_;
+        bool& logged = fullTableLogged_[static_cast<size_t>(*refusedBy)];
+        if (!logged) {
+            sink_.LogLine(QStringLiteral("The %1 table is full (%2 records): frames are still captured but no "
+                                         "longer shown")
+                              .arg(*refusedBy == TableKind::Beacon ? u"beacon"_qs : u"OBC"_qs)
+                              .arg(RecordLimit));
+            logged = true;
+        }
+        status += QStringLiteral("; %1 frames not stored (table full)").arg(notStored_);
+    }
+    sink_.SetStatus(status);
+}
+
+void LiveReception::HandleRead(const AssembledFrames& read)
 {
     for (int i = 0; i < read.oversizedDropped; ++i)
-        context.sink.LogLine(QStringLiteral("KISS frame longer than %1 bytes discarded").arg(MaxKissFrameBytes));
+        sink_.LogLine(QStringLiteral("KISS frame longer than %1 bytes discarded").arg(MaxKissFrameBytes));
     if (read.frames.isEmpty())
         return;
 
     // A file read lets us run between two of its frames; its next frames must keep the
     // stamp its own time-stamp frame set, not the one the capture step leaves behind.
     std::optional<QString> readerTimestamp;
-    if (context.state.ReadInProgress)
-        readerTimestamp = context.state.frame.FrameTimestamp;
+    if (state_.ReadInProgress)
+        readerTimestamp = state_.frame.FrameTimestamp;
 
     for (const QByteArray& liveBlock : read.frames)
-        HandleLiveFrame(liveBlock, context);
+        HandleFrame(liveBlock);
 
     if (readerTimestamp)
-        context.state.frame.FrameTimestamp = *readerTimestamp;
-    context.sink.SelectChannelAndShow(context.state.SelectedChannel);
+        state_.frame.FrameTimestamp = *readerTimestamp;
+    sink_.SelectChannelAndShow(state_.SelectedChannel);
 }
 
 }  // namespace skarvel

@@ -1,5 +1,11 @@
 #include "app/live_link.h"
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace skarvel {
 
 namespace {
@@ -9,20 +15,30 @@ bool UsablePort(int port)
     return port > 0 && port <= 65535;
 }
 
+#ifdef Q_OS_LINUX
+void SetTcpOption(qintptr socket, int option, int value)
+{
+    ::setsockopt(static_cast<int>(socket), IPPROTO_TCP, option, &value, sizeof value);
+}
+#endif
+
 }  // namespace
 
 LiveLink::LiveLink(const Config& config, ProgramState& state, TelemetrySink& sink, const Clock& clock,
-                   std::chrono::milliseconds retryInterval, QObject* parent)
-    : QObject(parent), config_(config), context_{state, sink, clock, config.CapturePath}
+                   const LiveLinkSettings& settings, QObject* parent)
+    : QObject(parent),
+      config_(config),
+      settings_(settings),
+      reception_(state, sink, clock, LiveCapture(config.CapturePath, settings.captureFileLimit))
 {
     retryTimer_.setSingleShot(true);
-    retryTimer_.setInterval(retryInterval);
+    retryTimer_.setInterval(settings.retryInterval);
     connect(&retryTimer_, &QTimer::timeout, this, &LiveLink::Retry);
     socket_.setReadBufferSize(LiveReadBytes);
     connect(&socket_, &QTcpSocket::readyRead, this, &LiveLink::OnReadyRead);
     connect(&socket_, &QTcpSocket::errorOccurred, this, &LiveLink::OnErrorOccurred);
     connect(&socket_, &QTcpSocket::disconnected, this, &LiveLink::OnDisconnected);
-    connect(&socket_, &QTcpSocket::connected, this, [this] { end_ = LinkEnd::None; });
+    connect(&socket_, &QTcpSocket::connected, this, &LiveLink::OnConnected);
 }
 
 LiveLink::~LiveLink()
@@ -66,9 +82,21 @@ void LiveLink::Connect()
     socket_.connectToHost(config_.RemoteHost, static_cast<quint16>(config_.RemotePort), QIODevice::ReadOnly);
 }
 
+void LiveLink::OnConnected()
+{
+    end_ = LinkEnd::None;
+    socket_.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+#ifdef Q_OS_LINUX
+    const qintptr descriptor = socket_.socketDescriptor();
+    SetTcpOption(descriptor, TCP_KEEPIDLE, static_cast<int>(settings_.keepAliveIdle.count()));
+    SetTcpOption(descriptor, TCP_KEEPINTVL, static_cast<int>(settings_.keepAliveInterval.count()));
+    SetTcpOption(descriptor, TCP_KEEPCNT, settings_.keepAliveProbes);
+#endif
+}
+
 void LiveLink::OnReadyRead()
 {
-    HandleLiveRead(assembler_.Feed(socket_.readAll()), context_);
+    reception_.HandleRead(assembler_.Feed(socket_.readAll()));
 }
 
 void LiveLink::OnErrorOccurred(QAbstractSocket::SocketError error)

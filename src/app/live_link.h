@@ -14,22 +14,33 @@
 
 namespace skarvel {
 
-inline constexpr std::chrono::milliseconds ReconnectInterval{5000};
 // The most bytes taken from the socket per turn of the event loop. A server that sends a
 // backlog faster than frames are decoded and stored must not freeze the window: what is
 // beyond this waits in the socket for the next turn. About 20 frames.
 inline constexpr qint64 LiveReadBytes = 4096;
 
+// How the link treats its connection and its capture; tests shorten the times and the bound.
+struct LiveLinkSettings {
+    std::chrono::milliseconds retryInterval{5000};
+    // A server or cable that dies without a word leaves a connection that looks alive: the
+    // first probe goes out after this much silence, and a peer that answers none of the
+    // probes is given up. A quiet but living server answers them and is never dropped.
+    std::chrono::seconds keepAliveIdle{60};
+    std::chrono::seconds keepAliveInterval{20};
+    int keepAliveProbes = 6;
+    qint64 captureFileLimit = InputFileLimit;
+};
+
 // The live link: a receive-only TCP client of a KISS server (RemoteHost, RemotePort). Every
 // complete frame that arrives is decoded into the record tables and appended to the day's
-// capture file in CapturePath. With TcpReconnect a failed or peer-closed connection is tried
-// again every retryInterval while the link stays on.
+// capture file in CapturePath. With TcpReconnect a failed, peer-closed or dead connection is
+// tried again every retryInterval while the link stays on.
 class LiveLink : public QObject {
     Q_OBJECT
 
 public:
     LiveLink(const Config& config, ProgramState& state, TelemetrySink& sink, const Clock& clock,
-             std::chrono::milliseconds retryInterval = ReconnectInterval, QObject* parent = nullptr);
+             const LiveLinkSettings& settings = {}, QObject* parent = nullptr);
     ~LiveLink() override;
 
     void Start();
@@ -40,6 +51,7 @@ public:
 
 private:
     void Connect();
+    void OnConnected();
     void OnReadyRead();
     void OnErrorOccurred(QAbstractSocket::SocketError error);
     void OnDisconnected();
@@ -47,7 +59,8 @@ private:
     void Retry();
 
     Config config_;
-    LiveContext context_;
+    LiveLinkSettings settings_;
+    LiveReception reception_;
     QTcpSocket socket_;
     QTimer retryTimer_;
     KissStreamAssembler assembler_;

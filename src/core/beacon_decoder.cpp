@@ -237,35 +237,36 @@ double ThermistorCelsius(double x)
     return 1 / (0.003355704697986577 + 0.0002570694087403599 * l + 2.44e-6 * (l * l)) - 273;
 }
 
-void DecodeBeaconFrame(const FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink)
+bool DecodeBeaconFrame(const FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink)
 {
     TelemetryRecord* record = AppendRecord(tables, TableKind::Beacon, frame.FrameTimestamp, sink);
     if (!record)
-        return;
+        return false;
     ShowAddressLine(frame, sink);
 
     // Bytes beyond index 255 were never stored: such a frame yields no values.
     const int n = frame.FrameLength();
     if (n >= static_cast<int>(frame.FrameBytes.size()))
-        return;
+        return true;
     const auto* bytes = reinterpret_cast<const char*>(frame.FrameBytes.data());
     FieldCursor cursor(QByteArrayView(bytes + BeaconTextFirst, std::max(0, n - BeaconTextFirst + 1)));
 
     for (const BeaconField& entry : BeaconFields) {
         QByteArrayView field;
         if (!cursor.MoveTo(entry.field, field))
-            return;
+            return true;
         double value = LeadingNumber(field);
         if (entry.conversion == TimesTen) {
             value *= 10;
         } else if (entry.conversion == Thermistor) {
             // The divider ratio has no logarithm at either rail.
             if (!(value > 0 && value < 4095))
-                return;
+                return true;
             value = ThermistorCelsius(value);
         }
         record->Values[entry.channel] = value;
     }
+    return true;
 }
 
 }  // namespace skarvel

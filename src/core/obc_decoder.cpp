@@ -165,11 +165,11 @@ void FillObcChannels(const FrameBuffer& frame, TelemetryRecord& record)
         record.Values[field.channel] = ConvertedValue(frame, field);
 }
 
-void DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink)
+bool DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink)
 {
     TelemetryRecord* record = AppendRecord(tables, TableKind::Obc, frame.FrameTimestamp, sink);
     if (!record)
-        return;
+        return false;
     ShowAddressLine(frame, sink);
 
     const int last = std::min(frame.FrameLength() - 1, static_cast<int>(frame.FrameBytes.size()) - 1);
@@ -180,12 +180,13 @@ void DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sin
     std::array<std::uint8_t, 192> payload;
     qsizetype size = 0;
     if (Base64DecodeInto(text, payload, size) != Base64Failure::None)
-        return;
+        return true;
     const auto copied = std::min<qsizetype>(size, ObcPayloadSize);
     std::memcpy(frame.FrameBytes.data() + 1, payload.data(), static_cast<size_t>(copied));
     if (copied < ObcPayloadSize)
-        return;
+        return true;
     FillObcChannels(frame, *record);
+    return true;
 }
 
 }  // namespace skarvel

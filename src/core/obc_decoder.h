@@ -9,8 +9,9 @@ class TelemetrySink;
 
 inline constexpr int ObcPayloadSize = 92;
 
-// The frame in the buffer (IsObcFrame held) becomes a new ObcTable record.
-void DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink);
+// The frame in the buffer (IsObcFrame held) becomes a new ObcTable record. False when the
+// table already holds the record limit and the frame was not stored.
+bool DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink);
 
 // Channels 29..67 of record from the payload standing in FrameBytes 1..92.
 void FillObcChannels(const FrameBuffer& frame, TelemetryRecord& record);

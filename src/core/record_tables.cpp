@@ -60,8 +60,6 @@ TelemetryRecord* AppendRecord(RecordTables& tables, TableKind table, const QStri
     TelemetryRecord* record = tables.AppendRecord(table, timestamp);
     if (record)
         sink.RecordAppended(table, tables.Count(table));
-    else
-        sink.RecordNotStored(table);
     return record;
 }
 

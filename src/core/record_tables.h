@@ -51,7 +51,7 @@ private:
     std::vector<TelemetryRecord> ObcTable;
 };
 
-// AppendRecord for a decoder: tells the sink of the new count, or that the frame was not stored.
+// AppendRecord for a decoder: tells the sink of the new count; nullptr when the table is full.
 TelemetryRecord* AppendRecord(RecordTables& tables, TableKind table, const QString& timestamp, TelemetrySink& sink);
 
 }  // namespace skarvel

@@ -33,8 +33,6 @@ public:
     virtual void ShowAddressLine(const QString& line) { (void)line; }
     // A record was appended; count is the table's new count.
     virtual void RecordAppended(TableKind table, int count) { (void)table; (void)count; }
-    // A frame was recognised but its table already holds the record limit.
-    virtual void RecordNotStored(TableKind table) { (void)table; }
     // The end of a load: select the channel, redraw the chart and show the record.
     virtual void SelectChannelAndShow(int channel) { (void)channel; }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/input_limit.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -7,11 +9,6 @@
 namespace skarvel {
 
 class TelemetrySink;
-
-// The largest capture or export the readers take in. A capture holding both full tables is
-// about 14 MB and a SatNOGS export of as many lines about 25 MB; a file many times that size
-// is no capture of this satellite, and holding it whole could exhaust the machine's memory.
-inline constexpr qint64 InputFileLimit = qint64{256} * 1024 * 1024;
 
 // Why path cannot be read as an input file of at most limit bytes ("cannot read <path>:
 // <reason>", "<path> is larger than 256 MiB and was not read"); empty when it can. Opens the

@@ -5,6 +5,7 @@
 #include "core/kiss.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
+#include "core/telemetry_sink.h"
 #include "inputs/input_file.h"
 #include "inputs/read_pacer.h"
 #include "inputs/read_session.h"
@@ -122,7 +123,8 @@ const char* NextFend(const char* at, const char* end)
     return static_cast<const char*>(std::memchr(at, Fend, static_cast<size_t>(end - at)));
 }
 
-void TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink, const GeneralDateFormat& dateFormat)
+// False when the piece was a frame of the satellite that its full table did not take.
+bool TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink, const GeneralDateFormat& dateFormat)
 {
     FrameBuffer& frame = state.frame;
     UnescapeKissInto(piece, frame.FrameText);
@@ -131,23 +133,23 @@ void TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink,
             TakeBinaryStamp(frame, dateFormat);
         else
             TakeTextStamp(frame);
-        return;
+        return true;
     }
     LoadDataFrame(frame);
     if (IsBeaconFrame(frame))
-        DecodeBeaconFrame(frame, state.tables, sink);
+        return DecodeBeaconFrame(frame, state.tables, sink);
     if (IsObcFrame(frame)) {
         sink.LogLine(ObcLogLine(frame.FrameHex));
-        DecodeObcFrame(frame, state.tables, sink);
+        return DecodeObcFrame(frame, state.tables, sink);
     }
+    return true;
 }
 
 }  // namespace
 
-void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& frontEnd)
+void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& sink)
 {
-    ReadSession session(state, frontEnd);
-    TelemetrySink& sink = session.Sink();
+    ReadSession session(state, sink);
     const QByteArray file = ReadCaptureFile(path, sink);
     const char* const begin = file.constData();
     const char* const end = begin + file.size();
@@ -171,8 +173,8 @@ void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& front
         if (!closing)
             break;
         pacer.Step(i);
-        if (closing > opening + 1)
-            TakeInPiece(QByteArrayView(opening + 1, closing - opening - 1), state, sink, dateFormat);
+        if (closing > opening + 1 && !TakeInPiece(QByteArrayView(opening + 1, closing - opening - 1), state, sink, dateFormat))
+            session.FrameNotStored();
         opening = closing;
     }
     session.Finish();

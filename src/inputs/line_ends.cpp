@@ -62,8 +62,10 @@ LineEndsResult NormaliseLineEnds(const QString& path, TelemetrySink& sink, qint6
     if (bytes.size() + bytes.count('\n') > limit)
         return {LineEndsOutcome::TooLarge, {}};
 
+    // Unbuffered, since a write that fails only when a buffer is flushed at the end would not
+    // stop the new content from replacing the file.
     QSaveFile output(path);
-    bool written = output.open(QIODevice::WriteOnly);
+    bool written = output.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     QByteArray piece;
     for (qsizetype start = 0; written && start < bytes.size(); start += PieceBytes) {
         piece.clear();

@@ -1,13 +1,14 @@
 #include "inputs/read_session.h"
 
 #include "core/program_state.h"
+#include "core/telemetry_sink.h"
 
 #include <algorithm>
 
 namespace skarvel {
 
 ReadSession::ReadSession(ProgramState& state, TelemetrySink& sink)
-    : state(state), counter(sink), previousReadInProgress(state.ReadInProgress)
+    : state(state), sink(sink), previousReadInProgress(state.ReadInProgress)
 {
     state.ReadInProgress = true;
 }
@@ -19,11 +20,11 @@ ReadSession::~ReadSession()
 
 void ReadSession::Finish()
 {
-    if (counter.Count() > 0)
-        counter.LogLine(QStringLiteral("frames not stored (table full): %1").arg(counter.Count()));
-    counter.SetBusy(false);
-    counter.SelectChannelAndShow(1);
-    counter.SetProgressVisible(false);
+    if (notStored > 0)
+        sink.LogLine(QStringLiteral("frames not stored (table full): %1").arg(notStored));
+    sink.SetBusy(false);
+    sink.SelectChannelAndShow(1);
+    sink.SetProgressVisible(false);
 }
 
 void ReserveRecords(ProgramState& state, int frames)

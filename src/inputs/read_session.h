@@ -1,12 +1,11 @@
 #pragma once
 
-#include "inputs/not_stored_counter.h"
-
 #include <QString>
 
 namespace skarvel {
 
 struct ProgramState;
+class TelemetrySink;
 
 // What both capture readers do around one file. ReadInProgress is set for the session and
 // then put back as it was, since a second read can start and end inside the first's yield.
@@ -17,17 +16,18 @@ public:
     ReadSession(const ReadSession&) = delete;
     ReadSession& operator=(const ReadSession&) = delete;
 
-    // The sink the reader and the decoders talk to: the front end's, counting refused frames.
-    TelemetrySink& Sink() { return counter; }
+    // A recognised frame that its full table did not take.
+    void FrameNotStored() { ++notStored; }
 
-    // The end of every read, also when nothing was decoded: the refused frames (if any),
+    // The end of every read, also when nothing was decoded: the frames not stored (if any),
     // default pointer, channel 1 selected and its record shown, progress bar hidden.
     void Finish();
 
 private:
     ProgramState& state;
-    NotStoredCounter counter;
+    TelemetrySink& sink;
     bool previousReadInProgress;
+    int notStored = 0;
 };
 
 // Room in both tables for up to frames more records, so a large read does not regrow them.

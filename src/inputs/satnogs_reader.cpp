@@ -4,6 +4,7 @@
 #include "core/hex_text.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
+#include "core/telemetry_sink.h"
 #include "inputs/input_file.h"
 #include "inputs/read_pacer.h"
 #include "inputs/read_session.h"
@@ -79,15 +80,17 @@ void LoadFrame(FrameBuffer& frame, QByteArrayView hex)
     std::copy_n(hex.data(), hex.size(), frame.FrameHex.data());
 }
 
-void TakeInLine(QByteArrayView line, ProgramState& state, TelemetrySink& sink)
+// False when the line held a frame of the satellite that its full table did not take.
+bool TakeInLine(QByteArrayView line, ProgramState& state, TelemetrySink& sink)
 {
     FrameBuffer& frame = state.frame;
     TakeStamp(frame, line);
     LoadFrame(frame, line.size() > HexStart ? line.sliced(HexStart) : QByteArrayView());
     if (IsBeaconFrame(frame))
-        DecodeBeaconFrame(frame, state.tables, sink);
+        return DecodeBeaconFrame(frame, state.tables, sink);
     if (IsObcFrame(frame))
-        DecodeObcFrame(frame, state.tables, sink);
+        return DecodeObcFrame(frame, state.tables, sink);
+    return true;
 }
 
 // The lines of a text end at an LF, a CR right before it belonging to the line end; an empty
@@ -157,13 +160,15 @@ LineCounts CountLines(QByteArrayView text, TelemetrySink& sink)
 // Lines 1 to the last with each repeat of the line before it left out, last line first, then
 // the file's first line unless the second repeats it. Exports carry no header line, so the
 // first line is a frame too; a header line, where there is one, passes neither frame test.
-void DecodeLastLineFirst(QByteArrayView text, const LineCounts& counts, ProgramState& state, TelemetrySink& sink)
+void DecodeLastLineFirst(QByteArrayView text, const LineCounts& counts, ProgramState& state, TelemetrySink& sink,
+                         ReadSession& session)
 {
     ReadPacer pacer(sink);
     int done = 0;
     const auto decode = [&](QByteArrayView line) {
         pacer.Step(done++);
-        TakeInLine(line, state, sink);
+        if (!TakeInLine(line, state, sink))
+            session.FrameNotStored();
     };
     qsizetype start = text.lastIndexOf('\n') + 1;
     qsizetype unused = 0;
@@ -180,10 +185,9 @@ void DecodeLastLineFirst(QByteArrayView text, const LineCounts& counts, ProgramS
 
 }  // namespace
 
-void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& frontEnd)
+void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& sink)
 {
-    ReadSession session(state, frontEnd);
-    TelemetrySink& sink = session.Sink();
+    ReadSession session(state, sink);
     sink.SetBusy(true);
     sink.SetProgressVisible(true);
     sink.LogLine(QStringLiteral("file: ") + path);
@@ -200,7 +204,7 @@ void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& fro
         sink.SetProgressMaximum(total);
     ReserveRecords(state, total);
     if (!file.isEmpty())
-        DecodeLastLineFirst(file, counts, state, sink);
+        DecodeLastLineFirst(file, counts, state, sink, session);
     session.Finish();
 }
 

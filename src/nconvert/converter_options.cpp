@@ -2,8 +2,12 @@
 
 #include "core/product.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
 
 namespace skarvel {
 
@@ -62,8 +66,25 @@ bool ConvertToPng(const QString& bmpPath, bool deleteSource, QString& error)
     // Marks the picture as the program's own, so a later screenshot may replace it.
     indexed.setText(ScreenshotSoftwareKey.toString(), ProductTitle.toString());
     const QString pngPath = PngPathFor(bmpPath);
-    if (!indexed.save(pngPath, "PNG")) {
-        error = pngPath + ": cannot write the picture";
+    if (QFileInfo(pngPath).isDir()) {
+        error = pngPath + ": a folder of that name is in the way";
+        return false;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(indexed)) {
+        error = pngPath + ": cannot make the picture: " + writer.errorString();
+        return false;
+    }
+    // Written beside the PNG and renamed in at the end, every write checked: a full disk
+    // leaves no truncated picture, and the BMP is kept. Unbuffered, since a write that fails
+    // only when a buffer is flushed at the end would not stop the rename.
+    QSaveFile output(pngPath);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || output.write(png) != png.size()
+        || !output.commit()) {
+        error = pngPath + ": cannot write the picture: " + output.errorString();
         return false;
     }
     if (deleteSource && !QFile::remove(bmpPath)) {

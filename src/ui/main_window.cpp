@@ -46,6 +46,9 @@ constexpr double CaptionPointSize = 9.75;
 
 // Lines appended to the log pane at once; see LogLine.
 constexpr qsizetype LogBatchLines = 256;
+// The log keeps the newest lines, like a terminal's scrollback: weeks of live frames must not
+// grow the program.
+constexpr int LogLinesKept = 5000;
 
 const QColor GreyText(128, 128, 128);
 const QColor LightGreyText(192, 192, 192);
@@ -229,6 +232,7 @@ void MainWindow::BuildTabs(QWidget* central)
     text5_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // A log is only appended to; an undo history would keep a second copy of a long read.
     text5_->setUndoRedoEnabled(false);
+    text5_->setMaximumBlockCount(LogLinesKept);
     text5_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text5_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }

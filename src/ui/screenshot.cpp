@@ -28,6 +28,7 @@ namespace {
 
 constexpr QStringView ConverterName = u"nconvert";
 constexpr QStringView BmpEnding = u".bmp";
+constexpr QStringView ConverterMessagePrefix = u"nconvert: ";
 
 // A BMP at the name is never ours to replace: the converter removes each one it converts.
 bool NeverOwnBmp(const QString&)
@@ -53,7 +54,9 @@ QString SaveNewBmp(const QImage& picture, const QString& path)
     if (writer.write(picture) && file.flush())
         return {};
     const QString problem = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-    file.remove();
+    // Closed first: QFile removes no file whose last bytes it failed to write out.
+    file.close();
+    QFile::remove(path);
     return problem;
 }
 
@@ -134,13 +137,36 @@ void TakeScreenshot(const ScreenshotWidgets& widgets, const QString& imagePath, 
     const QStringList arguments{QStringLiteral("-out"), QStringLiteral("png"), QStringLiteral("-colors"),
                                 QStringLiteral("256"), QStringLiteral("-quiet"), QStringLiteral("-D"), bmp};
     const QString program = converter.findConverter();
-    if (program.isEmpty() || !QProcess::startDetached(program, arguments)) {
+    // The converter runs on its own; the status line tells how it ended. It belongs to the
+    // window, so it goes with it.
+    auto* process = new QProcess(widgets.clientArea);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    if (program.isEmpty() || (process->start(program, arguments), !process->waitForStarted())) {
+        delete process;
         QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), QStringLiteral("nconvert.exe not found"),
                         QMessageBox::Ok, widgets.clientArea->window());
         converter.runMessageBox(box);
         return;
     }
-    sink.SetStatus(chosen->base + QStringLiteral(".png converted and saved"));
+    const QString png = chosen->base + QStringLiteral(".png");
+    const auto ended = [process, png, bmp, &sink](int exitCode, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && exitCode == 0) {
+            sink.SetStatus(png + QStringLiteral(" converted and saved"));
+        } else {
+            // The converter's own message, without what libraries it uses may have printed.
+            QString reason = QStringLiteral("the converter failed");
+            for (const QString& line : QString::fromLocal8Bit(process->readAllStandardError()).split(u'\n')) {
+                if (line.startsWith(ConverterMessagePrefix)) {
+                    reason = line.mid(ConverterMessagePrefix.size()).trimmed();
+                    break;
+                }
+            }
+            sink.SetStatus(png + QStringLiteral(" could not be made (") + reason + QStringLiteral("); ") + bmp
+                           + QStringLiteral(" is kept"));
+        }
+        process->deleteLater();
+    };
+    QObject::connect(process, &QProcess::finished, process, ended);
 }
 
 }  // namespace skarvel

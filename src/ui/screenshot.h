@@ -38,8 +38,9 @@ struct ConverterAccess {
 
 // Click handler of Command1 ("S"): the client area without the two controls saved as a BMP
 // in imagePath, then handed to the converter, which turns it into a PNG and removes it.
-// The status line tells the BMP saved (or why not) and then the PNG; a converter that is
-// missing or cannot be started is reported in a message box.
+// The status line tells the BMP saved (or why not, a partly written BMP removed), and once the
+// converter has ended, the PNG or why there is none; a converter that is missing or cannot be
+// started is reported in a message box.
 void TakeScreenshot(const ScreenshotWidgets& widgets, const QString& imagePath, ProgramState& state,
                     TelemetrySink& sink, const ConverterAccess& converter);
 

@@ -71,6 +71,12 @@ const ConfCase Cases[] = {
     {"LiveLinkSwitches", "TCP_AUTOCONNECT = Yes\ntcp_reconnect = YES\nCAPTURE_PATH = /data/Captures\n",
      [](Config& c) { c.TcpAutoConnect = true; c.TcpReconnect = true; c.CapturePath = u"/data/Captures"_qs; }},
     {"EmptyCapturePathIsTheProgramFolder", "CAPTURE_PATH = /x\nCAPTURE_PATH =\nTCP_RECONNECT = no\n", [](Config&) {}},
+    {"EmptyImagePathIsTheProgramFolder", "IMAGE_PATH = /x/\nIMAGE_PATH =\n", [](Config&) {}},
+    // Relative folders belong to the program's folder, wherever the program was started from.
+    {"RelativeFoldersAreTheProgramFolders", "IMAGE_PATH = shots/\nCAPTURE_PATH = ../captures\n",
+     [](Config& c) { c.ImagePath = u"/opt/skarvel/shots/"_qs; c.CapturePath = u"/opt/skarvel/../captures"_qs; }},
+    {"RelativeImagePathWithoutSlashStaysSo", "IMAGE_PATH = shots",
+     [](Config& c) { c.ImagePath = u"/opt/skarvel/shots"_qs; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConfText, testing::ValuesIn(Cases),

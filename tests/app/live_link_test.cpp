@@ -135,11 +135,12 @@ TEST_F(LiveLinkTest, LiveFramesDuringAFileReadLeaveTheFilesStampAlone)
     }
     // Every time the reader lets events run, a live frame arrives; each yield takes as long as
     // a busy window's would, so the reader yields again before its next frame.
-    sink.onProcessEvents = [this] {
+    LiveReception reception(state, sink, clock, LiveCapture(folder.path()));
+    sink.onProcessEvents = [&] {
         QThread::msleep(40);
         AssembledFrames read;
         read.frames << Kiss(test::ObcFrame(9));
-        HandleLiveRead(read, LiveContext{state, sink, clock, folder.path()});
+        reception.HandleRead(read);
     };
 
     ReadKissFile(file, state, sink);
@@ -183,7 +184,7 @@ TEST_F(LiveLinkTest, NoHostOrAnUnusablePortIsAnErrorAtOnce)
     const std::pair<QString, int> configurations[] = {
         {QString(), 8001}, {QStringLiteral("127.0.0.1"), 0}, {QStringLiteral("127.0.0.1"), 70000}};
     for (const auto& [host, port] : configurations) {
-        LiveLink link(ServerConfig(host, port, true, folder.path()), state, sink, clock, 10ms);
+        LiveLink link(ServerConfig(host, port, true, folder.path()), state, sink, clock, {.retryInterval = 10ms});
         link.Start();
         EXPECT_EQ(link.StateNumber(), StateError) << host.toStdString() << ":" << port;
         link.Stop();
@@ -191,11 +192,44 @@ TEST_F(LiveLinkTest, NoHostOrAnUnusablePortIsAnErrorAtOnce)
     }
 }
 
+TEST_F(LiveLinkTest, FullTableAndCaptureBoundAreToldAndReceptionGoesOn)
+{
+    state.tables.SetCount(TableKind::Obc, RecordLimit);
+    const QByteArray block = Kiss(test::ObcFrame(1));
+    // Room for two frames in each capture file.
+    LiveLink link(LinkConfig(), state, sink, clock, {.captureFileLimit = 2 * (30 + block.size())});
+    link.Start();
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    for (int frame = 1; frame <= 3; ++frame) {
+        Send(peer, block);
+        ASSERT_TRUE(WaitFor([&] { return sink.log.filter(" | len: ").size() == frame; }));
+    }
+    EXPECT_EQ(state.tables.ObcCount, RecordLimit);
+    const QString nextFile = folder.filePath(QStringLiteral("2022-08-30_quorrel_2.kss"));
+    EXPECT_EQ(sink.status, QStringLiteral("%1 bytes has been added to %2; 3 frames not stored (table full)")
+                               .arg(block.size())
+                               .arg(QDir::toNativeSeparators(nextFile)));
+    EXPECT_EQ(sink.log.filter("table is full").size(), 1);
+    EXPECT_TRUE(sink.log.contains("The OBC table is full (32767 records): frames are still captured but no longer shown"));
+    EXPECT_EQ(sink.log.filter("reception goes on in " + QDir::toNativeSeparators(nextFile)).size(), 1);
+
+    // Both files read back, every frame in them.
+    int frames = 0;
+    for (const QString& file : {CaptureFile(), nextFile}) {
+        ProgramState readBack;
+        RecordingSink readSink;
+        ReadKissFile(file, readBack, readSink);
+        frames += readBack.tables.ObcCount;
+    }
+    EXPECT_EQ(frames, 3);
+}
+
 TEST_F(LiveLinkTest, RefusedConnectionIsAnErrorAndIsNotRetriedUnasked)
 {
     const quint16 port = server.serverPort();
     server.close();
-    LiveLink link(LinkConfig(), state, sink, clock, 20ms);
+    LiveLink link(LinkConfig(), state, sink, clock, {.retryInterval = 20ms});
     link.Start();
     EXPECT_TRUE(WaitFor([&] { return link.StateNumber() == StateError; }));
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, port));
@@ -206,7 +240,7 @@ TEST_F(LiveLinkTest, RefusedConnectionIsAnErrorAndIsNotRetriedUnasked)
 
 TEST_F(LiveLinkTest, PeerClosingIsShownUntilStopped)
 {
-    LiveLink link(LinkConfig(), state, sink, clock, 20ms);
+    LiveLink link(LinkConfig(), state, sink, clock, {.retryInterval = 20ms});
     link.Start();
     QTcpSocket* peer = Accept();
     ASSERT_NE(peer, nullptr);
@@ -225,7 +259,7 @@ TEST_F(LiveLinkTest, PeerClosingIsShownUntilStopped)
 TEST_F(LiveLinkTest, ReconnectsAfterTheServerRestartsWhenAsked)
 {
     const quint16 port = server.serverPort();
-    LiveLink link(LinkConfig(true), state, sink, clock, 50ms);
+    LiveLink link(LinkConfig(true), state, sink, clock, {.retryInterval = 50ms});
     link.Start();
     QTcpSocket* peer = Accept();
     ASSERT_NE(peer, nullptr);

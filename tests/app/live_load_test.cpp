@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -253,7 +255,7 @@ TEST_F(LiveLoadTest, EveryCompleteFrameIsDecodedAndCapturedOnce)
     ScriptedKissServer server(plan.steps);
     const quint16 port = server.Start();
     ASSERT_NE(port, 0) << server.Failure().toStdString();
-    LiveLink link(LinkConfig(port), state, sink, clock, RetryInterval);
+    LiveLink link(LinkConfig(port), state, sink, clock, {.retryInterval = RetryInterval});
 
     QElapsedTimer run;
     run.start();
@@ -281,7 +283,7 @@ TEST_F(LiveLoadTest, ThroughTheWindowWithItsViewAndChartRefreshedAfterEveryRead)
     ScriptedKissServer server(plan.steps);
     const quint16 port = server.Start();
     ASSERT_NE(port, 0) << server.Failure().toStdString();
-    LiveLink link(LinkConfig(port), state, window, clock, RetryInterval);
+    LiveLink link(LinkConfig(port), state, window, clock, {.retryInterval = RetryInterval});
     const LiveLinkWidgets widgets = window.LiveLinkControls();
     LiveLinkControls controls(widgets, link, [&window] { window.ClearLog(); }, false);
 
@@ -298,6 +300,37 @@ TEST_F(LiveLoadTest, ThroughTheWindowWithItsViewAndChartRefreshedAfterEveryRead)
     // The last refresh showed the whole table of the charted channel.
     EXPECT_EQ(window.Navigator().ScrollMaximum(), state.tables.ObcCount);
     ExpectDelivered(state.tables, PrefilledRecords, "through the window", runMs);
+}
+
+// A peer that sends nothing but tiny frames, as fast as it can: the log pane keeps only its
+// newest lines, so weeks of such frames leave the window's memory where it was (the figures
+// for a million frames come from live_flood_bench).
+TEST(LiveFlood, TinyFramesKeepTheLogPaneToItsBound)
+{
+    constexpr int Frames = 20000;
+    QTemporaryDir folder;
+    test::ShownWindow shown;
+    MainWindow& window = shown.window;
+    // Shared FENDs: two bytes a frame, a command byte and nothing else.
+    QByteArray flood(1, Fend);
+    for (int i = 0; i < Frames; ++i)
+        flood.append('\0').append(Fend);
+    ScriptedKissServer server({{test::ServerStep::Kind::Write, flood}});
+    Config config;
+    config.RemoteHost = QStringLiteral("127.0.0.1");
+    config.RemotePort = server.Start();
+    config.CapturePath = folder.path();
+    SteppingClock clock;
+    LiveLink link(config, window.State(), window, clock);
+    link.Start();
+    const QString capture = folder.filePath(CaptureName);
+    constexpr qint64 CapturedPerFrame = 30 + 3;
+    ASSERT_TRUE(RunEventLoopUntil([&] { return QFileInfo(capture).size() == Frames * CapturedPerFrame; }, 120000));
+    link.Stop();
+    QCoreApplication::processEvents();
+    auto* logPane = window.findChild<QPlainTextEdit*>(QStringLiteral("Text5"));
+    EXPECT_EQ(logPane->blockCount(), 5000);
+    EXPECT_TRUE(logPane->toPlainText().endsWith(" | len:  | 001"));
 }
 
 }  // namespace

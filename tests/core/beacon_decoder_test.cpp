@@ -107,9 +107,8 @@ TEST(DecodeBeaconFrame, FullTableStoresNothing)
     RecordTables tables;
     tables.SetCount(TableKind::Beacon, RecordLimit);
     RecordingSink sink;
-    DecodeBeaconFrame(LoadedFrame(BeaconFrame(NumberedFields(44))), tables, sink);
+    EXPECT_FALSE(DecodeBeaconFrame(LoadedFrame(BeaconFrame(NumberedFields(44))), tables, sink));
     EXPECT_EQ(tables.BeaconCount, RecordLimit);
-    EXPECT_EQ(sink.notStored, 1);
     EXPECT_TRUE(sink.addressLines.isEmpty());
 }
 

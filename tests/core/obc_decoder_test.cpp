@@ -135,9 +135,8 @@ TEST(DecodeObcFrame, FullTableStoresNothing)
     tables.SetCount(TableKind::Obc, RecordLimit);
     RecordingSink sink;
     FrameBuffer frame = LoadedFrame(ObcFrame(ObcPayload()));
-    DecodeObcFrame(frame, tables, sink);
+    EXPECT_FALSE(DecodeObcFrame(frame, tables, sink));
     EXPECT_EQ(tables.ObcCount, RecordLimit);
-    EXPECT_EQ(sink.notStored, 1);
     EXPECT_TRUE(sink.addressLines.isEmpty());
     EXPECT_EQ(frame.FrameBytes[1], 0x86);
 }

@@ -26,10 +26,8 @@ TEST(ChannelCatalogue, CaptionsAndUnitsAtTheGroupEdges)
 
 struct CountingSink : TelemetrySink {
     int appended = 0;
-    int notStored = 0;
     int lastCount = 0;
     void RecordAppended(TableKind, int count) override { ++appended; lastCount = count; }
-    void RecordNotStored(TableKind) override { ++notStored; }
 };
 
 TEST(RecordTables, ResetCountKeepsOldPositionsButAppendZeroesTheClaimedOne)
@@ -69,7 +67,7 @@ TEST(RecordTables, NeverWrittenPositionReadsEmpty)
     EXPECT_TRUE(record.RxTimestamp.isEmpty());
 }
 
-TEST(RecordTables, FullTableStoresNothingAndSaysSo)
+TEST(RecordTables, FullTableStoresNothing)
 {
     RecordTables tables;
     CountingSink sink;
@@ -80,7 +78,6 @@ TEST(RecordTables, FullTableStoresNothingAndSaysSo)
     EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTimestamp, "last");
     EXPECT_EQ(sink.appended, 1);
     EXPECT_EQ(sink.lastCount, RecordLimit);
-    EXPECT_EQ(sink.notStored, 1);
 }
 
 }  // namespace

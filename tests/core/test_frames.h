@@ -33,10 +33,8 @@ QByteArray ObcPayload(int position = 1, const QByteArray& bytes = {});
 struct RecordingSink : TelemetrySink {
     QStringList addressLines;
     int appended = 0;
-    int notStored = 0;
     void ShowAddressLine(const QString& line) override { addressLines << line; }
     void RecordAppended(TableKind, int) override { ++appended; }
-    void RecordNotStored(TableKind) override { ++notStored; }
 };
 
 }  // namespace skarvel::testing

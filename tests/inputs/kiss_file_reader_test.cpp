@@ -179,7 +179,6 @@ TEST_F(KissFileReaderTest, CountsFramesRefusedByAFullTable)
     Read(KissDataFrame(Beacon(0)) + KissDataFrame(Obc(0)) + KissDataFrame(Beacon(1)));
     EXPECT_EQ(state.tables.BeaconCount, RecordLimit);
     EXPECT_EQ(state.tables.ObcCount, 1);
-    EXPECT_EQ(sink.recordsNotStored, 2);
     EXPECT_EQ(sink.log.back(), "frames not stored (table full): 2");
 }
 

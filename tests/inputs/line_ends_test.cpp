@@ -1,6 +1,7 @@
 #include "inputs/line_ends.h"
 
 #include "core/telemetry_sink.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,28 @@ TEST(NormaliseLineEnds, FailsWithoutTouchingAnythingAndSaysWhy)
     const LineEndsResult unwritable = NormaliseLineEnds("/proc/self/status", sink);
     EXPECT_EQ(unwritable.outcome, LineEndsOutcome::Failed);
     EXPECT_TRUE(unwritable.problem.startsWith("/proc/self/status could not be rewritten: ")) << unwritable.problem.toStdString();
+}
+
+TEST(NormaliseLineEnds, FileThatCannotBeRewrittenWholeStaysAsItWas)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("export.csv");
+    const QByteArray text = QByteArray("2022-08-30 12:00:00|86A2\n").repeated(1000);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    TelemetrySink sink;
+    LineEndsResult result;
+    {
+        // A nearly full disk: the new content does not fit.
+        const test::FileSizeLimit nearlyFull(text.size());
+        result = NormaliseLineEnds(path, sink);
+    }
+    EXPECT_EQ(result.outcome, LineEndsOutcome::Failed);
+    EXPECT_TRUE(result.problem.startsWith(path + " could not be rewritten: ")) << result.problem.toStdString();
+    EXPECT_EQ(Contents(path), text);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"export.csv"});
 }
 
 TEST(NormaliseLineEnds, LeavesAFileThatWouldOutgrowTheReadersAndYieldsWhileRewritingALargeOne)

@@ -1,11 +1,17 @@
 #include "nconvert/converter_options.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "support/file_size_limit.h"
+
+#include <functional>
 
 namespace skarvel {
 namespace {
@@ -48,6 +54,38 @@ TEST(ConvertToPng, WritesAnIndexedPngAndRemovesTheBmp)
     EXPECT_EQ(png.format(), QImage::Format_Indexed8);
     EXPECT_EQ(png.size(), picture.size());
     EXPECT_EQ(png.pixelColor(5, 5), QColor(70, 130, 180));
+}
+
+TEST(ConvertToPng, KeepsTheBmpWhenThePngCannotBeWrittenWhole)
+{
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath("pass1.bmp");
+    QImage picture(200, 150, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, QColor(x % 256, y % 256, (x * y) % 256));
+    ASSERT_TRUE(picture.save(bmp, "BMP"));
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        rlim_t fileLimit;
+    } cases[] = {
+        {"a nearly full disk", [] {}, 1024},
+        {"a folder of the PNG's name", [&] { QDir(dir.path()).mkdir("pass1.png"); }, RLIM_INFINITY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        QString error;
+        {
+            const test::FileSizeLimit limit(c.fileLimit);
+            EXPECT_FALSE(ConvertToPng(bmp, true, error));
+        }
+        EXPECT_TRUE(error.startsWith(dir.filePath("pass1.png") + ": ")) << error.toStdString();
+        EXPECT_TRUE(QFile::exists(bmp));
+        EXPECT_FALSE(QFileInfo(dir.filePath("pass1.png")).isFile());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pass1.bmp"});
+    }
 }
 
 TEST(ConvertToPng, NeverTouchesAFileThatIsNotABmp)

@@ -25,7 +25,6 @@ public:
     std::vector<bool> busyStates;
     int processEventsCalls = 0;
     int recordsAppended = 0;
-    int recordsNotStored = 0;
     std::function<void()> onProcessEvents;
 
     void LogLine(const QString& line) override { log.append(line); }
@@ -43,7 +42,6 @@ public:
     }
     void ShowAddressLine(const QString& line) override { addressLines.append(line); }
     void RecordAppended(TableKind, int) override { ++recordsAppended; }
-    void RecordNotStored(TableKind) override { ++recordsNotStored; }
     void SelectChannelAndShow(int channel) override { selectedChannels.push_back(channel); }
 };
 

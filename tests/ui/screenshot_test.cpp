@@ -1,5 +1,6 @@
 #include "app/config.h"
 #include "commands_test_support.h"
+#include "support/file_size_limit.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -118,7 +119,7 @@ private slots:
         w.State().InputPath = u"/passes/pass1.kss"_qs;
         ClickScreenshot(w);
 
-        QCOMPARE(w.Status(), imagePath + u"pass1.png converted and saved"_qs);
+        QTRY_COMPARE(w.Status(), imagePath + u"pass1.png converted and saved"_qs);
         QVERIFY(w.messages.empty());
         QTRY_VERIFY(QFile::exists(imagePath + u"pass1.png"_qs) && !QFile::exists(imagePath + u"pass1.bmp"_qs));
         const QImage png(imagePath + u"pass1.png"_qs);
@@ -143,7 +144,7 @@ private slots:
         // replaces the first.
         for (int i = 0; i < 2; ++i) {
             ClickScreenshot(w);
-            QCOMPARE(w.Status(), shots + u"quorrel_screenshot.png converted and saved"_qs);
+            QTRY_COMPARE(w.Status(), shots + u"quorrel_screenshot.png converted and saved"_qs);
             QTRY_VERIFY(converted(u"quorrel_screenshot"_qs));
         }
 
@@ -152,11 +153,42 @@ private slots:
         test::WriteFile(folder, u"photo.png"_qs, "the user's picture");
         w.State().InputPath = photo;
         ClickScreenshot(w);
-        QCOMPARE(w.Status(), shots + u"photo_2.png converted and saved"_qs);
+        QTRY_COMPARE(w.Status(), shots + u"photo_2.png converted and saved"_qs);
         QTRY_VERIFY(converted(u"photo_2"_qs));
         QCOMPARE(test::FileBytes(photo), QByteArray("the user's photo"));
         QCOMPARE(test::FileBytes(shots + u"photo.png"_qs), QByteArray("the user's picture"));
         QDir::setCurrent(previousFolder);
+    }
+
+    void FilesThatCannotBeWrittenWholeAreReportedAndLeaveNothingHalfWritten()
+    {
+        QTemporaryDir folder;
+        const QString shots = folder.path() + u'/';
+        CommandsWindow w;
+        SetImagePath(w, shots);
+        w.State().InputPath = u"/passes/pass1.kss"_qs;
+
+        // A nearly full disk under the BMP: what was written of it goes again.
+        {
+            const test::FileSizeLimit nearlyFull(64 * 1024);
+            ClickScreenshot(w);
+        }
+        QVERIFY2(w.Status().startsWith(shots + u"pass1.bmp could not be saved: "_qs), qPrintable(w.Status()));
+        QVERIFY2(QDir(folder.path()).isEmpty(), qPrintable(QDir(folder.path()).entryList().join(u' ')));
+
+        // A nearly full disk under the converter's PNG: no truncated PNG, the BMP kept, and the
+        // status line says what failed.
+        const QString converter = test::WriteFile(
+            folder, u"bin/nconvert"_qs,
+            "#!/bin/sh\ntrap '' XFSZ\nulimit -f 0\nexec '" SKARVEL_NCONVERT "' \"$@\"\n");
+        QFile::setPermissions(converter, QFile::ReadOwner | QFile::ExeOwner);
+        w.converter = converter;
+        ClickScreenshot(w);
+        QTRY_VERIFY2(w.Status().contains(u"could not be made"_qs), qPrintable(w.Status()));
+        QVERIFY2(w.Status().startsWith(shots + u"pass1.png could not be made ("_qs) &&
+                     w.Status().endsWith(u"); "_qs + shots + u"pass1.bmp is kept"_qs),
+                 qPrintable(w.Status()));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"pass1.bmp"_qs});
     }
 
     void BmpThatCannotBeSavedIsReportedAndNotConverted()
