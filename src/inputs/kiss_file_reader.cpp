@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <string>
 
@@ -68,20 +69,36 @@ void WriteHex(const std::uint8_t* bytes, qsizetype count, char* hex)
         std::memcpy(hex, HexPairs[bytes[k]].data(), 2);
 }
 
-// Whether the hex text of bytes holds signature anywhere (also from an odd digit on), made
-// a piece at a time; the pieces overlap by more than a signature's bytes.
+// Whether the upper-case hex text of bytes holds signature anywhere, without making that
+// text. From an even digit on, the signature is its own bytes; from an odd digit on, it is
+// fifteen whole bytes between the low half of the byte before and the high half of the one
+// after.
 bool HexHolds(const std::uint8_t* bytes, qsizetype count, std::string_view signature)
 {
-    constexpr qsizetype PieceBytes = 16 * 1024;
-    const auto overlap = static_cast<qsizetype>(signature.size() / 2 + 1);
-    std::string hex;
-    for (qsizetype start = 0; start < count; start += PieceBytes) {
-        const qsizetype from = std::max<qsizetype>(0, start - overlap);
-        const qsizetype to = std::min(count, start + PieceBytes);
-        hex.resize(static_cast<size_t>(2 * (to - from)));
-        WriteHex(bytes + from, to - from, hex.data());
-        if (hex.find(signature) != std::string::npos)
+    std::array<std::uint8_t, 32> digits{};
+    for (size_t i = 0; i < digits.size(); ++i)
+        digits[i] = static_cast<std::uint8_t>(signature[i] <= '9' ? signature[i] - '0' : signature[i] - 'A' + 10);
+    std::array<std::uint8_t, 16> aligned{};
+    std::array<std::uint8_t, 15> shifted{};
+    for (size_t k = 0; k < aligned.size(); ++k)
+        aligned[k] = static_cast<std::uint8_t>(digits[2 * k] << 4 | digits[2 * k + 1]);
+    for (size_t k = 0; k < shifted.size(); ++k)
+        shifted[k] = static_cast<std::uint8_t>(digits[2 * k + 1] << 4 | digits[2 * k + 2]);
+
+    const std::uint8_t* const end = bytes + count;
+    const std::boyer_moore_horspool_searcher alignedSearch(aligned.begin(), aligned.end());
+    if (std::search(bytes, end, alignedSearch) != end)
+        return true;
+    const std::boyer_moore_horspool_searcher shiftedSearch(shifted.begin(), shifted.end());
+    // The middle bytes stand one after the signature's first digit's byte.
+    for (const std::uint8_t* at = bytes + 1; at < end;) {
+        at = std::search(at, end, shiftedSearch);
+        if (at == end)
+            return false;
+        const std::uint8_t* after = at + shifted.size();
+        if (after < end && (at[-1] & 0x0F) == digits.front() && (*after >> 4) == digits.back())
             return true;
+        ++at;
     }
     return false;
 }

@@ -53,14 +53,29 @@ TEST_F(HostileInputsTest, EachIsReadToItsEndAndTheWindowGetsItsTurns)
     }
 }
 
-TEST_F(HostileInputsTest, SignatureAtAnOddDigitDeepInAGiantFrameStillCounts)
+TEST_F(HostileInputsTest, SignatureDeepInAGiantFrameCountsFromAnEvenOrAnOddDigit)
 {
-    // The signature shifted by half a byte, far beyond the first piece of the hex.
-    QByteArray hex = QByteArray(2 * LongestHexKept + 1, '1') + QByteArray(BeaconHeader.data(), BeaconHeader.size()) + "0";
-    QByteArray frame = QByteArray::fromHex(QByteArray(BeaconHeader.data(), BeaconHeader.size()).replace("86A2", "86A3"))
-                       + QByteArray::fromHex(hex);
-    ReadKissFile(WriteFile(QByteArray(1, '\xC0') + '\0' + frame + '\xC0', "odd.kss"), state, sink);
-    EXPECT_EQ(state.tables.BeaconCount, 1);
+    const QByteArray signature(BeaconHeader.data(), static_cast<qsizetype>(BeaconHeader.size()));
+    // The frame's own header is none; the signature that counts stands far beyond it.
+    const QByteArray ownHeader = QByteArray::fromHex(QByteArray(signature).replace("86A2", "86A3"));
+    const QByteArray odd(2 * LongestHexKept + 1, '1');
+    const QByteArray even(2 * LongestHexKept, '1');
+    const struct {
+        const char* name;
+        QByteArray hex;
+        int beacons;
+    } cases[] = {
+        {"from an even digit", even + signature, 1},
+        {"from an odd digit", odd + signature + "0", 1},
+        {"first digit off", odd + "9" + signature.mid(1) + "0", 0},
+        {"last digit off", odd + signature.chopped(1) + "1" + "0", 0},
+    };
+    for (const auto& c : cases) {
+        state = ProgramState();
+        const QByteArray frame = ownHeader + QByteArray::fromHex(c.hex);
+        ReadKissFile(WriteFile(QByteArray(1, '\xC0') + '\0' + frame + '\xC0', "giant.kss"), state, sink);
+        EXPECT_EQ(state.tables.BeaconCount, c.beacons) << c.name;
+    }
 }
 
 }  // namespace
