@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "session/config.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
 

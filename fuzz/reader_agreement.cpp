@@ -1,5 +1,5 @@
-#include "app/kiss_stream.h"
-#include "app/live_frame.h"
+#include "live/kiss_stream.h"
+#include "live/live_frame.h"
 #include "core/beacon_decoder.h"
 #include "core/frame_buffer.h"
 #include "core/kiss.h"

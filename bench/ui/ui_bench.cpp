@@ -1,6 +1,6 @@
 #include "pass_model.h"
 #include "ui/channel_chart.h"
-#include "ui/dropped_file.h"
+#include "session/session.h"
 #include "ui/main_window.h"
 #include "ui/record_view.h"
 
@@ -23,10 +23,17 @@
 namespace skarvel {
 namespace {
 
+// The main window on a session of its own.
+struct Program {
+    Session session;
+    MainWindow window{session};
+};
+
 // A shown window whose beacon table holds the record limit.
-std::unique_ptr<MainWindow> WindowWithFullBeaconTable()
+std::unique_ptr<Program> WindowWithFullBeaconTable()
 {
-    auto window = std::make_unique<MainWindow>();
+    auto program = std::make_unique<Program>();
+    MainWindow* window = &program->window;
     window->FillChannelCatalogue();
     window->show();
     QCoreApplication::processEvents();
@@ -39,7 +46,7 @@ std::unique_ptr<MainWindow> WindowWithFullBeaconTable()
         for (int k = 0; k < FirstObcChannel; ++k)
             record->Values[k] = 1000 * std::sin(i / 500.0 + k) + k;
     }
-    return window;
+    return program;
 }
 
 // A KISS capture of 32767 beacon and 32767 OBC frames, written once per run.
@@ -101,10 +108,11 @@ void BM_PeakMemoryWithBothTablesFull(benchmark::State& run)
     }
     for (auto _ : run) {
         ResetPeakResidentMemory();
-        MainWindow window;
+        Program program;
+        MainWindow& window = program.window;
         window.FillChannelCatalogue();
         window.show();
-        ReadDroppedFile(FullCapture::Get().Path(), window.State(), window);
+        program.session.ReadDroppedFile(FullCapture::Get().Path(), window);
         QCoreApplication::processEvents();
         run.counters["beacons"] = window.State().tables.BeaconCount;
         run.counters["obc"] = window.State().tables.ObcCount;
@@ -116,7 +124,8 @@ BENCHMARK(BM_PeakMemoryWithBothTablesFull)->Unit(benchmark::kMillisecond)->Itera
 // One redraw, drawing included, of a channel over 32767 records.
 void ChartOneChannelFullTable(benchmark::State& run, bool bars)
 {
-    auto window = WindowWithFullBeaconTable();
+    auto program = WindowWithFullBeaconTable();
+    MainWindow* window = &program->window;
     window->findChild<QCheckBox*>(u"Check1"_qs)->setChecked(bars);
     auto* plot = window->findChild<QCustomPlot*>(u"MSChart1"_qs);
     int k = 0;
@@ -141,7 +150,8 @@ BENCHMARK(BM_ChartOneChannelLines)->Unit(benchmark::kMillisecond);
 
 void BM_ShowRecord(benchmark::State& run)
 {
-    auto window = WindowWithFullBeaconTable();
+    auto program = WindowWithFullBeaconTable();
+    MainWindow* window = &program->window;
     int n = 1;
     for (auto _ : run) {
         window->View().ShowRecord(n);
@@ -159,7 +169,8 @@ void BM_ReadFullCaptureThroughWindow(benchmark::State& run)
         run.SkipWithError("capture not written");
         return;
     }
-    MainWindow window;
+    Program program;
+    MainWindow& window = program.window;
     window.FillChannelCatalogue();
     window.show();
     QCoreApplication::processEvents();
@@ -179,7 +190,7 @@ void BM_ReadFullCaptureThroughWindow(benchmark::State& run)
         window.ClearLog();
         loopTurns.start();
         sinceTurn.start();
-        ReadDroppedFile(FullCapture::Get().Path(), window.State(), window);
+        program.session.ReadDroppedFile(FullCapture::Get().Path(), window);
         // The chart the read ended with is drawn at the loop's next turn.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "session/input_kinds.h"
+
 #include <QCommandLineParser>
 #include <QLocale>
 
@@ -33,15 +35,6 @@ bool IsKnownLocale(const QString& name)
 }
 
 }  // namespace
-
-InputKind InputKindOf(const QString& path)
-{
-    if (path.endsWith(u".kss", Qt::CaseInsensitive))
-        return InputKind::KissCapture;
-    if (path.endsWith(u".csv", Qt::CaseInsensitive))
-        return InputKind::SatnogsExport;
-    return InputKind::Refused;
-}
 
 CliParseResult ParseCliArguments(const QStringList& arguments)
 {
@@ -117,7 +110,7 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
         }
     }
     for (const QString& input : options.inputs) {
-        if (InputKindOf(input) == InputKind::Refused) {
+        if (!InputKindOf(input)) {
             result.usageError = input + QStringLiteral(" is not a valid input file!");
             return result;
         }

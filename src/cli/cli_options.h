@@ -7,11 +7,6 @@
 
 namespace skarvel {
 
-enum class InputKind { KissCapture, SatnogsExport, Refused };
-
-// .kss in any case is a KISS capture, .csv a SatNOGS export; no other input is read.
-InputKind InputKindOf(const QString& path);
-
 // What the command line asks for. An output path of "-" means standard output.
 struct CliOptions {
     QStringList inputs;

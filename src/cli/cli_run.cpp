@@ -3,16 +3,10 @@
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
 #include "cli/cli_sink.h"
-#include "cli/json_lines.h"
-#include "core/program_state.h"
-#include "export/beacon_csv.h"
-#include "export/mag_files.h"
+#include "export/json_lines.h"
 #include "export/output_name.h"
-#include "export/record_texts.h"
-#include "export/tlm_report.h"
 #include "inputs/input_file.h"
-#include "inputs/kiss_file_reader.h"
-#include "inputs/satnogs_reader.h"
+#include "session/session.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -89,16 +83,12 @@ bool OutputsAreSound(const CliOptions& options)
     return true;
 }
 
-void ReadInputs(const QStringList& inputs, ProgramState& state, CliSink& sink)
+void ReadInputs(const QStringList& inputs, Session& session, CliSink& sink)
 {
     for (const QString& input : inputs) {
         // Appended as a drop on the chart would: nothing is reset between files.
-        state.InputPath = input;
         sink.SetCurrentFile(QFileInfo(input).fileName());
-        if (InputKindOf(input) == InputKind::KissCapture)
-            ReadKissFile(input, state, sink);
-        else
-            ReadSatnogsCsv(input, state, sink);
+        session.ReadFile(input, *InputKindOf(input), sink);
     }
 }
 
@@ -109,34 +99,26 @@ struct PendingOutput {
 
 // The output texts only read the tables, so they are built side by side (each with its own
 // locale object) and then written in the order given.
-bool WriteOutputs(const CliOptions& options, const ProgramState& state)
+bool WriteOutputs(const CliOptions& options, const Session& session)
 {
-    const RecordTables& tables = state.tables;
     std::vector<PendingOutput> outputs;
     const auto build = [&](const QString& path, auto makeText) {
         outputs.push_back({path, std::async(std::launch::async, makeText)});
     };
     if (options.csvPath)
-        build(*options.csvPath, [&tables, locale = QLocale()] { return BeaconCsvText(tables, locale); });
+        build(*options.csvPath, [&session, locale = QLocale()] { return session.BeaconCsv(locale); });
     if (options.magBase) {
-        // The MPU file goes on from the direction the MMC file ends with.
-        const double mpuStart = FinalDirection(tables, MagSensor::Mmc, 0);
-        build(*options.magBase + QStringLiteral("_mmc_mag.csv"), [&tables, locale = QLocale()] {
-            double dir = 0;
-            return MagFileText(tables, MagSensor::Mmc, locale, dir);
-        });
-        build(*options.magBase + QStringLiteral("_mpu_mag.csv"), [&tables, locale = QLocale(), mpuStart] {
-            double dir = mpuStart;
-            return MagFileText(tables, MagSensor::Mpu, locale, dir);
-        });
+        auto files = std::async(std::launch::async, [&session, locale = QLocale()] { return session.MagFiles(locale); })
+                         .share();
+        build(*options.magBase + QStringLiteral("_mmc_mag.csv"), [files] { return files.get().Mmc; });
+        build(*options.magBase + QStringLiteral("_mpu_mag.csv"), [files] { return files.get().Mpu; });
     }
     if (options.tlmPath) {
-        build(*options.tlmPath, [&tables, locale = QLocale(), record = options.tlmRecord] {
-            return TlmReportText(CatalogueReportTexts(RecordValueTexts(tables, record, locale)), locale);
-        });
+        build(*options.tlmPath,
+              [&session, locale = QLocale(), record = options.tlmRecord] { return session.TlmReport(record, locale); });
     }
     if (options.jsonPath)
-        build(*options.jsonPath, [&tables] { return JsonLinesText(tables); });
+        build(*options.jsonPath, [&session] { return session.JsonLines(); });
 
     bool written = true;
     for (PendingOutput& output : outputs)
@@ -155,25 +137,26 @@ int RunCli(const CliOptions& options)
     if (!std::all_of(options.inputs.begin(), options.inputs.end(), CheckReadable))
         return Failure;
 
-    ProgramState state;
+    Session session;
+    const RecordTables& tables = session.State().tables;
     CliSink sink(options.HasOutput() ? nullptr : stdout, isatty(fileno(stderr)) == 1);
-    ReadInputs(options.inputs, state, sink);
+    ReadInputs(options.inputs, session, sink);
     if (sink.InputFailed())
         return Failure;
 
     if (!options.HasOutput()) {
-        std::printf("beacon records: %d\nOBC records: %d\n", state.tables.BeaconCount, state.tables.ObcCount);
+        std::printf("beacon records: %d\nOBC records: %d\n", tables.BeaconCount, tables.ObcCount);
         return Success;
     }
     // The window can show any record number up to the larger count.
-    const int shownRecords = std::max(state.tables.BeaconCount, state.tables.ObcCount);
+    const int shownRecords = std::max(tables.BeaconCount, tables.ObcCount);
     if (options.tlmPath && options.tlmRecord > shownRecords) {
         ReportError(QStringLiteral("--record %1: the tables hold records 1 to %2")
                         .arg(options.tlmRecord)
                         .arg(shownRecords));
         return UsageError;
     }
-    return WriteOutputs(options, state) ? Success : Failure;
+    return WriteOutputs(options, session) ? Success : Failure;
 }
 
 }  // namespace skarvel

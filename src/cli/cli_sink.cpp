@@ -12,23 +12,23 @@ constexpr int BarWidth = 30;
 
 }  // namespace
 
-CliSink::CliSink(std::FILE* log, bool showProgress) : log(log), showProgress(showProgress)
+CliSink::CliSink(std::FILE* log, bool showProgress) : log_(log), showProgress_(showProgress)
 {
 }
 
 void CliSink::LogLine(const QString& line)
 {
-    if (!log)
+    if (!log_)
         return;
     // A log line written over a drawn bar would run into it: clear, write, redraw.
-    const bool redraw = progressShown;
+    const bool redraw = progressShown_;
     if (redraw)
         ClearProgress();
     const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), log);
-    std::fputc('\n', log);
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), log_);
+    std::fputc('\n', log_);
     if (redraw) {
-        std::fflush(log);
+        std::fflush(log_);
         DrawProgress();
     }
 }
@@ -36,8 +36,8 @@ void CliSink::LogLine(const QString& line)
 // A file can vanish between the check before reading and its read: that is an error too.
 void CliSink::InputNotRead(const QString& problem)
 {
-    inputFailed = true;
-    const bool redraw = progressShown;
+    inputFailed_ = true;
+    const bool redraw = progressShown_;
     if (redraw)
         ClearProgress();
     std::fprintf(stderr, "skarvel-cli: %s\n", qPrintable(problem));
@@ -47,44 +47,44 @@ void CliSink::InputNotRead(const QString& problem)
 
 void CliSink::SetProgressVisible(bool visible)
 {
-    if (!showProgress)
+    if (!showProgress_)
         return;
     if (visible) {
-        progressValue = 0;
+        progressValue_ = 0;
         DrawProgress();
     }
-    else if (progressShown)
+    else if (progressShown_)
         ClearProgress();
 }
 
 void CliSink::SetProgressMaximum(int maximum)
 {
-    progressMaximum = std::max(maximum, 1);
+    progressMaximum_ = std::max(maximum, 1);
 }
 
 void CliSink::SetProgressValue(int value)
 {
-    progressValue = value;
-    if (showProgress && progressShown)
+    progressValue_ = value;
+    if (showProgress_ && progressShown_)
         DrawProgress();
 }
 
 void CliSink::DrawProgress()
 {
-    const int value = std::clamp(progressValue, 0, progressMaximum);
-    const int filled = static_cast<int>(static_cast<long long>(BarWidth) * value / progressMaximum);
-    const int percent = static_cast<int>(100LL * value / progressMaximum);
+    const int value = std::clamp(progressValue_, 0, progressMaximum_);
+    const int filled = static_cast<int>(static_cast<long long>(BarWidth) * value / progressMaximum_);
+    const int percent = static_cast<int>(100LL * value / progressMaximum_);
     const QByteArray bar = QByteArray(filled, '#') + QByteArray(BarWidth - filled, '.');
-    std::fprintf(stderr, "\r%s [%s] %3d%%", qPrintable(currentFile), bar.constData(), percent);
+    std::fprintf(stderr, "\r%s [%s] %3d%%", qPrintable(currentFile_), bar.constData(), percent);
     std::fflush(stderr);
-    progressShown = true;
+    progressShown_ = true;
 }
 
 void CliSink::ClearProgress()
 {
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
-    progressShown = false;
+    progressShown_ = false;
 }
 
 }  // namespace skarvel

@@ -16,10 +16,10 @@ public:
     CliSink(std::FILE* log, bool showProgress);
 
     // Named in front of the progress bar while the next file is read.
-    void SetCurrentFile(const QString& name) { currentFile = name; }
+    void SetCurrentFile(const QString& name) { currentFile_ = name; }
 
     // True once a reader met an input it could not read.
-    bool InputFailed() const { return inputFailed; }
+    bool InputFailed() const { return inputFailed_; }
 
     void LogLine(const QString& line) override;
     void InputNotRead(const QString& problem) override;
@@ -31,13 +31,13 @@ private:
     void DrawProgress();
     void ClearProgress();
 
-    std::FILE* log;
-    bool showProgress;
-    bool progressShown = false;
-    int progressMaximum = 100;
-    int progressValue = 0;
-    QString currentFile;
-    bool inputFailed = false;
+    std::FILE* log_;
+    bool showProgress_;
+    bool progressShown_ = false;
+    int progressMaximum_ = 100;
+    int progressValue_ = 0;
+    QString currentFile_;
+    bool inputFailed_ = false;
 };
 
 }  // namespace skarvel

@@ -25,10 +25,6 @@ constexpr size_t TypicalLineBytes = 120;
 constexpr qint64 LargestMagFile = qint64{64} * 1024 * 1024;
 constexpr int FieldsPerLine = 6;
 
-size_t FirstChannel(MagSensor sensor)
-{
-    return sensor == MagSensor::Mmc ? 36 : 39;
-}
 
 // Everything after a line's time stamp: five numbers, each after its ";", and the line end.
 using NumbersText = std::array<char, 5 * (1 + MaxGeneralNumberLength) + LineEnd.size()>;
@@ -61,10 +57,16 @@ double MagDirection(double x, double y, double previous)
     return previous;
 }
 
-std::string MagFileText(const RecordTables& tables, MagSensor sensor, const QLocale& locale, double& dir)
+namespace {
+
+// dir is the running direction: it comes in as the one to repeat when a record has no x and
+// y, and goes out as the direction of the file's last line.
+std::string MagFileText(const RecordTables& tables, Magnetometer magnetometer, const QLocale& locale, double& dir)
 {
     const char separator = ExportDecimalSeparator(locale);
-    const size_t first = FirstChannel(sensor);
+    const std::array<size_t, 3> axes = {static_cast<size_t>(MagnetometerChannel(magnetometer, 0)),
+                                        static_cast<size_t>(MagnetometerChannel(magnetometer, 1)),
+                                        static_cast<size_t>(MagnetometerChannel(magnetometer, 2))};
     std::string out;
     out.reserve(TypicalLineBytes * static_cast<size_t>(tables.ObcCount + 1));
     AdviseHugePages(out.data(), out.capacity());
@@ -72,9 +74,9 @@ std::string MagFileText(const RecordTables& tables, MagSensor sensor, const QLoc
     NumbersText numbers;
     for (int position = 1; position <= tables.ObcCount; ++position) {
         const TelemetryRecord& record = tables.Record(TableKind::Obc, position);
-        const double x = record.Values[first];
-        const double y = record.Values[first + 1];
-        const double z = record.Values[first + 2];
+        const double x = record.Values[axes[0]];
+        const double y = record.Values[axes[1]];
+        const double z = record.Values[axes[2]];
         const double f = std::sqrt(x * x + y * y + z * z);
         dir = MagDirection(x, y, dir);
 
@@ -84,23 +86,14 @@ std::string MagFileText(const RecordTables& tables, MagSensor sensor, const QLoc
     return out;
 }
 
-double FinalDirection(const RecordTables& tables, MagSensor sensor, double startDir)
-{
-    const size_t first = FirstChannel(sensor);
-    double dir = startDir;
-    for (int position = 1; position <= tables.ObcCount; ++position) {
-        const TelemetryRecord& record = tables.Record(TableKind::Obc, position);
-        dir = MagDirection(record.Values[first], record.Values[first + 1], dir);
-    }
-    return dir;
-}
+}  // namespace
 
 MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale)
 {
     double dir = 0;
     MagFilesText texts;
-    texts.Mmc = MagFileText(tables, MagSensor::Mmc, locale, dir);
-    texts.Mpu = MagFileText(tables, MagSensor::Mpu, locale, dir);
+    texts.Mmc = MagFileText(tables, Magnetometer::Mmc, locale, dir);
+    texts.Mpu = MagFileText(tables, Magnetometer::Mpu, locale, dir);
     return texts;
 }
 

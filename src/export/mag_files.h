@@ -15,19 +15,9 @@ class RecordTables;
 // pi taken as 3.141592654. When x and y are both 0 there is no direction: previous is kept.
 double MagDirection(double x, double y, double previous);
 
-// The MMC magnetometer (channels 36..38) and the MPU magnetometer (39..41).
-enum class MagSensor { Mmc, Mpu };
-
-// One sensor's file: a header, then per OBC record its time stamp, x, y, z, total field and
-// direction. dir is the running direction: it comes in as the one to repeat when a record has
-// no x and y, and goes out as the direction of the file's last line.
-std::string MagFileText(const RecordTables& tables, MagSensor sensor, const QLocale& locale, double& dir);
-
-// The direction a sensor's file ends with, from startDir, without writing the file; lets the
-// two files be written side by side.
-double FinalDirection(const RecordTables& tables, MagSensor sensor, double startDir);
-
-// Both files; one running direction serves both, starting at 0 with the MMC file.
+// The files of the MMC and the MPU magnetometer: a header, then per OBC record its time stamp,
+// x, y, z, total field and direction. One running direction serves both files, starting at 0
+// with the MMC file: a record without x and y repeats the direction of the line before it.
 struct MagFilesText {
     std::string Mmc;
     std::string Mpu;

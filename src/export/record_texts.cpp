@@ -1,6 +1,6 @@
 #include "export/record_texts.h"
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "core/number_text.h"
 #include "core/record_tables.h"
 
@@ -11,23 +11,6 @@
 namespace skarvel {
 
 namespace {
-
-enum class ValueFormat { General, TwoDecimals, FixQuality };
-
-constexpr std::array<ValueFormat, ChannelCount> ChannelFormats = [] {
-    std::array<ValueFormat, ChannelCount> formats{};
-    formats.fill(ValueFormat::General);
-    for (int k : {5, 6})
-        formats[k] = ValueFormat::TwoDecimals;
-    for (int k = 30; k <= 48; ++k)
-        formats[k] = ValueFormat::TwoDecimals;
-    for (int k = 53; k <= 57; ++k)
-        formats[k] = ValueFormat::TwoDecimals;
-    for (int k : {66, 67})
-        formats[k] = ValueFormat::TwoDecimals;
-    formats[64] = ValueFormat::FixQuality;
-    return formats;
-}();
 
 constexpr std::array<QStringView, 9> FixQualityWords = {
     u"Invalid", u"GPS fix", u"DGPS fix", u"PPS fix", u"Real Time Kinematic",
@@ -51,7 +34,7 @@ std::optional<QString> FixQualityText(double value)
 
 std::optional<QString> RecordValueUpdate(int channel, double value, const QLocale& locale)
 {
-    switch (ChannelFormats[static_cast<size_t>(channel)]) {
+    switch (ChannelCatalogue()[static_cast<size_t>(channel)].format) {
     case ValueFormat::General:
         return GeneralNumberText(value, DecimalSeparator(locale));
     case ValueFormat::TwoDecimals:

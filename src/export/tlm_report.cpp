@@ -14,7 +14,6 @@ namespace {
 
 constexpr QStringView Title = u"Skarvel Telemetry Decoder   by the Skarvel ground-station team";
 constexpr std::string_view Rule = "======================================================";
-constexpr int OnboardTimeChannel = 29;
 
 void AppendLine(std::string& out, QStringView text)
 {

@@ -66,12 +66,4 @@ void AppendWindows1252(std::string& out, QStringView text)
     out.resize(static_cast<size_t>(bytes - out.data()));
 }
 
-std::string Windows1252Text(QStringView text)
-{
-    std::string out;
-    out.reserve(static_cast<size_t>(text.size()));
-    AppendWindows1252(out, text);
-    return out;
-}
-
 }  // namespace skarvel

@@ -12,6 +12,5 @@ namespace skarvel {
 // marks) are left out; any other character the code page lacks becomes "?".
 char Windows1252Byte(char32_t character);
 void AppendWindows1252(std::string& out, QStringView text);
-std::string Windows1252Text(QStringView text);
 
 }  // namespace skarvel

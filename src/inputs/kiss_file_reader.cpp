@@ -1,6 +1,6 @@
 #include "inputs/kiss_file_reader.h"
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "core/beacon_decoder.h"
 #include "core/kiss.h"
 #include "core/obc_decoder.h"

@@ -13,19 +13,19 @@ constexpr unsigned ClockReadStride = 16;
 
 // The count starts full, so the first call goes on to the timer, finds it not started and is due.
 ReadPacer::ReadPacer(TelemetrySink& sink, std::chrono::milliseconds interval)
-    : sink(sink), interval(interval), callsSinceClockRead(ClockReadStride - 1)
+    : sink_(sink), interval_(interval), callsSinceClockRead_(ClockReadStride - 1)
 {
 }
 
 bool ReadPacer::Due()
 {
     // The count alone settles most calls, without asking the timer anything.
-    if (++callsSinceClockRead < ClockReadStride)
+    if (++callsSinceClockRead_ < ClockReadStride)
         return false;
-    callsSinceClockRead = 0;
-    if (sinceLast.isValid() && sinceLast.elapsed() < interval.count())
+    callsSinceClockRead_ = 0;
+    if (sinceLast_.isValid() && sinceLast_.elapsed() < interval_.count())
         return false;
-    sinceLast.start();
+    sinceLast_.start();
     return true;
 }
 
@@ -33,8 +33,8 @@ void ReadPacer::Step(int progressValue)
 {
     if (!Due())
         return;
-    sink.SetProgressValue(progressValue);
-    sink.ProcessEvents();
+    sink_.SetProgressValue(progressValue);
+    sink_.ProcessEvents();
 }
 
 }  // namespace skarvel

@@ -21,10 +21,10 @@ public:
     void Step(int progressValue);
 
 private:
-    TelemetrySink& sink;
-    std::chrono::milliseconds interval;
-    QElapsedTimer sinceLast;
-    unsigned callsSinceClockRead = 0;
+    TelemetrySink& sink_;
+    std::chrono::milliseconds interval_;
+    QElapsedTimer sinceLast_;
+    unsigned callsSinceClockRead_ = 0;
 };
 
 }  // namespace skarvel

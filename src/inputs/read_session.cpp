@@ -8,23 +8,23 @@
 namespace skarvel {
 
 ReadSession::ReadSession(ProgramState& state, TelemetrySink& sink)
-    : state(state), sink(sink), previousReadInProgress(state.ReadInProgress)
+    : state_(state), sink_(sink), previousReadInProgress_(state.ReadInProgress)
 {
-    state.ReadInProgress = true;
+    state_.ReadInProgress = true;
 }
 
 ReadSession::~ReadSession()
 {
-    state.ReadInProgress = previousReadInProgress;
+    state_.ReadInProgress = previousReadInProgress_;
 }
 
 void ReadSession::Finish()
 {
-    if (notStored > 0)
-        sink.LogLine(QStringLiteral("frames not stored (table full): %1").arg(notStored));
-    sink.SetBusy(false);
-    sink.SelectChannelAndShow(1);
-    sink.SetProgressVisible(false);
+    if (notStored_ > 0)
+        sink_.LogLine(QStringLiteral("frames not stored (table full): %1").arg(notStored_));
+    sink_.SetBusy(false);
+    sink_.SelectChannelAndShow(1);
+    sink_.SetProgressVisible(false);
 }
 
 void ReserveRecords(ProgramState& state, int frames)

@@ -17,17 +17,17 @@ public:
     ReadSession& operator=(const ReadSession&) = delete;
 
     // A recognised frame that its full table did not take.
-    void FrameNotStored() { ++notStored; }
+    void FrameNotStored() { ++notStored_; }
 
     // The end of every read, also when nothing was decoded: the frames not stored (if any),
     // default pointer, channel 1 selected and its record shown, progress bar hidden.
     void Finish();
 
 private:
-    ProgramState& state;
-    TelemetrySink& sink;
-    bool previousReadInProgress;
-    int notStored = 0;
+    ProgramState& state_;
+    TelemetrySink& sink_;
+    bool previousReadInProgress_;
+    int notStored_ = 0;
 };
 
 // Room in both tables for up to frames more records, so a large read does not regrow them.

@@ -1,6 +1,6 @@
 #include "ui/live_link_controls.h"
 
-#include "app/live_link.h"
+#include "live/live_link.h"
 #include "ui/filled_shape.h"
 
 #include <QCheckBox>
@@ -20,40 +20,40 @@ LiveLinkControls::LiveLinkControls(const LiveLinkWidgets& widgets, LiveLink& lin
                                    bool tcpAutoconnect, QObject* parent)
     : QObject(parent), widgets_(widgets), link_(link), clearLog_(std::move(clearLog))
 {
-    FillShape10(SocketStateLooks[StateClosed].colour);
+    FillStateLamp(SocketStateLooks[StateClosed].colour);
 
-    widgets_.Timer1->setInterval(PollIntervalMs);
-    connect(widgets_.Timer1, &QTimer::timeout, this, [this] { widgets_.Label2->setText(WinsockStateText()); });
-    connect(widgets_.Check5, &QCheckBox::toggled, this, &LiveLinkControls::OnCheck5Toggled);
-    widgets_.Timer1->start();
+    widgets_.stateTimer->setInterval(PollIntervalMs);
+    connect(widgets_.stateTimer, &QTimer::timeout, this, [this] { widgets_.stateLabel->setText(WinsockStateText()); });
+    connect(widgets_.linkCheckBox, &QCheckBox::toggled, this, &LiveLinkControls::OnLinkBoxToggled);
+    widgets_.stateTimer->start();
 
     if (tcpAutoconnect)
-        widgets_.Check5->setChecked(true);
+        widgets_.linkCheckBox->setChecked(true);
 }
 
 QString LiveLinkControls::WinsockStateText()
 {
     const SocketStateLook& look = SocketStateLooks[static_cast<std::size_t>(link_.StateNumber())];
-    FillShape10(look.colour);
+    FillStateLamp(look.colour);
     return look.text.toString();
 }
 
-void LiveLinkControls::OnCheck5Toggled(bool ticked)
+void LiveLinkControls::OnLinkBoxToggled(bool ticked)
 {
     if (ticked) {
         link_.Start();
-        widgets_.Timer1->start();
+        widgets_.stateTimer->start();
         clearLog_();
     } else {
         link_.Stop();
-        widgets_.Label2->setText(WinsockStateText());
-        widgets_.Timer1->stop();
+        widgets_.stateLabel->setText(WinsockStateText());
+        widgets_.stateTimer->stop();
     }
 }
 
-void LiveLinkControls::FillShape10(const StateColour& colour)
+void LiveLinkControls::FillStateLamp(const StateColour& colour)
 {
-    widgets_.Shape10->SetFillColour(QColor(colour.red, colour.green, colour.blue));
+    widgets_.stateLamp->SetFillColour(QColor(colour.red, colour.green, colour.blue));
 }
 
 }  // namespace skarvel

@@ -22,12 +22,12 @@ public:
     LiveLinkControls(const LiveLinkWidgets& widgets, LiveLink& link, std::function<void()> clearLog,
                      bool tcpAutoconnect, QObject* parent = nullptr);
 
-    // Reads the link's state, fills Shape10 with its colour and gives its text.
+    // Reads the link's state, fills the state lamp with its colour and gives its text.
     QString WinsockStateText();
 
 private:
-    void OnCheck5Toggled(bool ticked);
-    void FillShape10(const StateColour& colour);
+    void OnLinkBoxToggled(bool ticked);
+    void FillStateLamp(const StateColour& colour);
 
     LiveLinkWidgets widgets_;
     LiveLink& link_;

@@ -10,10 +10,10 @@ class FilledShape;
 
 // The main window's controls of the live link.
 struct LiveLinkWidgets {
-    QCheckBox* Check5;     // "TCP client": switches the link on and off
-    FilledShape* Shape10;  // filled with the state colour
-    QLabel* Label2;        // state text
-    QTimer* Timer1;        // polls the state once a second, running from start-up
+    QCheckBox* linkCheckBox;  // Check5, "TCP client": switches the link on and off
+    FilledShape* stateLamp;   // Shape10, filled with the state colour
+    QLabel* stateLabel;       // Label2, the state text
+    QTimer* stateTimer;       // Timer1, polls the state once a second
 };
 
 }  // namespace skarvel

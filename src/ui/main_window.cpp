@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/product.h"
+#include "session/session.h"
 #include "ui/about_box.h"
 #include "ui/channel_chart.h"
 #include "ui/chart_interaction.h"
@@ -70,12 +71,6 @@ constexpr int ValueWidth = UnitLeft - ValueLeft - TwipsPerPixel;
 constexpr int UnitGap = 4 * TwipsPerPixel;
 constexpr int UnitWidth = 495;
 
-// Sun-sensor temperatures are shown in grey.
-constexpr int FirstGreyValue = 53;
-constexpr int LastGreyValue = 57;
-// Its box shows words ("Real Time Kinematic"), not numbers, and it has no unit: the box takes
-// the unit label's place too.
-constexpr int FixQualityChannel = 64;
 
 // The widest texts the decoders give a value box: a ten-digit count (the on-board time, the
 // uptimes) and a two-decimal reading with sign and five whole digits.
@@ -107,7 +102,7 @@ QLineEdit* StatusBox(const char* name, QWidget* parent, QRect place)
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent), session_(session)
 {
     setObjectName(u"Form1"_qs);
     setWindowTitle(ProductTitle.toString());
@@ -136,20 +131,20 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     logFlush_->setInterval(0);
     connect(logFlush_, &QTimer::timeout, this, &MainWindow::FlushLog);
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(u"Timer1"_qs);
-    timer1_->setInterval(1000);
-    timer1_->start();
+    // The live link's controls set it going.
+    linkStateTimer_ = new QTimer(this);
+    linkStateTimer_->setObjectName(u"Timer1"_qs);
 
-    view_ = std::make_unique<RecordView>(state_, channels_.values, label4_);
-    chart_ = std::make_unique<ChannelChart>(msChart1_, state_.tables, check1_,
+    ProgramState& state = session_.State();
+    view_ = std::make_unique<RecordView>(state, channels_.values, receptionTimeLabel_);
+    chart_ = std::make_unique<ChannelChart>(plot_, state.tables, barsCheckBox_,
                                             [this](int n) { navigator_->ShowRecordNumber(n); });
     navigator_ = std::make_unique<RecordNavigator>(
-        state_, RecordNavigator::Widgets{channels_, frame1_, hScroll1_, text2_}, *view_, *chart_);
-    chartInteraction_ = new ChartInteraction(msChart1_, *chart_);
+        state, RecordNavigator::Widgets{channels_, chartFrame_, recordScrollBar_, positionText_}, *view_, *chart_);
+    chartInteraction_ = new ChartInteraction(plot_, *chart_);
     ConnectHandlers();
+    ShowSettings();
 
-    config_ = DefaultConfig(QCoreApplication::applicationDirPath());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -162,58 +157,61 @@ MainWindow::~MainWindow()
 void MainWindow::BuildMenus()
 {
     struct MenuItem {
-        const char* name;
+        const char* objectName;
         const char* caption;
+        QAction* MenuActions::*action;
     };
     const auto addMenu = [this](const char* title, std::initializer_list<MenuItem> items) {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
-        for (const MenuItem& item : items)
-            menu->addAction(QString::fromLatin1(item.caption))->setObjectName(QString::fromLatin1(item.name));
-        return menu;
+        for (const MenuItem& item : items) {
+            QAction* action = menu->addAction(QString::fromLatin1(item.caption));
+            action->setObjectName(QString::fromLatin1(item.objectName));
+            menuActions_.*item.action = action;
+        }
     };
-    QMenu* file = addMenu("File", {{"MnuOpenKISSFile", "Open KISS File"},
-                                   {"MnuOpenServerLog", "Open SatNOGS CSV"},
-                                   {"MnuDecodeSingleStr", "decode base64 string"},
-                                   {"MnuExit", "Exit"}});
-    addMenu("TLM File", {{"WriteCSVFile", "Write CSV File"},
-                         {"WriteTLMFile", "Write TLM File"},
-                         {"MnuWriteMagFile", "Write Mag File"}});
+    addMenu("File", {{"MnuOpenKISSFile", "Open KISS File", &MenuActions::openKissFile},
+                     {"MnuOpenServerLog", "Open SatNOGS CSV", &MenuActions::openSatnogsCsv},
+                     {"MnuDecodeSingleStr", "decode base64 string", &MenuActions::decodeSingleString},
+                     {"MnuExit", "Exit", &MenuActions::exit}});
+    addMenu("TLM File", {{"WriteCSVFile", "Write CSV File", &MenuActions::writeCsvFile},
+                         {"WriteTLMFile", "Write TLM File", &MenuActions::writeTlmFile},
+                         {"MnuWriteMagFile", "Write Mag File", &MenuActions::writeMagFile}});
     QAction* info = menuBar()->addAction(u"Info"_qs);
     info->setObjectName(u"MnuInfo"_qs);
     connect(info, &QAction::triggered, this, &MainWindow::ShowAboutBox);
-    connect(file->findChild<QAction*>(u"MnuExit"_qs), &QAction::triggered, this, &QWidget::close);
+    connect(menuActions_.exit, &QAction::triggered, this, &QWidget::close);
 }
 
 void MainWindow::BuildTopRow(QWidget* central)
 {
-    check5_ = new QCheckBox(u"TCP client"_qs, central);
-    check5_->setObjectName(u"Check5"_qs);
-    check5_->setGeometry(TwipRect(120, 120, 1215, 255));
+    linkCheckBox_ = new QCheckBox(u"TCP client"_qs, central);
+    linkCheckBox_->setObjectName(u"Check5"_qs);
+    linkCheckBox_->setGeometry(TwipRect(120, 120, 1215, 255));
 
-    shape10_ = new FilledShape(IndicatorIdle, central);
-    shape10_->setObjectName(u"Shape10"_qs);
-    shape10_->setGeometry(TwipRect(1560, 180, 255, 135));
+    linkStateLamp_ = new FilledShape(IndicatorIdle, central);
+    linkStateLamp_->setObjectName(u"Shape10"_qs);
+    linkStateLamp_->setGeometry(TwipRect(1560, 180, 255, 135));
 
-    label2_ = new QLabel(central);
-    label2_->setObjectName(u"Label2"_qs);
-    label2_->setGeometry(TwipRect(1920, 120, 5175, 255));
-    SetTextColour(label2_, GreyText);
+    linkStateLabel_ = new QLabel(central);
+    linkStateLabel_->setObjectName(u"Label2"_qs);
+    linkStateLabel_->setGeometry(TwipRect(1920, 120, 5175, 255));
+    SetTextColour(linkStateLabel_, GreyText);
 }
 
 void MainWindow::BuildTabs(QWidget* central)
 {
-    ssTab1_ = new QTabWidget(central);
-    ssTab1_->setObjectName(u"SSTab1"_qs);
-    ssTab1_->setGeometry(TwipRect(120, 600, 10815, 3735));
+    pages_ = new QTabWidget(central);
+    pages_->setObjectName(u"SSTab1"_qs);
+    pages_->setGeometry(TwipRect(120, 600, 10815, 3735));
     auto* beaconPage = new QWidget;
     auto* obcPage = new QWidget;
     auto* infoPage = new QWidget;
-    ssTab1_->addTab(beaconPage, u"Beacon"_qs);
-    ssTab1_->addTab(obcPage, u"OBC Telemetry"_qs);
-    ssTab1_->addTab(infoPage, u"Info"_qs);
+    pages_->addTab(beaconPage, u"Beacon"_qs);
+    pages_->addTab(obcPage, u"OBC Telemetry"_qs);
+    pages_->addTab(infoPage, u"Info"_qs);
 
     // Places on a page were measured from the tab control's corner, tab row included.
-    const QPoint pageOrigin(1, ssTab1_->tabBar()->sizeHint().height() + 1);
+    const QPoint pageOrigin(1, pages_->tabBar()->sizeHint().height() + 1);
 
     auto* group = new QButtonGroup(this);
     group->setObjectName(u"Option1"_qs);
@@ -223,18 +221,18 @@ void MainWindow::BuildTabs(QWidget* central)
         group->addButton(channels_.options[k], k);
     channels_.options[0]->setChecked(true);
 
-    text5_ = new QPlainTextEdit(infoPage);
-    text5_->setObjectName(u"Text5"_qs);
-    text5_->setGeometry(TwipRect(120, 480, 10575, 3135).translated(-pageOrigin));
+    logPane_ = new QPlainTextEdit(infoPage);
+    logPane_->setObjectName(u"Text5"_qs);
+    logPane_->setGeometry(TwipRect(120, 480, 10575, 3135).translated(-pageOrigin));
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF(DesignPointSize);
-    text5_->setFont(fixed);
-    text5_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logPane_->setFont(fixed);
+    logPane_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // A log is only appended to; an undo history would keep a second copy of a long read.
-    text5_->setUndoRedoEnabled(false);
-    text5_->setMaximumBlockCount(LogLinesKept);
-    text5_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text5_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logPane_->setUndoRedoEnabled(false);
+    logPane_->setMaximumBlockCount(LogLinesKept);
+    logPane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logPane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 void MainWindow::BuildChannelGrid(QWidget* page, int firstChannel, int lastChannel, QPoint pageOrigin)
@@ -255,7 +253,7 @@ void MainWindow::BuildChannelGrid(QWidget* page, int firstChannel, int lastChann
         auto* value = new QLineEdit(page);
         value->setObjectName(u"Text1_"_qs + index);
         value->setGeometry(TwipRect(ValueLeft + shift, top, ValueWidth, GridControlHeight).translated(-pageOrigin));
-        if (k >= FirstGreyValue && k <= LastGreyValue)
+        if (ChannelCatalogue()[static_cast<size_t>(k)].grey)
             SetTextColour(value, LightGreyText);
         channels_.values[k] = value;
 
@@ -298,7 +296,9 @@ void MainWindow::FitGridToTexts()
         const int height = channels_.options[k]->height();
         channels_.options[k]->setGeometry(left, top, optionWidth, height);
         const int valueLeft = left + optionWidth + 1;
-        const bool wordsBox = k == FixQualityChannel;
+        // Words ("Real Time Kinematic") rather than numbers, and no unit: the box takes the
+        // unit label's place too.
+        const bool wordsBox = ChannelCatalogue()[static_cast<size_t>(k)].format == ValueFormat::FixQuality;
         channels_.values[k]->setGeometry(valueLeft, top, wordsBox ? valueWidth + gap + unitWidth : valueWidth, height);
         channels_.units[k]->setGeometry(valueLeft + valueWidth + gap, top, unitWidth, height);
         // Its empty unit label stands under the wider box.
@@ -306,12 +306,12 @@ void MainWindow::FitGridToTexts()
     }
 
     // What stands right of the grid moves right with it; what spans the window grows.
-    for (QWidget* widget : {static_cast<QWidget*>(ssTab1_), static_cast<QWidget*>(text5_),
-                            static_cast<QWidget*>(frame1_), static_cast<QWidget*>(msChart1_),
-                            static_cast<QWidget*>(text4_)})
+    for (QWidget* widget : {static_cast<QWidget*>(pages_), static_cast<QWidget*>(logPane_),
+                            static_cast<QWidget*>(chartFrame_), static_cast<QWidget*>(plot_),
+                            static_cast<QWidget*>(statusLine_)})
         widget->resize(widget->width() + extraWidth_, widget->height());
-    for (QWidget* widget : {static_cast<QWidget*>(label4_), static_cast<QWidget*>(check1_),
-                            static_cast<QWidget*>(text2_), static_cast<QWidget*>(hScroll1_)})
+    for (QWidget* widget : {static_cast<QWidget*>(receptionTimeLabel_), static_cast<QWidget*>(barsCheckBox_),
+                            static_cast<QWidget*>(positionText_), static_cast<QWidget*>(recordScrollBar_)})
         widget->move(widget->x() + extraWidth_, widget->y());
 }
 
@@ -319,18 +319,18 @@ void MainWindow::FitPositionText()
 {
     // "#32767 / 32767" must show whole: the position text grows to the left, into the
     // status line.
-    const int shortfall = WidthForText(text2_, WidestPositionText) - text2_->width();
+    const int shortfall = WidthForText(positionText_, WidestPositionText) - positionText_->width();
     if (shortfall <= 0)
         return;
-    text2_->setGeometry(text2_->x() - shortfall, text2_->y(), text2_->width() + shortfall, text2_->height());
-    text4_->resize(text4_->width() - shortfall, text4_->height());
+    positionText_->setGeometry(positionText_->x() - shortfall, positionText_->y(), positionText_->width() + shortfall, positionText_->height());
+    statusLine_->resize(statusLine_->width() - shortfall, statusLine_->height());
 }
 
 void MainWindow::TakeDropsOnTheChartOnly()
 {
     // A file dropped on a text box would put its address there, and a report would write it.
     for (QWidget* widget : findChildren<QWidget*>()) {
-        if (widget != msChart1_)
+        if (widget != plot_)
             widget->setAcceptDrops(false);
     }
 }
@@ -339,67 +339,67 @@ void MainWindow::BuildChartFrame(QWidget* central)
 {
     // The address line and the progress bar had no place of their own: they share the row
     // of the time stamp, left of it.
-    label5_ = new QLabel(central);
-    label5_->setObjectName(u"Label5"_qs);
-    label5_->setGeometry(TwipRect(120, 4440, 2400, 255));
+    addressLineLabel_ = new QLabel(central);
+    addressLineLabel_->setObjectName(u"Label5"_qs);
+    addressLineLabel_->setGeometry(TwipRect(120, 4440, 2400, 255));
 
-    progressBar1_ = new QProgressBar(central);
-    progressBar1_->setObjectName(u"ProgressBar1"_qs);
-    progressBar1_->setGeometry(TwipRect(2640, 4440, 2520, 255));
-    progressBar1_->setTextVisible(false);
-    progressBar1_->hide();
+    progressBar_ = new QProgressBar(central);
+    progressBar_->setObjectName(u"ProgressBar1"_qs);
+    progressBar_->setGeometry(TwipRect(2640, 4440, 2520, 255));
+    progressBar_->setTextVisible(false);
+    progressBar_->hide();
 
-    label4_ = new QLabel(central);
-    label4_->setObjectName(u"Label4"_qs);
+    receptionTimeLabel_ = new QLabel(central);
+    receptionTimeLabel_->setObjectName(u"Label4"_qs);
     // Wider to the left than designed: a bold stamp with " UTC" needs the room.
-    label4_->setGeometry(TwipRect(5280, 4440, 5535, 255));
-    label4_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont bold = label4_->font();
+    receptionTimeLabel_->setGeometry(TwipRect(5280, 4440, 5535, 255));
+    receptionTimeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = receptionTimeLabel_->font();
     bold.setBold(true);
-    label4_->setFont(bold);
+    receptionTimeLabel_->setFont(bold);
 
-    frame1_ = new QGroupBox(central);
-    frame1_->setObjectName(u"Frame1"_qs);
-    frame1_->setGeometry(TwipRect(120, 4800, 10815, 4935));
+    chartFrame_ = new QGroupBox(central);
+    chartFrame_->setObjectName(u"Frame1"_qs);
+    chartFrame_->setGeometry(TwipRect(120, 4800, 10815, 4935));
 
     // The chart takes its fonts when it is made, so it is made before the frame turns bold.
-    msChart1_ = new QCustomPlot(frame1_);
-    msChart1_->setObjectName(u"MSChart1"_qs);
-    msChart1_->setFont(font());
-    msChart1_->setGeometry(TwipRect(120, 240, 10575, 4575));
-    msChart1_->setToolTip(u"graphical value"_qs);
+    plot_ = new QCustomPlot(chartFrame_);
+    plot_->setObjectName(u"MSChart1"_qs);
+    plot_->setFont(font());
+    plot_->setGeometry(TwipRect(120, 240, 10575, 4575));
+    plot_->setToolTip(u"graphical value"_qs);
 
-    check1_ = new QCheckBox(u"B"_qs, frame1_);
-    check1_->setObjectName(u"Check1"_qs);
-    check1_->setFont(font());
-    check1_->setGeometry(TwipRect(10080, 4320, 375, 255));
-    check1_->setChecked(true);
-    WidenToFit(check1_);
-    check1_->raise();
+    barsCheckBox_ = new QCheckBox(u"B"_qs, chartFrame_);
+    barsCheckBox_->setObjectName(u"Check1"_qs);
+    barsCheckBox_->setFont(font());
+    barsCheckBox_->setGeometry(TwipRect(10080, 4320, 375, 255));
+    barsCheckBox_->setChecked(true);
+    WidenToFit(barsCheckBox_);
+    barsCheckBox_->raise();
 
     QFont caption = font();
     caption.setBold(true);
     caption.setPointSizeF(CaptionPointSize);
-    frame1_->setFont(caption);
+    chartFrame_->setFont(caption);
 }
 
 void MainWindow::BuildFootRow(QWidget* central)
 {
-    command1_ = new QPushButton(u"S"_qs, central);
-    command1_->setObjectName(u"Command1"_qs);
-    command1_->setGeometry(TwipRect(120, 9840, 495, 315));
+    screenshotButton_ = new QPushButton(u"S"_qs, central);
+    screenshotButton_->setObjectName(u"Command1"_qs);
+    screenshotButton_->setGeometry(TwipRect(120, 9840, 495, 315));
 
-    text4_ = StatusBox("Text4", central, TwipRect(720, 9840, 7335, 285));
-    SetTextColour(text4_, GreyText);
+    statusLine_ = StatusBox("Text4", central, TwipRect(720, 9840, 7335, 285));
+    SetTextColour(statusLine_, GreyText);
 
-    text2_ = StatusBox("Text2", central, TwipRect(8160, 9840, 1335, 285));
-    text2_->setAlignment(Qt::AlignRight);
+    positionText_ = StatusBox("Text2", central, TwipRect(8160, 9840, 1335, 285));
+    positionText_->setAlignment(Qt::AlignRight);
 
-    hScroll1_ = new QScrollBar(Qt::Horizontal, central);
-    hScroll1_->setObjectName(u"HScroll1"_qs);
-    hScroll1_->setGeometry(TwipRect(9600, 9840, 1335, 375));
-    hScroll1_->setRange(1, 32767);
-    hScroll1_->setValue(1);
+    recordScrollBar_ = new QScrollBar(Qt::Horizontal, central);
+    recordScrollBar_->setObjectName(u"HScroll1"_qs);
+    recordScrollBar_->setGeometry(TwipRect(9600, 9840, 1335, 375));
+    recordScrollBar_->setRange(1, 32767);
+    recordScrollBar_->setValue(1);
 }
 
 void MainWindow::ConnectHandlers()
@@ -408,8 +408,8 @@ void MainWindow::ConnectHandlers()
     connect(group, &QButtonGroup::idClicked, this, [this](int k) {
         navigator_->ChannelClicked(k, clickModifiers_.testFlag(Qt::ShiftModifier));
     });
-    connect(hScroll1_, &QScrollBar::valueChanged, this, [this] { navigator_->ScrollChanged(); });
-    connect(check1_, &QCheckBox::clicked, this, [this] { chart_->ChartOneChannel(state_.SelectedChannel); });
+    connect(recordScrollBar_, &QScrollBar::valueChanged, this, [this] { navigator_->ScrollChanged(); });
+    connect(barsCheckBox_, &QCheckBox::clicked, this, [this] { chart_->ChartOneChannel(State().SelectedChannel); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -447,12 +447,12 @@ int MainWindow::ChannelOf(const QRadioButton* option) const
 
 LiveLinkWidgets MainWindow::LiveLinkControls() const
 {
-    return {check5_, shape10_, label2_, timer1_};
+    return {linkCheckBox_, linkStateLamp_, linkStateLabel_, linkStateTimer_};
 }
 
 CommandWidgets MainWindow::CommandControls() const
 {
-    return {channels_, centralWidget(), msChart1_, check1_, command1_};
+    return {channels_, centralWidget(), plot_, barsCheckBox_, screenshotButton_};
 }
 
 void MainWindow::FillChannelCatalogue()
@@ -463,26 +463,30 @@ void MainWindow::FillChannelCatalogue()
         if (!unit.isEmpty())
             channels_.units[k]->setText(unit);
     }
-    progressBar1_->hide();
+    progressBar_->hide();
 }
 
-void MainWindow::ApplyConfig(const Config& config)
+ProgramState& MainWindow::State()
 {
-    config_ = config;
-    label2_->setText(config.StatusCaption);
-    command1_->setVisible(config.ScreenshotShown);
+    return session_.State();
+}
+
+void MainWindow::ShowSettings()
+{
+    linkStateLabel_->setText(session_.Settings().StatusCaption);
+    screenshotButton_->setVisible(session_.Settings().ScreenshotShown);
 }
 
 void MainWindow::ClearRecordView()
 {
     view_->Clear();
-    label5_->clear();
+    addressLineLabel_->clear();
 }
 
 void MainWindow::ClearLog()
 {
     pendingLog_.clear();
-    text5_->clear();
+    logPane_->clear();
 }
 
 void MainWindow::ShowAboutBox()
@@ -506,7 +510,7 @@ void MainWindow::FlushLog()
 {
     if (pendingLog_.isEmpty())
         return;
-    text5_->appendPlainText(pendingLog_.join(u'\n'));
+    logPane_->appendPlainText(pendingLog_.join(u'\n'));
     pendingLog_.clear();
 }
 
@@ -514,29 +518,29 @@ void MainWindow::SetStatus(const QString& text)
 {
     // A text longer than the line shows its start, where the count or the file name stands;
     // the whole of it is the line's tool tip.
-    text4_->setText(text);
-    text4_->setCursorPosition(0);
-    text4_->setToolTip(text);
+    statusLine_->setText(text);
+    statusLine_->setCursorPosition(0);
+    statusLine_->setToolTip(text);
 }
 
 void MainWindow::SetCounterText(const QString& text)
 {
-    text2_->setText(text);
+    positionText_->setText(text);
 }
 
 void MainWindow::SetProgressVisible(bool visible)
 {
-    progressBar1_->setVisible(visible);
+    progressBar_->setVisible(visible);
 }
 
 void MainWindow::SetProgressMaximum(int maximum)
 {
-    progressBar1_->setMaximum(maximum);
+    progressBar_->setMaximum(maximum);
 }
 
 void MainWindow::SetProgressValue(int value)
 {
-    progressBar1_->setValue(value);
+    progressBar_->setValue(value);
 }
 
 void MainWindow::SetBusy(bool busy)
@@ -558,7 +562,7 @@ void MainWindow::ProcessEvents()
 
 void MainWindow::ShowAddressLine(const QString& line)
 {
-    label5_->setText(line);
+    addressLineLabel_->setText(line);
 }
 
 void MainWindow::RecordAppended(TableKind table, int count)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/config.h"
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
 #include "ui/channel_widgets.h"
@@ -34,38 +33,52 @@ class ChartInteraction;
 class FilledShape;
 class RecordNavigator;
 class RecordView;
+class Session;
 
 // The controls the menu commands, the chart's file drops and the screenshot use.
 struct CommandWidgets {
     ChannelWidgets channels;
-    QWidget* clientArea;        // the window without its frame and menu bar
-    QWidget* MSChart1;          // takes file drops
-    QWidget* Check1;            // left out of a screenshot
-    QAbstractButton* Command1;  // "S", the screenshot
+    QWidget* clientArea;                // the window without its frame and menu bar
+    QWidget* chart;                     // MSChart1, takes file drops
+    QWidget* barsCheckBox;              // Check1, left out of a screenshot
+    QAbstractButton* screenshotButton;  // Command1, "S"
 };
 
-// The main window Form1: the record view on two tab pages, the log on the third, the channel
-// chart below and the record scroll bar at the foot. It is the sink through which the readers
-// and decoders reach the widgets, and it owns the program's state.
+// The commands of the menus "File" and "TLM File".
+struct MenuActions {
+    QAction* openKissFile = nullptr;        // MnuOpenKISSFile
+    QAction* openSatnogsCsv = nullptr;      // MnuOpenServerLog
+    QAction* decodeSingleString = nullptr;  // MnuDecodeSingleStr
+    QAction* exit = nullptr;                // MnuExit
+    QAction* writeCsvFile = nullptr;        // WriteCSVFile
+    QAction* writeTlmFile = nullptr;        // WriteTLMFile
+    QAction* writeMagFile = nullptr;        // MnuWriteMagFile
+};
+
+// The main window (Form1): the record view on two tab pages, the log on the third, the
+// channel chart below and the record scroll bar at the foot. It is a view of its session,
+// and the sink through which the readers and decoders reach the widgets.
 class MainWindow : public QMainWindow, public TelemetrySink {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(Session& session, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    ProgramState& State() { return state_; }
+    Session& Model() { return session_; }
+    ProgramState& State();
     RecordView& View() { return *view_; }
     ChannelChart& Chart() { return *chart_; }
     RecordNavigator& Navigator() { return *navigator_; }
     LiveLinkWidgets LiveLinkControls() const;
+    const MenuActions& Menus() const { return menuActions_; }
     CommandWidgets CommandControls() const;
 
     // Channel captions into the option buttons, units into the unit labels; hides the
     // progress bar.
     void FillChannelCatalogue();
-    // Keeps the settings and shows what they change in the window.
-    void ApplyConfig(const Config& config);
-    const Config& Configuration() const { return config_; }
+    // Shows what the session's settings change in the window: the link's caption and
+    // whether the screenshot button is there.
+    void ShowSettings();
     // Empty value boxes, no reception time and no address line, as before anything was read.
     void ClearRecordView();
     void ClearLog();
@@ -102,26 +115,26 @@ private:
     int ChannelOf(const QRadioButton* option) const;
     void FlushLog();
 
-    ProgramState state_;
-    Config config_;
+    Session& session_;
+    MenuActions menuActions_;
 
     ChannelWidgets channels_;
-    QCheckBox* check5_ = nullptr;
-    FilledShape* shape10_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QTabWidget* ssTab1_ = nullptr;
-    QPlainTextEdit* text5_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QLabel* label5_ = nullptr;
-    QProgressBar* progressBar1_ = nullptr;
-    QGroupBox* frame1_ = nullptr;
-    QCustomPlot* msChart1_ = nullptr;
-    QCheckBox* check1_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QLineEdit* text4_ = nullptr;
-    QLineEdit* text2_ = nullptr;
-    QScrollBar* hScroll1_ = nullptr;
-    QTimer* timer1_ = nullptr;
+    QCheckBox* linkCheckBox_ = nullptr;          // Check5
+    FilledShape* linkStateLamp_ = nullptr;       // Shape10
+    QLabel* linkStateLabel_ = nullptr;           // Label2
+    QTabWidget* pages_ = nullptr;                // SSTab1
+    QPlainTextEdit* logPane_ = nullptr;          // Text5
+    QLabel* receptionTimeLabel_ = nullptr;       // Label4
+    QLabel* addressLineLabel_ = nullptr;         // Label5
+    QProgressBar* progressBar_ = nullptr;        // ProgressBar1
+    QGroupBox* chartFrame_ = nullptr;            // Frame1
+    QCustomPlot* plot_ = nullptr;                // MSChart1
+    QCheckBox* barsCheckBox_ = nullptr;          // Check1
+    QPushButton* screenshotButton_ = nullptr;    // Command1
+    QLineEdit* statusLine_ = nullptr;            // Text4
+    QLineEdit* positionText_ = nullptr;          // Text2
+    QScrollBar* recordScrollBar_ = nullptr;      // HScroll1
+    QTimer* linkStateTimer_ = nullptr;           // Timer1
     QTimer* logFlush_ = nullptr;
     QStringList pendingLog_;
 

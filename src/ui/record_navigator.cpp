@@ -1,7 +1,6 @@
 #include "ui/record_navigator.h"
 
 #include "ui/channel_chart.h"
-#include "ui/combined_charts.h"
 #include "ui/record_view.h"
 
 #include <QButtonGroup>
@@ -66,8 +65,9 @@ void RecordNavigator::ChannelClicked(int k, bool combined)
         chart_.ChartOneChannel(k);
         return;
     }
-    if (const auto group = CombinedChartGroup(k)) {
-        const auto series = group->Series();
+    const ChannelGroup& chartGroup = ChannelCatalogue()[static_cast<size_t>(k)].group;
+    if (chartGroup.size > 0) {
+        const auto series = chartGroup.Series();
         if (series.size() == 2)
             chart_.ChartTwoChannels(series[0], series[1]);
         else

@@ -84,7 +84,7 @@ private:
 
 QImage CaptureClientArea(const ScreenshotWidgets& widgets, TelemetrySink& sink)
 {
-    const HiddenWhileCapturing hidden{widgets.check1, widgets.command1};
+    const HiddenWhileCapturing hidden{widgets.barsCheckBox, widgets.screenshotButton};
     sink.ProcessEvents();
     return widgets.clientArea->grab().toImage();
 }

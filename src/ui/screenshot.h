@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/start_up.h"
+#include "ui/message_box.h"
 
 #include <QString>
 #include <QStringView>
@@ -25,9 +25,9 @@ QString ScreenshotName(const QString& imagePath, const QString& inputPath);
 QString FindConverter();
 
 struct ScreenshotWidgets {
-    QWidget* clientArea;  // what the picture shows
-    QWidget* check1;      // left out of the picture
-    QWidget* command1;    // the button itself, left out too
+    QWidget* clientArea;        // what the picture shows
+    QWidget* barsCheckBox;      // left out of the picture
+    QWidget* screenshotButton;  // the button itself, left out too
 };
 
 // What the screenshot reaches outside the window; tests replace it.
@@ -36,7 +36,7 @@ struct ConverterAccess {
     MessageBoxRunner runMessageBox;
 };
 
-// Click handler of Command1 ("S"): the client area without the two controls saved as a BMP
+// The screenshot button ("S"): the client area without the two controls saved as a BMP
 // in imagePath, then handed to the converter, which turns it into a PNG and removes it.
 // The status line tells the BMP saved (or why not, a partly written BMP removed), and once the
 // converter has ended, the PNG or why there is none; a converter that is missing or cannot be

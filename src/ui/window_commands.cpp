@@ -1,14 +1,14 @@
 #include "ui/window_commands.h"
 
-#include "inputs/open_files_dialog.h"
+#include "session/session.h"
 #include "ui/chart_drop.h"
-#include "ui/dropped_file.h"
-#include "ui/export_commands.h"
+#include "ui/open_files_dialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 
 namespace skarvel {
@@ -22,64 +22,56 @@ WindowCommands::WindowCommands(MainWindow& window)
     : window_(window),
       widgets_(window.CommandControls()),
       seams_(PlatformCommandSeams()),
-      gate_(window.State()),
       open_(*this, {[this](const QString& filter) { return seams_.openFiles(&window_, filter); },
                     [this] { TellTooManyFiles(&window_, seams_.runMessageBox); }})
 {
     ConnectMenu();
-    new ChartDropTarget(widgets_.MSChart1, [this](const QString& path) { FileDropped(path); }, this);
-    connect(widgets_.Command1, &QAbstractButton::clicked, this, &WindowCommands::Command1Clicked);
+    new ChartDropTarget(widgets_.chart, [this](const QString& path) { FileDropped(path); }, this);
+    connect(widgets_.screenshotButton, &QAbstractButton::clicked, this, &WindowCommands::TakeScreenshotClicked);
 }
 
 // The single-string window works on this object, so it does not outlive it.
 WindowCommands::~WindowCommands()
 {
-    delete form2_;
+    delete singleStringWindow_;
 }
 
 void WindowCommands::ConnectMenu()
 {
-    const struct {
-        const char16_t* action;
-        std::function<void()> handler;
-    } items[] = {
-        {u"MnuOpenKISSFile", [this] { open_.MnuOpenKISSFileClicked(); }},
-        {u"MnuOpenServerLog", [this] { open_.MnuOpenServerLogClicked(); }},
-        {u"MnuDecodeSingleStr", [this] { MnuDecodeSingleStrClicked(); }},
-        {u"WriteCSVFile", [this] { WriteCSVFileClicked(window_.State(), window_); }},
-        {u"WriteTLMFile", [this] { WriteTLMFileClicked(window_.State(), ShownTexts(), window_); }},
-        {u"MnuWriteMagFile", [this] { MnuWriteMagFileClicked(window_.State(), window_); }},
-    };
-    for (const auto& item : items) {
-        auto* action = window_.findChild<QAction*>(QString::fromUtf16(item.action));
-        Q_ASSERT(action);
-        connect(action, &QAction::triggered, this, item.handler);
-    }
+    const MenuActions& menus = window_.Menus();
+    const auto status = [this](const ExportResult& result) { window_.SetStatus(result.Status); };
+    connect(menus.openKissFile, &QAction::triggered, this, [this] { open_.OpenKissFile(); });
+    connect(menus.openSatnogsCsv, &QAction::triggered, this, [this] { open_.OpenSatnogsCsv(); });
+    connect(menus.decodeSingleString, &QAction::triggered, this, &WindowCommands::ShowSingleStringWindow);
+    connect(menus.writeCsvFile, &QAction::triggered, this, [=, this] { status(Model().WriteCsvFile(QLocale())); });
+    connect(menus.writeTlmFile, &QAction::triggered, this,
+            [=, this] { status(Model().WriteTlmFile(ShownTexts(), QLocale())); });
+    connect(menus.writeMagFile, &QAction::triggered, this, [=, this] { status(Model().WriteMagFiles(QLocale())); });
 }
 
-void WindowCommands::MnuDecodeSingleStrClicked()
+void WindowCommands::ShowSingleStringWindow()
 {
-    if (!form2_)
-        form2_ = new Form2(*this, &window_);
-    form2_->show();
-    form2_->raise();
-    form2_->activateWindow();
+    if (!singleStringWindow_)
+        singleStringWindow_ = new SingleStringWindow(*this, &window_);
+    singleStringWindow_->show();
+    singleStringWindow_->raise();
+    singleStringWindow_->activateWindow();
 }
 
 void WindowCommands::FileDropped(const QString& path)
 {
-    gate_.Pass(window_, [&] { ReadDroppedFile(path, window_.State(), window_); });
+    Model().ReadDroppedFile(path, window_);
 }
 
-void WindowCommands::Command1Clicked()
+void WindowCommands::TakeScreenshotClicked()
 {
-    TakeScreenshot({widgets_.clientArea, widgets_.Check1, widgets_.Command1}, window_.Configuration().ImagePath,
-                   window_.State(), window_, {seams_.findConverter, seams_.runMessageBox});
+    TakeScreenshot({widgets_.clientArea, widgets_.barsCheckBox, widgets_.screenshotButton},
+                   Model().Settings().ImagePath, Model().State(), window_, {seams_.findConverter, seams_.runMessageBox});
 }
 
-ProgramState& WindowCommands::State()
+Session& WindowCommands::Model()
 {
-    return window_.State();
+    return window_.Model();
 }
 
 TelemetrySink& WindowCommands::Sink()
@@ -87,14 +79,11 @@ TelemetrySink& WindowCommands::Sink()
     return window_;
 }
 
-void WindowCommands::FillChannelCatalogue()
+void WindowCommands::ClearForFreshLoad()
 {
     window_.FillChannelCatalogue();
-}
-
-void WindowCommands::ClearRecordView()
-{
     window_.ClearRecordView();
+    window_.ClearLog();
 }
 
 void WindowCommands::ClearLog()

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "inputs/command_gate.h"
-#include "inputs/input_window.h"
-#include "inputs/open_commands.h"
-#include "inputs/single_string_window.h"
+#include "ui/command_window.h"
 #include "ui/main_window.h"
+#include "ui/message_box.h"
+#include "ui/open_commands.h"
 #include "ui/screenshot.h"
+#include "ui/single_string_window.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,42 +24,40 @@ struct CommandSeams {
 CommandSeams PlatformCommandSeams();
 
 // The main window's commands: the menus "File" and "TLM File", a file dropped on the chart
-// and the screenshot button. The window stays a view; this object, made beside it, acts.
-class WindowCommands : public QObject, public InputWindow {
+// and the screenshot button. The window stays a view; this object, made beside it, acts on
+// the session.
+class WindowCommands : public QObject, public CommandWindow {
     Q_OBJECT
 public:
     explicit WindowCommands(MainWindow& window);
     ~WindowCommands() override;
 
     CommandSeams& Seams() { return seams_; }
-    const QStringList& List3() const { return open_.List3(); }
+    const QStringList& ChosenFiles() const { return open_.ChosenFiles(); }
     // The single-string window while it is open.
-    Form2* SingleStringWindow() const { return form2_; }
+    SingleStringWindow* DecodeWindow() const { return singleStringWindow_; }
 
-    // The drop handler of the chart: reads the file through the command gate. Files named on
-    // the command line come this way too.
+    // The drop handler of the chart: the session reads the file through its command gate.
+    // Files named on the command line come this way too.
     void FileDropped(const QString& path);
 
-    // InputWindow
-    ProgramState& State() override;
+    // CommandWindow
+    Session& Model() override;
     TelemetrySink& Sink() override;
-    CommandGate& Gate() override { return gate_; }
-    void FillChannelCatalogue() override;
-    void ClearRecordView() override;
+    void ClearForFreshLoad() override;
     void ClearLog() override;
     TlmReportTexts ShownTexts() const override;
 
 private:
     void ConnectMenu();
-    void MnuDecodeSingleStrClicked();
-    void Command1Clicked();
+    void ShowSingleStringWindow();
+    void TakeScreenshotClicked();
 
     MainWindow& window_;
     CommandWidgets widgets_;
     CommandSeams seams_;
-    CommandGate gate_;
     OpenCommands open_;
-    QPointer<Form2> form2_;
+    QPointer<SingleStringWindow> singleStringWindow_;  // Form2
 };
 
 }  // namespace skarvel

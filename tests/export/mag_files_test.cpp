@@ -66,17 +66,6 @@ TEST(MagFiles, WriteBothSensorsWithOneRunningDirection)
     EXPECT_EQ(empty.Mpu, header);
 }
 
-TEST(MagFiles, EachFileAloneFromTheDirectionTheOtherEndsWith)
-{
-    const RecordTables tables = Tables();
-    const MagFilesText both = MagFilesTexts(tables, English);
-    double dir = FinalDirection(tables, MagSensor::Mmc, 0);
-    EXPECT_EQ(MagFileText(tables, MagSensor::Mpu, English, dir), both.Mpu);
-    EXPECT_EQ(dir, 180);
-    dir = 0;
-    EXPECT_EQ(MagFileText(tables, MagSensor::Mmc, English, dir), both.Mmc);
-}
-
 TEST(MagFiles, StampsFromOutsideCannotChangeTheShapeOfTheFiles)
 {
     RecordTables tables;

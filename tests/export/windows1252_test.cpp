@@ -25,8 +25,11 @@ TEST(Windows1252, EncodesLatin1TheHighSpecialsAndQuestionMarksTheRest)
         {u"\u0968\u0966", "20"},                                     // Devanagari
         {u"\u0663\u0660\u200F/\u0668\u200F/\u0662", "30/8/2"},       // direction marks left out
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Windows1252Text(QStringView(c.text)), c.bytes);
+    for (const auto& c : cases) {
+        std::string bytes;
+        AppendWindows1252(bytes, QStringView(c.text));
+        EXPECT_EQ(bytes, c.bytes);
+    }
 }
 
 TEST(Windows1252, AppendsBehindWhatIsThere)

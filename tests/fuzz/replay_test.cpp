@@ -47,7 +47,7 @@ TEST_P(ReplayTest, SeedsAndFormerCrashesRunClean)
 }
 
 INSTANTIATE_TEST_SUITE_P(Harnesses, ReplayTest, ::testing::ValuesIn(Harnesses().begin(), Harnesses().end()),
-                         [](const ::testing::TestParamInfo<Harness>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Harness>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace skarvel::fuzz

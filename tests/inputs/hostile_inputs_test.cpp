@@ -2,7 +2,7 @@
 #include "inputs/kiss_file_reader.h"
 #include "inputs/satnogs_reader.h"
 
-#include "capture_fixture.h"
+#include "support/capture_fixture.h"
 #include "hostile_inputs.h"
 
 namespace skarvel::testing {

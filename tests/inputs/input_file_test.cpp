@@ -1,6 +1,6 @@
 #include "inputs/input_file.h"
 
-#include "capture_fixture.h"
+#include "support/capture_fixture.h"
 #include "inputs/kiss_file_reader.h"
 #include "inputs/satnogs_reader.h"
 

@@ -1,7 +1,7 @@
 #include "inputs/kiss_file_reader.h"
 
 #include "capture_encoding.h"
-#include "capture_fixture.h"
+#include "support/capture_fixture.h"
 #include "core/frame_buffer.h"
 #include "pass_model.h"
 #include "telemetry_frames.h"

@@ -1,6 +1,6 @@
 #include "inputs/satnogs_reader.h"
 
-#include "capture_fixture.h"
+#include "support/capture_fixture.h"
 #include "pass_model.h"
 #include "telemetry_frames.h"
 

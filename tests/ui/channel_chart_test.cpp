@@ -213,20 +213,20 @@ private slots:
         QVector<double> ticks;
         QVector<QString> labels;
         Plot()->xAxis->ticker()->generate(Plot()->xAxis->range(), QLocale(), u'g', 6, ticks, nullptr, &labels);
-        int shown = 0;
+        int ticksShown = 0;
         for (int i = 0; i < ticks.size(); ++i) {
             if (!Plot()->xAxis->range().contains(ticks[i]))
                 continue;
-            ++shown;
+            ++ticksShown;
             const int row = qRound(ticks[i]);
             QCOMPARE(ticks[i], double(row));
             QCOMPARE(labels[i], u"10:%1:%2"_qs.arg(row / 60, 2, 10, QChar(u'0')).arg(row % 60, 2, 10, QChar(u'0')));
             if (step > 0)
                 QCOMPARE((row - 1) % step, 0);
         }
-        QVERIFY(shown > 1);
+        QVERIFY(ticksShown > 1);
         if (step > 0)
-            QCOMPARE(shown, (rows - 1) / step + 1);
+            QCOMPARE(ticksShown, (rows - 1) / step + 1);
     }
 
     void DenseBarsKeepEveryColumnsExtremes()

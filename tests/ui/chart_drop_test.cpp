@@ -1,4 +1,4 @@
-#include "inputs/command_gate.h"
+#include "session/command_gate.h"
 #include "commands_test_support.h"
 
 #include <QDropEvent>

@@ -36,7 +36,7 @@ struct CommandsWindow {
     std::vector<ShownMessage> messages;
     QString converter;
 
-    CommandsWindow()
+    explicit CommandsWindow(const Config& config = {}) : shown(config)
     {
         commands.Seams() = {
             [this](QWidget*, const QString& filter) {

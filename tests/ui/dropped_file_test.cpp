@@ -1,4 +1,4 @@
-#include "ui/dropped_file.h"
+#include "session/session.h"
 #include "window_test_support.h"
 
 #include <QDir>
@@ -40,7 +40,7 @@ private slots:
 
         test::ShownWindow shown;
         MainWindow& window = shown.window;
-        ReadDroppedFile(path, window.State(), window);
+        window.Model().ReadDroppedFile(path, window);
         QCOMPARE(window.State().InputPath, path);
         const QString status = Control<QLineEdit>(window, u"Text4"_qs)->text();
         if (read) {
@@ -59,10 +59,10 @@ private slots:
         const QString path = folder.filePath(u"pass.kss"_qs);
         QVERIFY(QFile::copy(QStringLiteral(SKARVEL_SAMPLES_DIR "/pass.kss"), path));
         test::ShownWindow shown;
-        ReadDroppedFile(path, shown.window.State(), shown.window);
+        shown.window.Model().ReadDroppedFile(path, shown.window);
         const int beacons = shown.window.State().tables.BeaconCount;
         const int obc = shown.window.State().tables.ObcCount;
-        ReadDroppedFile(path, shown.window.State(), shown.window);
+        shown.window.Model().ReadDroppedFile(path, shown.window);
         QCOMPARE(shown.window.State().tables.BeaconCount, 2 * beacons);
         QCOMPARE(shown.window.State().tables.ObcCount, 2 * obc);
     }

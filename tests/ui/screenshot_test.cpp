@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "session/config.h"
 #include "commands_test_support.h"
 #include "support/file_size_limit.h"
 
@@ -14,11 +14,12 @@ using test::Control;
 
 namespace {
 
-void SetImagePath(CommandsWindow& w, const QString& imagePath)
+// The settings of a conf.ini naming the screenshot folder.
+Config WithImagePath(const QString& imagePath)
 {
     Config config = DefaultConfig(QCoreApplication::applicationDirPath());
     config.ImagePath = imagePath;
-    w.Window().ApplyConfig(config);
+    return config;
 }
 
 void ClickScreenshot(CommandsWindow& w)
@@ -76,9 +77,9 @@ private slots:
     {
         QFETCH(QString, converter);
         QTemporaryDir folder;
-        CommandsWindow w;
+        CommandsWindow w(WithImagePath(folder.path() + u'/'));
         w.converter = converter;
-        SetImagePath(w, folder.path() + u'/');
+
         ClickScreenshot(w);
 
         const QString bmp = folder.filePath(u"quorrel_screenshot.bmp"_qs);
@@ -113,9 +114,9 @@ private slots:
         QTemporaryDir folder;
         const QString imagePath = folder.filePath(u"my shots; $(x)/"_qs);
         QVERIFY(QDir().mkpath(imagePath));
-        CommandsWindow w;
+        CommandsWindow w(WithImagePath(imagePath));
         w.converter = QStringLiteral(SKARVEL_NCONVERT);
-        SetImagePath(w, imagePath);
+
         w.State().InputPath = u"/passes/pass1.kss"_qs;
         ClickScreenshot(w);
 
@@ -133,9 +134,9 @@ private slots:
         const QString shots = folder.path() + u'/';
         const QString previousFolder = QDir::currentPath();
         QDir::setCurrent(folder.path());
-        CommandsWindow w;
+        CommandsWindow w(WithImagePath(shots));
         w.converter = QStringLiteral(SKARVEL_NCONVERT);
-        SetImagePath(w, shots);
+
         const auto converted = [&](const QString& base) {
             return QFile::exists(shots + base + u".png"_qs) && !QFile::exists(shots + base + u".bmp"_qs);
         };
@@ -164,8 +165,8 @@ private slots:
     {
         QTemporaryDir folder;
         const QString shots = folder.path() + u'/';
-        CommandsWindow w;
-        SetImagePath(w, shots);
+        CommandsWindow w(WithImagePath(shots));
+
         w.State().InputPath = u"/passes/pass1.kss"_qs;
 
         // A nearly full disk under the BMP: what was written of it goes again.
@@ -194,9 +195,9 @@ private slots:
     void BmpThatCannotBeSavedIsReportedAndNotConverted()
     {
         QTemporaryDir folder;
-        CommandsWindow w;
+        CommandsWindow w(WithImagePath(folder.filePath(u"missing/"_qs)));
         w.converter = QStringLiteral(SKARVEL_NCONVERT);
-        SetImagePath(w, folder.filePath(u"missing/"_qs));
+
         w.State().InputPath = u"/passes/pass1.csv"_qs;
         ClickScreenshot(w);
         const QString expected = folder.filePath(u"missing/pass1.bmp"_qs) + u" could not be saved: "_qs;

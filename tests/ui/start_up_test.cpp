@@ -1,5 +1,6 @@
 #include "ui/about_box.h"
-#include "ui/start_up.h"
+#include "core/clock.h"
+#include "ui/decoder_window.h"
 #include "window_test_support.h"
 
 #include <QAction>
@@ -38,12 +39,14 @@ private:
         return [](QMessageBox& box) { QFAIL(qPrintable(u"unexpected message: "_qs + box.text())); };
     }
 
+    const SystemClock clock;
+
 private slots:
     void MissingConfTellsTheUserAndGivesNoWindow()
     {
         QTemporaryDir folder;
         int shown = 0;
-        const auto window = StartMainWindow(folder.path(), [&shown](QMessageBox& box) {
+        const auto program = StartDecoderWindow(folder.path(), SystemClock(), [&shown](QMessageBox& box) {
             ++shown;
             QCOMPARE(box.text(), u"conf.ini not found"_qs);
             QCOMPARE(box.windowTitle(), u"File Error"_qs);
@@ -51,36 +54,39 @@ private slots:
             QCOMPARE(box.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
         });
         QCOMPARE(shown, 1);
-        QVERIFY(!window);
+        QVERIFY(!program);
     }
 
     void ConfSettingsReachTheWindow()
     {
         QTemporaryDir folder;
         WriteConf(folder, "tcp_port = 8001\r\nTCP_SERVER = Ground.Local\r\nScreenshot = no\r\n");
-        const auto window = StartMainWindow(folder.path(), Unexpected());
-        QVERIFY(window);
-        QCOMPARE(Control<QLabel>(*window, u"Label2"_qs)->text(), u"[Ground.Local:8001]"_qs);
-        QVERIFY(Control<QPushButton>(*window, u"Command1"_qs)->isHidden());
-        QCOMPARE(window->Configuration().RemoteHost, u"Ground.Local"_qs);
-        QCOMPARE(window->Configuration().ImagePath, folder.path() + u'/');
-        QCOMPARE(Control<QRadioButton>(*window, u"Option1_3"_qs)->text(), u"MCU Voltage"_qs);
+        const auto program = StartDecoderWindow(folder.path(), clock, Unexpected());
+        QVERIFY(program);
+        const MainWindow& window = program->Window();
+        QCOMPARE(Control<QLabel>(window, u"Label2"_qs)->text(), u"[Ground.Local:8001]"_qs);
+        QVERIFY(Control<QPushButton>(window, u"Command1"_qs)->isHidden());
+        QCOMPARE(program->Model().Settings().RemoteHost, u"Ground.Local"_qs);
+        QCOMPARE(program->Model().Settings().ImagePath, folder.path() + u'/');
+        QCOMPARE(Control<QRadioButton>(window, u"Option1_3"_qs)->text(), u"MCU Voltage"_qs);
     }
 
     void EmptyConfLeavesTheWindowAsDesigned()
     {
         QTemporaryDir folder;
         WriteConf(folder, "");
-        const auto window = StartMainWindow(folder.path(), Unexpected());
-        QVERIFY(window);
-        QCOMPARE(Control<QLabel>(*window, u"Label2"_qs)->text(), QString());
-        QVERIFY(!Control<QPushButton>(*window, u"Command1"_qs)->isHidden());
+        const auto program = StartDecoderWindow(folder.path(), clock, Unexpected());
+        QVERIFY(program);
+        QCOMPARE(Control<QLabel>(program->Window(), u"Label2"_qs)->text(), QString());
+        QVERIFY(!Control<QPushButton>(program->Window(), u"Command1"_qs)->isHidden());
     }
 
     void WindowHasItsControlsAndMenus()
     {
-        test::ShownWindow shown;
-        MainWindow& window = shown.window;
+        DecoderWindow program(Config{}, clock);
+        MainWindow& window = program.Window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), u"Skarvel Telemetry Decoder"_qs);
         QCOMPARE(window.minimumSize(), window.maximumSize());
 
@@ -119,7 +125,7 @@ private slots:
         QVERIFY(!Control<QCheckBox>(window, u"Check5"_qs)->isChecked());
         QCOMPARE(Control<QCustomPlot>(window, u"MSChart1"_qs)->toolTip(), u"graphical value"_qs);
         QCOMPARE(Control<QCustomPlot>(window, u"MSChart1"_qs)->parentWidget(), Control<QWidget>(window, u"Frame1"_qs));
-        QVERIFY(window.LiveLinkControls().Shape10);
+        QVERIFY(window.LiveLinkControls().stateLamp);
 
         // Nothing the user can see overlaps or sticks out: the window's controls and the pages' grids.
         QList<const QWidget*> containers{window.centralWidget()};

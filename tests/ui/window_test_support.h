@@ -4,6 +4,7 @@
 #include "export/record_texts.h"
 #include "ui/main_window.h"
 #include "ui/record_navigator.h"
+#include "session/session.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -71,11 +72,13 @@ inline QString OtherRecordShown(MainWindow& window)
     return {};
 }
 
-// A freshly started window as the user sees it, without conf.ini.
+// A freshly started window as the user sees it, with the settings given (by default those
+// of an empty conf.ini).
 struct ShownWindow {
-    MainWindow window;
+    Session session;
+    MainWindow window{session};
 
-    ShownWindow()
+    explicit ShownWindow(const Config& config = {}) : session(config)
     {
         window.FillChannelCatalogue();
         window.show();

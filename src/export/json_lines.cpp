@@ -1,0 +1,94 @@
+#include "export/json_lines.h"
+
+#include "core/channel_catalogue.h"
+#include "core/record_tables.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace skarvel {
+
+namespace {
+
+struct TableRange {
+    TableKind table;
+    std::string_view name;
+    int firstChannel;
+    int lastChannel;
+};
+
+constexpr std::array<TableRange, 2> Tables = {{
+    {TableKind::Beacon, "beacon", 0, FirstObcChannel - 1},
+    {TableKind::Obc, "obc", FirstObcChannel, ChannelCount - 1},
+}};
+
+void AppendJsonString(std::string& out, const QString& text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    for (char c : text.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// The shortest text that reads back to the same double.
+void AppendJsonNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    std::array<char, 32> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
+}  // namespace
+
+std::string JsonLinesText(const RecordTables& tables)
+{
+    // The captions are the same on every line: quote them once.
+    std::array<std::string, ChannelCount> quotedCaptions;
+    for (int k = 0; k < ChannelCount; ++k) {
+        AppendJsonString(quotedCaptions[static_cast<size_t>(k)], ChannelCaption(k));
+        quotedCaptions[static_cast<size_t>(k)] += ':';
+    }
+
+    std::string out;
+    for (const TableRange& range : Tables) {
+        for (int position = 1; position <= tables.Count(range.table); ++position) {
+            const TelemetryRecord& record = tables.Record(range.table, position);
+            out.append(R"({"table":")").append(range.name).append(R"(","record":)");
+            out += std::to_string(position);
+            out += R"(,"rx_timestamp":)";
+            AppendJsonString(out, record.RxTimestamp);
+            out += R"(,"values":{)";
+            for (int k = range.firstChannel; k <= range.lastChannel; ++k) {
+                if (k != range.firstChannel)
+                    out += ',';
+                out += quotedCaptions[static_cast<size_t>(k)];
+                AppendJsonNumber(out, record.Values[static_cast<size_t>(k)]);
+            }
+            out += "}}\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace skarvel

@@ -1,0 +1,89 @@
+#include "live/live_capture.h"
+
+#include "core/clock.h"
+#include "core/frame_buffer.h"
+#include "core/kiss.h"
+#include "core/telemetry_sink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace skarvel {
+
+namespace {
+
+constexpr char StampCommand = '\x09';
+// FEND, command byte, the 27 characters of the stamp, FEND.
+constexpr qint64 StampFrameBytes = 30;
+
+bool WriteAll(QFile& file, const QByteArray& bytes)
+{
+    return file.write(bytes) == bytes.size();
+}
+
+// The n-th file of a day: the day's own name, then "_2", "_3", ... before ".kss".
+QString NumberedFile(const QString& dayFile, int n)
+{
+    if (n == 1)
+        return dayFile;
+    return dayFile.chopped(4) + u'_' + QString::number(n) + u".kss"_qs;
+}
+
+}  // namespace
+
+QString LiveCaptureFilePath(const QString& folder, const Clock& clock)
+{
+    return QDir(folder).filePath(UtcStampText(clock).left(10) + QStringLiteral("_quorrel.kss"));
+}
+
+bool WriteStampFrame(QFile& file, FrameBuffer& frame, const Clock& clock)
+{
+    frame.FrameTimestamp = UtcStampText(clock) + QStringLiteral(" UTC");
+    if (!file.isOpen())
+        return false;
+    QByteArray stampFrame;
+    stampFrame.append(Fend).append(StampCommand).append(frame.FrameTimestamp.toLatin1()).append(Fend);
+    return WriteAll(file, stampFrame);
+}
+
+LiveCapture::LiveCapture(QString folder, qint64 fileLimit) : folder_(std::move(folder)), fileLimit_(fileLimit) {}
+
+int LiveCapture::FileNumberFor(const QString& dayFile, qint64 bytes) const
+{
+    // The day goes on in its last file as long as that has room.
+    int last = 1;
+    while (QFileInfo::exists(NumberedFile(dayFile, last + 1)))
+        ++last;
+    return QFileInfo(NumberedFile(dayFile, last)).size() + bytes <= fileLimit_ ? last : last + 1;
+}
+
+QString LiveCapture::Append(const QByteArray& liveBlock, FrameBuffer& frame, const Clock& clock, TelemetrySink& sink)
+{
+    const QString dayFile = LiveCaptureFilePath(folder_, clock);
+    const int number = FileNumberFor(dayFile, StampFrameBytes + liveBlock.size());
+    const QString path = NumberedFile(dayFile, number);
+    if (number > 1 && path != lastFile_) {
+        sink.LogLine(QStringLiteral("%1 has reached the size the readers take; reception goes on in %2")
+                         .arg(QDir::toNativeSeparators(NumberedFile(dayFile, number - 1)), QDir::toNativeSeparators(path)));
+    }
+    lastFile_ = path;
+
+    // Append never truncates: a day's file is only ever extended.
+    QFile file(path);
+    bool stored = file.open(QIODevice::WriteOnly | QIODevice::Append);
+    const bool stampWritten = WriteStampFrame(file, frame, clock);
+    if (stored) {
+        // The block follows even after a failed stamp: a frame without its stamp beats a lost frame.
+        const bool blockWritten = WriteAll(file, liveBlock);
+        stored = stampWritten && blockWritten && file.flush();
+    }
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (stored)
+        return QStringLiteral("%1 bytes has been added to %2").arg(liveBlock.size()).arg(shownPath);
+    return QStringLiteral("%1 bytes could not be added to %2: %3")
+        .arg(liveBlock.size())
+        .arg(shownPath, file.errorString());
+}
+
+}  // namespace skarvel

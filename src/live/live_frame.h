@@ -1,0 +1,49 @@
+#pragma once
+
+#include "live/live_capture.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+
+namespace skarvel {
+
+class Clock;
+class TelemetrySink;
+struct AssembledFrames;
+struct FrameBuffer;
+struct ProgramState;
+
+// Loads one KISS frame as received into the buffer: FENDs removed, unescaped, command byte
+// dropped, one NUL behind, so FrameBytes[1] is the AX.25 frame's first byte.
+void LoadLiveFrame(QByteArrayView liveBlock, const QString& timestamp, FrameBuffer& frame);
+
+// "<stamp> | len:  | 142": the log pane's line for the frame in the buffer.
+QString LiveLogLine(const FrameBuffer& frame);
+
+// What the live link does with the frames that arrive, and what it keeps from one read to the
+// next: the day's capture files and the count of frames that full tables did not take.
+class LiveReception {
+public:
+    LiveReception(ProgramState& state, TelemetrySink& sink, const Clock& clock, LiveCapture capture);
+
+    // The complete frames of one socket read: each is loaded, logged, decoded and captured;
+    // the view is refreshed once at the end. A file read that yielded to us keeps its time
+    // stamp.
+    void HandleRead(const AssembledFrames& read);
+
+private:
+    void HandleFrame(const QByteArray& liveBlock);
+
+    ProgramState& state_;
+    TelemetrySink& sink_;
+    const Clock& clock_;
+    LiveCapture capture_;
+    // Frames of the satellite not stored because their table was full, and whether the log
+    // has said so for each table.
+    int notStored_ = 0;
+    std::array<bool, 2> fullTableLogged_{};
+};
+
+}  // namespace skarvel

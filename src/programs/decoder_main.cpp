@@ -1,0 +1,28 @@
+// skarvel-decoder: the window program.
+#include "core/clock.h"
+#include "ui/decoder_window.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const skarvel::SystemClock clock;
+    const auto program =
+        skarvel::StartDecoderWindow(QCoreApplication::applicationDirPath(), clock, skarvel::ExecMessageBox);
+    if (!program)
+        return EXIT_FAILURE;
+    program->Window().show();
+
+    // Files named on the command line are read once the window shows, as if dropped on the chart.
+    const QStringList files = app.arguments().mid(1);
+    QTimer::singleShot(0, &program->Window(), [&program, files] {
+        for (const QString& file : files)
+            program->Commands().FileDropped(QFileInfo(file).absoluteFilePath());
+    });
+    return app.exec();
+}

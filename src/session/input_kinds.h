@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace skarvel {
+
+struct ProgramState;
+class TelemetrySink;
+
+enum class InputKind { KissCapture, SatnogsExport };
+
+// What the program knows about each kind of input file, in one place: the window's open
+// commands and drops and skarvel-cli all take a file's kind and its reader from here.
+struct InputKindRow {
+    InputKind kind;
+    QStringView extension;  // of the file name, in any case
+    QStringView dialogFilter;
+    // A fresh load of "Open KISS File" empties both tables; of "Open SatNOGS CSV", the
+    // beacon table only, appending OBC records behind those loaded.
+    bool freshLoadEmptiesObcTable;
+    // "Open SatNOGS CSV" gives an export with LF line ends CR LF ones before reading it.
+    bool normalisesLineEnds;
+    void (*read)(const QString& path, ProgramState& state, TelemetrySink& sink);
+};
+
+const InputKindRow& InputKindInfo(InputKind kind);
+
+// The kind of a file by the extension of its file name (".kss", ".csv" in any case); none for
+// any other file. A full stop in a folder name takes no part.
+std::optional<InputKind> InputKindOf(const QString& path);
+
+}  // namespace skarvel

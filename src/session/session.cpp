@@ -1,0 +1,115 @@
+#include "session/session.h"
+
+#include "core/telemetry_sink.h"
+#include "export/beacon_csv.h"
+#include "export/json_lines.h"
+#include "export/record_texts.h"
+#include "inputs/line_ends.h"
+
+namespace skarvel {
+
+Session::Session(Config config) : config_(std::move(config)) {}
+
+void Session::ReadFile(const QString& path, InputKind kind, TelemetrySink& sink)
+{
+    state_.InputPath = path;
+    InputKindInfo(kind).read(path, state_, sink);
+}
+
+void Session::ReadDroppedFile(const QString& path, TelemetrySink& sink)
+{
+    gate_.Pass(sink, [&] {
+        state_.InputPath = path;
+        sink.SetStatus(u"OLE File: "_qs + path);
+        sink.ProcessEvents();
+        if (const std::optional<InputKind> kind = InputKindOf(path))
+            ReadFile(path, *kind, sink);
+        else
+            sink.SetStatus(path + u" is not a valid input file!"_qs);
+    });
+}
+
+void Session::StartFreshLoad(InputKind kind)
+{
+    state_.tables.SetCount(TableKind::Beacon, 0);
+    if (InputKindInfo(kind).freshLoadEmptiesObcTable)
+        state_.tables.SetCount(TableKind::Obc, 0);
+}
+
+bool Session::ReadChosenFile(const QString& path, InputKind kind, TelemetrySink& sink)
+{
+    if (InputKindInfo(kind).normalisesLineEnds) {
+        const LineEndsResult result = NormaliseLineEnds(path, sink);
+        switch (result.outcome) {
+        case LineEndsOutcome::Rewritten:
+        case LineEndsOutcome::Unchanged:
+            break;
+        case LineEndsOutcome::TooLarge:
+            // The reader takes LF line ends as they are.
+            sink.LogLine(path + u": left with LF line ends, since with CR LF it would be larger than %1 MiB"_qs
+                                    .arg(InputFileLimit / (1024 * 1024)));
+            break;
+        case LineEndsOutcome::NotText:
+            // A KISS capture still in the list from "Open KISS File": never rewritten.
+            sink.LogLine(path + u": not a text file, passed over"_qs);
+            return true;
+        case LineEndsOutcome::Failed:
+            sink.SetStatus(result.problem + u"; reading stopped"_qs);
+            return false;
+        }
+    }
+    // InputPath names a file only once it is handed to a reader.
+    ReadFile(path, kind, sink);
+    return true;
+}
+
+std::optional<SingleStringResult> Session::DecodeSingleString(QStringView text, TelemetrySink& sink)
+{
+    std::optional<SingleStringResult> result;
+    gate_.Pass(sink, [&] { result = skarvel::DecodeSingleString(text, state_); });
+    return result;
+}
+
+ExportResult Session::WriteCsvFile(const QLocale& locale) const
+{
+    return skarvel::WriteCsvFile(state_.InputPath, state_.tables, locale);
+}
+
+ExportResult Session::WriteTlmFile(const TlmReportTexts& shown, const QLocale& locale)
+{
+    return skarvel::WriteTlmFile(state_.InputPath, shown, locale);
+}
+
+ExportResult Session::WriteMagFiles(const QLocale& locale)
+{
+    return skarvel::WriteMagFiles(state_.InputPath, state_.tables, locale);
+}
+
+std::string Session::BeaconCsv(const QLocale& locale) const
+{
+    return BeaconCsvText(state_.tables, locale);
+}
+
+MagFilesText Session::MagFiles(const QLocale& locale) const
+{
+    return MagFilesTexts(state_.tables, locale);
+}
+
+std::string Session::TlmReport(int n, const QLocale& locale) const
+{
+    return TlmReportText(CatalogueReportTexts(RecordValueTexts(state_.tables, n, locale)), locale);
+}
+
+std::string Session::JsonLines() const
+{
+    return JsonLinesText(state_.tables);
+}
+
+std::unique_ptr<LiveLink> Session::MakeLiveLink(TelemetrySink& sink, const Clock& clock,
+                                                const LiveLinkSettings& settings)
+{
+    const LiveServer server{config_.RemoteHost, config_.RemotePort, config_.TcpReconnect, config_.CapturePath};
+    return std::make_unique<LiveLink>(server, state_, sink, clock, settings);
+}
+
+}  // namespace skarvel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/program_state.h"
+#include "export/export_file.h"
+#include "export/mag_files.h"
+#include "export/tlm_report.h"
+#include "live/live_link.h"
+#include "session/command_gate.h"
+#include "session/config.h"
+#include "session/input_kinds.h"
+#include "session/single_string.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace skarvel {
+
+class Clock;
+class TelemetrySink;
+
+// What both front ends share, and the one door to it: the program's state (record tables,
+// frame buffer, chosen channel, input path) and settings, the gate of the commands that change
+// the tables, reading files by their kind, the single-string decode, the exports and the live
+// link. The window is a view of it; skarvel-cli drives it.
+class Session {
+public:
+    explicit Session(Config config = {});
+
+    ProgramState& State() { return state_; }
+    const ProgramState& State() const { return state_; }
+    const Config& Settings() const { return config_; }
+    CommandGate& Gate() { return gate_; }
+
+    // Reads an input file of that kind into the tables, behind what is there; InputPath
+    // names it.
+    void ReadFile(const QString& path, InputKind kind, TelemetrySink& sink);
+    // A file dropped on the chart or named on the window's command line, through the gate:
+    // the status line names it ("OLE File: "), and it is read by the kind of its extension or
+    // named as no valid input file.
+    void ReadDroppedFile(const QString& path, TelemetrySink& sink);
+
+    // The start of an open command's fresh load: the tables its kind empties.
+    void StartFreshLoad(InputKind kind);
+    // One file chosen for a fresh load. A SatNOGS export gets CR LF line ends first; a file
+    // that is no text is passed over with a log line. False when the load must stop: the
+    // status line then says why.
+    bool ReadChosenFile(const QString& path, InputKind kind, TelemetrySink& sink);
+
+    // The single-string window's decode, through the gate; nullopt when the gate refused it.
+    std::optional<SingleStringResult> DecodeSingleString(QStringView text, TelemetrySink& sink);
+
+    // The window's exports, named after InputPath, never over a file they did not write.
+    ExportResult WriteCsvFile(const QLocale& locale) const;
+    ExportResult WriteTlmFile(const TlmReportTexts& shown, const QLocale& locale);
+    ExportResult WriteMagFiles(const QLocale& locale);
+
+    // The export texts of the tables as they stand.
+    std::string BeaconCsv(const QLocale& locale) const;
+    MagFilesText MagFiles(const QLocale& locale) const;
+    // The report of record n as the window shows it, with the catalogue's captions and units.
+    std::string TlmReport(int n, const QLocale& locale) const;
+    std::string JsonLines() const;
+
+    // The live link of the settings' server into this session's tables.
+    std::unique_ptr<LiveLink> MakeLiveLink(TelemetrySink& sink, const Clock& clock,
+                                           const LiveLinkSettings& settings = {});
+
+private:
+    Config config_;
+    ProgramState state_;
+    CommandGate gate_{state_};
+};
+
+}  // namespace skarvel

@@ -1,0 +1,110 @@
+#include "live/live_capture.h"
+#include "core/frame_buffer.h"
+
+#include "live_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace skarvel {
+namespace {
+
+using test::FixedClock;
+using test::RecordingSink;
+using test::Utc;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray StampFrame(const char* stamp)
+{
+    return QByteArray("\xC0\x09") + stamp + " UTC" + QByteArray(1, '\xC0');
+}
+
+TEST(LiveCapture, ExtendsTheDaysFileAndStartsANewOneAfterMidnight)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString day1 = folder.filePath(QStringLiteral("2022-08-30_quorrel.kss"));
+    const QString day2 = folder.filePath(QStringLiteral("2022-08-31_quorrel.kss"));
+    {
+        // What an earlier session left must survive.
+        QFile earlier(day1);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    FixedClock clock(Utc(2022, 8, 30, 23, 59, 58, 250));
+    FrameBuffer frame;
+    RecordingSink sink;
+    LiveCapture capture(folder.path());
+    const QByteArray block1 = test::Kiss("first");
+    const QByteArray block2 = test::Kiss("second");
+    const QByteArray block3 = test::Kiss("third");
+
+    EXPECT_EQ(capture.Append(block1, frame, clock, sink),
+              QStringLiteral("%1 bytes has been added to %2").arg(block1.size()).arg(QDir::toNativeSeparators(day1)));
+    EXPECT_EQ(frame.FrameTimestamp, QStringLiteral("2022-08-30 23:59:58.250 UTC"));
+    clock.Set(Utc(2022, 8, 30, 23, 59, 59, 999));
+    capture.Append(block2, frame, clock, sink);
+    clock.Set(Utc(2022, 8, 31, 0, 0, 0, 7));
+    const QString status = capture.Append(block3, frame, clock, sink);
+
+    EXPECT_EQ(FileBytes(day1), "earlier" + StampFrame("2022-08-30 23:59:58.250") + block1
+                                   + StampFrame("2022-08-30 23:59:59.999") + block2);
+    EXPECT_EQ(FileBytes(day2), StampFrame("2022-08-31 00:00:00.007") + block3);
+    EXPECT_TRUE(status.endsWith(QDir::toNativeSeparators(day2)));
+    EXPECT_TRUE(sink.log.isEmpty());
+}
+
+TEST(LiveCapture, ReportsAFileThatCannotBeOpenedWithItsNameAndReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missingFolder = folder.filePath(QStringLiteral("not-there"));
+    FixedClock clock(Utc(2022, 8, 30, 12, 0, 0, 500));
+    FrameBuffer frame;
+    RecordingSink sink;
+
+    const QString status = LiveCapture(missingFolder).Append(test::Kiss("frame"), frame, clock, sink);
+
+    const QString file = QDir::toNativeSeparators(QDir(missingFolder).filePath(QStringLiteral("2022-08-30_quorrel.kss")));
+    EXPECT_FALSE(status.contains(QStringLiteral("has been added"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(file)) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral("No such file or directory"))) << status.toStdString();
+    // The stamp is taken whether or not the file takes it.
+    EXPECT_EQ(frame.FrameTimestamp, QStringLiteral("2022-08-30 12:00:00.500 UTC"));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(LiveCapture, GoesOnInTheDaysNextFileAtTheBoundAndSaysSo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    FixedClock clock(Utc(2022, 8, 30, 12, 0, 0, 500));
+    FrameBuffer frame;
+    RecordingSink sink;
+    const QByteArray block = test::Kiss("frame");
+    const qint64 perFrame = 30 + block.size();
+    // Room for two frames a file.
+    LiveCapture capture(folder.path(), 2 * perFrame);
+    for (int i = 0; i < 5; ++i)
+        capture.Append(block, frame, clock, sink);
+
+    const QString day = folder.filePath(QStringLiteral("2022-08-30_quorrel"));
+    EXPECT_EQ(FileBytes(day + ".kss").size(), 2 * perFrame);
+    EXPECT_EQ(FileBytes(day + "_2.kss").size(), 2 * perFrame);
+    EXPECT_EQ(FileBytes(day + "_3.kss").size(), perFrame);
+    EXPECT_EQ(sink.log, QStringList({QDir::toNativeSeparators(day + ".kss") + " has reached the size the readers take; "
+                                         "reception goes on in " + QDir::toNativeSeparators(day + "_2.kss"),
+                                     QDir::toNativeSeparators(day + "_2.kss") + " has reached the size the readers "
+                                         "take; reception goes on in " + QDir::toNativeSeparators(day + "_3.kss")}));
+}
+
+}  // namespace
+}  // namespace skarvel

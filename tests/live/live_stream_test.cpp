@@ -1,0 +1,117 @@
+#include "live/kiss_stream.h"
+#include "live/live_frame.h"
+#include "core/frame_buffer.h"
+
+#include "live_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace skarvel {
+namespace {
+
+QByteArray Hex(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+TEST(KissStreamAssembler, CutsTheStreamIntoWholeFramesWhateverTheReads)
+{
+    struct Case {
+        const char* name;
+        QList<QByteArray> reads;
+        QList<QByteArray> frames;
+    };
+    const Case cases[] = {
+        {"one frame", {Hex("C000414243C0")}, {Hex("C000414243C0")}},
+        {"two frames in one read", {Hex("C00041C0C00042C0")}, {Hex("C00041C0"), Hex("C00042C0")}},
+        {"two frames sharing a FEND", {Hex("C00041C00042C0")}, {Hex("C00041C0"), Hex("C00042C0")}},
+        {"frame split over reads", {Hex("C00041"), Hex("4243"), Hex("C0")}, {Hex("C000414243C0")}},
+        {"split between FESC and TFEND", {Hex("C00041DB"), Hex("DC42C0")}, {Hex("C00041DBDC42C0")}},
+        // TNCs that send a FEND only after each frame: the first frame has none in front.
+        {"no FEND before the first frame", {Hex("0041DBDC"), Hex("43C00044C0")}, {Hex("C00041DBDC43C0"), Hex("C00044C0")}},
+        {"empty frames dropped", {Hex("C0C0C0"), Hex("C01045C0C0")}, {Hex("C01045C0")}},
+        {"unfinished tail kept back", {Hex("C00041C0C00042")}, {Hex("C00041C0")}},
+    };
+    for (const Case& c : cases) {
+        KissStreamAssembler assembler;
+        QList<QByteArray> frames;
+        for (const QByteArray& read : c.reads)
+            frames += assembler.Feed(read).frames;
+        EXPECT_EQ(frames, c.frames) << c.name;
+    }
+}
+
+TEST(KissStreamAssembler, DiscardsAnOverlongFrameAndResynchronisesAtTheNextFend)
+{
+    KissStreamAssembler assembler;
+    const QByteArray noise(MaxKissFrameBytes, 'x');
+    AssembledFrames first = assembler.Feed(Hex("C000") + noise);
+    EXPECT_TRUE(first.frames.isEmpty());
+    EXPECT_EQ(first.oversizedDropped, 1);
+
+    // The rest of the overlong frame is skipped, not counted again; the next frame survives.
+    AssembledFrames second = assembler.Feed(noise + Hex("C00041C0"));
+    EXPECT_EQ(second.oversizedDropped, 0);
+    EXPECT_EQ(second.frames, QList<QByteArray>{Hex("C00041C0")});
+
+    // A frame of exactly the limit still passes.
+    const QByteArray longest = QByteArray(1, '\0') + QByteArray(MaxKissFrameBytes - 1, 'y');
+    EXPECT_EQ(assembler.Feed(longest + Hex("C0")).frames.value(0).size(), MaxKissFrameBytes + 2);
+}
+
+TEST(KissStreamAssembler, ResetForgetsAnUnfinishedFrame)
+{
+    KissStreamAssembler assembler;
+    assembler.Feed(Hex("C00041"));
+    assembler.Reset();
+    // A new connection's bytes up to its first FEND are its first frame.
+    EXPECT_EQ(assembler.Feed(Hex("0042C00043C0")).frames, (QList<QByteArray>{Hex("C00042C0"), Hex("C00043C0")}));
+}
+
+TEST(LoadLiveFrame, UnescapesDropsTheCommandByteAndAppendsNul)
+{
+    struct Case {
+        const char* name;
+        QByteArray block;
+        QByteArray frameText;
+    };
+    const Case cases[] = {
+        {"escaped FEND", Hex("C00041DBDC42C0"), Hex("41C04200")},
+        {"escaped FESC before TFEND", Hex("C000DBDDDCC0"), Hex("DBDC00")},
+        {"command byte of KISS port 1", Hex("C0104142C0"), Hex("414200")},
+        {"escaped command byte", Hex("C0DBDC41C0"), Hex("4100")},
+        {"command byte only", Hex("C000C0"), Hex("00")},
+    };
+    for (const Case& c : cases) {
+        FrameBuffer frame;
+        LoadLiveFrame(c.block, QStringLiteral("2022-08-30 12:00:00.500"), frame);
+        EXPECT_EQ(frame.FrameText.toHex(), c.frameText.toHex()) << c.name;
+        EXPECT_EQ(frame.FrameHex, c.frameText.toHex().toUpper()) << c.name;
+        EXPECT_EQ(frame.FrameBytes[1], static_cast<std::uint8_t>(c.frameText[0])) << c.name;
+    }
+}
+
+TEST(LoadLiveFrame, KeepsOnlyTheFirst255BytesInFrameBytes)
+{
+    FrameBuffer frame;
+    frame.FrameBytes.fill(0xEE);
+    LoadLiveFrame(test::Kiss(QByteArray(299, 'a')), QString(), frame);
+    EXPECT_EQ(frame.FrameText.size(), 300);
+    EXPECT_EQ(frame.FrameHex.size(), 600);
+    EXPECT_TRUE(frame.FrameHex.endsWith("6100"));
+    EXPECT_EQ(frame.FrameBytes[0], 0xEE);  // index 0 is not the live path's
+    EXPECT_EQ(frame.FrameBytes[255], 'a');
+}
+
+TEST(LiveLogLine, GivesTheStampAndAtLeastThreeLengthDigits)
+{
+    FrameBuffer frame;
+    frame.FrameTimestamp = QStringLiteral("2022-08-30 12:00:00.500");
+    frame.FrameText = QByteArray(1, '\0');
+    EXPECT_EQ(LiveLogLine(frame), QStringLiteral("2022-08-30 12:00:00.500 | len:  | 001"));
+    frame.FrameText = QByteArray(1200, 'a');
+    EXPECT_EQ(LiveLogLine(frame), QStringLiteral("2022-08-30 12:00:00.500 | len:  | 1200"));
+}
+
+}  // namespace
+}  // namespace skarvel

@@ -1,0 +1,128 @@
+#include "session/single_string.h"
+
+#include "capture_encoding.h"
+#include "support/capture_fixture.h"
+#include "inputs/kiss_file_reader.h"
+#include "pass_model.h"
+#include "telemetry_frames.h"
+
+namespace skarvel::testing {
+namespace {
+
+constexpr std::uint32_t OnboardTime = 1661860800;  // 2022-08-30 12:00:00
+
+capturegen::ObcPayload Payload()
+{
+    return capturegen::ObcPayloadAt(40.0, OnboardTime, 4);
+}
+
+QByteArray PayloadBytes()
+{
+    const capturegen::ObcPayload payload = Payload();
+    return QByteArray(reinterpret_cast<const char*>(payload.data()), capturegen::ObcPayloadBytes);
+}
+
+class SingleStringDecodeTest : public CaptureFixture {
+protected:
+    // OBC records 1..count with time stamps "stamp 1", "stamp 2", ...
+    void AppendObcRecords(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            state.tables.AppendRecord(TableKind::Obc, QStringLiteral("stamp %1").arg(i))->Values[30] = i;
+    }
+};
+
+TEST_F(SingleStringDecodeTest, FillsRecordOneAsAReceivedFrameDoesAndKeepsItsTimeStamp)
+{
+    // The same payload received in a frame, decoded the usual way.
+    ProgramState received;
+    const QString capture = WriteFile(capturegen::KissDataFrame(capturegen::ObcFrame(Payload())), "one.kss");
+    ReadKissFile(capture, received, sink);
+    ASSERT_EQ(received.tables.ObcCount, 1);
+    const TelemetryRecord& expected = received.tables.Record(TableKind::Obc, 1);
+
+    state.tables.AppendRecord(TableKind::Beacon, QStringLiteral("beacon"))->Values[3] = 3300;
+    AppendObcRecords(50);
+    const QString text = QString::fromLatin1(PayloadBytes().toBase64());
+    ASSERT_EQ(text.size(), 124);
+
+    const SingleStringResult result = DecodeSingleString(text, state);
+    EXPECT_TRUE(result.Ok);
+    EXPECT_EQ(result.Message, QString());
+    EXPECT_EQ(state.tables.ObcCount, 1);
+    const TelemetryRecord& record = state.tables.Record(TableKind::Obc, 1);
+    for (int k = FirstObcChannel; k < ChannelCount; ++k)
+        EXPECT_EQ(record.Values[k], expected.Values[k]) << "channel " << k;
+    EXPECT_EQ(record.RxTimestamp, "stamp 1");
+    EXPECT_EQ(state.tables.Record(TableKind::Obc, 2).RxTimestamp, "stamp 2");
+    EXPECT_EQ(state.tables.BeaconCount, 1);
+    EXPECT_EQ(state.tables.Record(TableKind::Beacon, 1).Values[3], 3300);
+    // The frame text and its time stamp belong to received frames only.
+    EXPECT_EQ(state.frame.FrameText, QByteArray());
+}
+
+TEST_F(SingleStringDecodeTest, BytesAfterTheRecordAreIgnored)
+{
+    const QString text = QString::fromLatin1((PayloadBytes() + QByteArray(8, '\xFF')).toBase64());
+    ASSERT_TRUE(DecodeSingleString(text, state).Ok);
+    EXPECT_EQ(state.tables.Record(TableKind::Obc, 1).Values[29], OnboardTime);
+}
+
+TEST_F(SingleStringDecodeTest, TextThatIsNoRecordChangesNothing)
+{
+    const QString valid = QString::fromLatin1(PayloadBytes().toBase64());
+    const struct {
+        const char* name;
+        QString text;
+        QString message;
+    } cases[] = {
+        {"empty", QString(), "The text does not hold a 92-byte record."},
+        {"a few bytes", "AAAA", "The text does not hold a 92-byte record."},
+        {"91 bytes", QString::fromLatin1(PayloadBytes().left(91).toBase64()), "The text does not hold a 92-byte record."},
+        {"length not a multiple of 4", valid.left(123), "Length of Base64 encoded input string is not a multiple of 4."},
+        {"illegal character", valid.left(60) + u'*' + valid.mid(61), "Illegal character in Base64 encoded data."},
+        {"a character beyond Latin-1", valid.left(60) + QChar(0x20AC) + valid.mid(61),
+         "Illegal character in Base64 encoded data."},
+        {"white space around the text", u' ' + valid.left(122) + u'=', "Illegal character in Base64 encoded data."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = ProgramState();
+        AppendObcRecords(5);
+        state.frame.FrameBytes.fill(0xA5);
+        const SingleStringResult result = DecodeSingleString(c.text, state);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.Message, c.message);
+        EXPECT_EQ(state.tables.ObcCount, 5);
+        EXPECT_EQ(state.tables.Record(TableKind::Obc, 1).Values[30], 1);
+        EXPECT_EQ(state.frame.FrameBytes[1], 0xA5);
+    }
+}
+
+TEST(SingleStringLogLines, OriginalThenOnboardTimeThenChannelsThirtyToSixtySeven)
+{
+    std::array<QString, ChannelCount> values;
+    for (int k = 0; k < ChannelCount; ++k)
+        values[k] = QStringLiteral("v%1").arg(k);
+    values[29] = QStringLiteral("1661860800");
+    values[46] = QStringLiteral("9.81");
+    values[64] = QStringLiteral("GPS fix");
+    const TlmReportTexts shown = CatalogueReportTexts(values);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+    const QStringList lines = SingleStringLogLines(QStringLiteral("AAAA"), shown, english);
+    ASSERT_EQ(lines.size(), 40);
+    EXPECT_EQ(lines[0], "Orig: AAAA");
+    EXPECT_EQ(lines[1], "Timestamp Loc.: 8/30/2022 12:00:00 PM (1661860800)");
+    EXPECT_EQ(lines[2], "OBC Temp: v30 C");
+    EXPECT_EQ(lines[46 - 28], QStringLiteral("Accel MPU X: 9.81 m/s\u00B2"));
+    // A channel without a unit ends in the space.
+    EXPECT_EQ(lines[64 - 28], "GPS Fix Qual: GPS fix ");
+    EXPECT_EQ(lines[39], shown.Captions[67] + ": v67 " + shown.Units[67]);
+
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(SingleStringLogLines(QString(), shown, german)[1], "Timestamp Loc.: 30.08.2022 12:00:00 (1661860800)");
+}
+
+}  // namespace
+}  // namespace skarvel::testing
