@@ -6,30 +6,12 @@ namespace skarvel {
 
 namespace {
 
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool HasPrefix(QByteArrayView text, char first, char second)
 {
     return text.size() >= 2 && text[0] == first && (text[1] == second || text[1] == second + ('a' - 'A'));
 }
 
 }  // namespace
-
-std::array<char, 2> HexByteText(std::uint8_t byte)
-{
-    return {HexDigits[byte >> 4], HexDigits[byte & 0x0F]};
-}
 
 void AppendHexByteText(QByteArray& out, std::uint8_t byte)
 {
@@ -44,7 +26,7 @@ std::uint32_t HexTextValue(QByteArrayView text)
     // Longer runs than eight digits keep the value of their last eight, as unsigned arithmetic does.
     std::uint32_t value = 0;
     for (char c : text) {
-        const int digit = HexDigitValue(c);
+        const int digit = HexDigitValues[static_cast<std::uint8_t>(c)];
         if (digit < 0)
             break;
         value = value * 16 + static_cast<std::uint32_t>(digit);

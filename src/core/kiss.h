@@ -9,6 +9,8 @@ inline constexpr char Fend = '\xC0';
 inline constexpr char Fesc = '\xDB';
 inline constexpr char Tfend = '\xDC';
 inline constexpr char Tfesc = '\xDD';
+// Command byte 0x09 is no KISS command: captures use it for their time-stamp frames.
+inline constexpr char StampCommand = '\x09';
 
 // Undoes KISS escaping in two passes, FESC TFEND first, then FESC TFESC, so the escaped
 // sequence DB DD DC yields DB DC and never C0.

@@ -267,6 +267,12 @@ char* WriteGeneralNumberText(char* out, double value, char decimalSeparator)
     return WriteGeneralNumber(out, value, decimalSeparator);
 }
 
+QChar DecimalSeparator(const QLocale& locale)
+{
+    const QString point = locale.decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.front();
+}
+
 QString TwoDecimalsText(double value, QChar decimalSeparator)
 {
     if (!std::isfinite(value))

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QChar>
+#include <QLocale>
 #include <QString>
 
 namespace skarvel {
+
+// The locale's decimal separator ("." when it names none).
+QChar DecimalSeparator(const QLocale& locale);
 
 // At most 15 significant digits, no trailing zeros, exponent form (1E-05, 1E+15) below
 // 1E-04 or from 1E+15, the given decimal separator; -0 is written 0.

@@ -1,13 +1,13 @@
 #include "export/export_text.h"
 
+#include "core/number_text.h"
 #include "export/windows1252.h"
 
 namespace skarvel {
 
 char ExportDecimalSeparator(const QLocale& locale)
 {
-    const QString point = locale.decimalPoint();
-    return point.isEmpty() ? '.' : Windows1252Byte(point.front().unicode());
+    return Windows1252Byte(DecimalSeparator(locale).unicode());
 }
 
 void AppendStampField(std::string& out, QStringView stamp)

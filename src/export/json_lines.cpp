@@ -1,6 +1,7 @@
 #include "export/json_lines.h"
 
 #include "core/channel_catalogue.h"
+#include "core/hex_text.h"
 #include "core/record_tables.h"
 
 #include <QByteArray>
@@ -29,7 +30,6 @@ constexpr std::array<TableRange, 2> Tables = {{
 
 void AppendJsonString(std::string& out, const QString& text)
 {
-    static constexpr char Hex[] = "0123456789abcdef";
     out += '"';
     for (char c : text.toUtf8()) {
         const auto byte = static_cast<unsigned char>(c);
@@ -38,8 +38,7 @@ void AppendJsonString(std::string& out, const QString& text)
             out += c;
         } else if (byte < 0x20) {
             out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
+            out.append(HexPairs[byte].data(), 2);
         } else {
             out += c;
         }

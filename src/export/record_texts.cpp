@@ -17,12 +17,6 @@ constexpr std::array<QStringView, 9> FixQualityWords = {
     u"Float RTK", u"estimated", u"Manual Input Mode", u"Simulation Mode",
 };
 
-QChar DecimalSeparator(const QLocale& locale)
-{
-    const QString point = locale.decimalPoint();
-    return point.isEmpty() ? QChar(u'.') : point.front();
-}
-
 std::optional<QString> FixQualityText(double value)
 {
     if (!(value >= 0 && value < static_cast<double>(FixQualityWords.size())) || value != std::floor(value))

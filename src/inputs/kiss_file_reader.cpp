@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/beacon_decoder.h"
+#include "core/hex_text.h"
 #include "core/kiss.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
@@ -24,22 +25,10 @@ namespace skarvel {
 
 namespace {
 
-// Command byte 0x09 is no KISS command: this system uses it for time-stamp frames.
-constexpr char StampCommand = '\x09';
 // Command byte and a 64-bit count of milliseconds since 1970, most significant byte first.
 constexpr qsizetype BinaryStampFrameSize = 9;
 // "yyyy-MM-dd HH:mm:ss.zzz UTC": the 24 characters before "UTC" and "UTC" itself.
 constexpr qsizetype TextStampSize = 27;
-// The two upper-case digits of every byte, as HexByteText writes them; a table here because
-// FrameHex is built for every byte of every frame.
-constexpr std::array<std::array<char, 2>, 256> HexPairs = [] {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (int b = 0; b < 256; ++b)
-        pairs[static_cast<size_t>(b)] = {digits[b >> 4], digits[b & 0x0F]};
-    return pairs;
-}();
-
 void TakeBinaryStamp(FrameBuffer& frame, const GeneralDateFormat& dateFormat)
 {
     std::uint64_t milliseconds = 0;

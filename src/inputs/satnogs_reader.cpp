@@ -23,19 +23,6 @@ namespace {
 constexpr qsizetype StampLength = 19;
 constexpr qsizetype HexStart = 20;
 
-// Value of each hex digit, -1 for any other character.
-constexpr std::array<std::int8_t, 256> HexDigitValues = [] {
-    std::array<std::int8_t, 256> values{};
-    values.fill(-1);
-    for (int d = 0; d < 10; ++d)
-        values['0' + d] = static_cast<std::int8_t>(d);
-    for (int d = 0; d < 6; ++d) {
-        values['A' + d] = static_cast<std::int8_t>(10 + d);
-        values['a' + d] = static_cast<std::int8_t>(10 + d);
-    }
-    return values;
-}();
-
 // HexTextValue of a group of one or two characters.
 char GroupByte(QByteArrayView group)
 {

@@ -13,7 +13,6 @@ namespace skarvel {
 
 namespace {
 
-constexpr char StampCommand = '\x09';
 // FEND, command byte, the 27 characters of the stamp, FEND.
 constexpr qint64 StampFrameBytes = 30;
 

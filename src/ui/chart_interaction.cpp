@@ -35,7 +35,7 @@ QString ChartInteraction::HoverText(QPoint position) const
     const auto row = static_cast<int>(std::lround(plot_->xAxis->pixelToCoord(position.x())));
     if (row < 1 || row > rows)
         return {};
-    const QChar separator = QLocale().decimalPoint().front();
+    const QChar separator = DecimalSeparator(QLocale());
     QString text = u'#' + QString::number(row) + u"  "_qs + chart_.Ticker().Labels()[row - 1];
     for (int i = 0; i < plot_->plottableCount(); ++i) {
         const double value = chart_.StoredValue(i, row);
