@@ -3,28 +3,23 @@
 #include "core/number_text.h"
 #include "core/obc_decoder.h"
 #include "core/telemetry_sink.h"
+#include "support/test_frames.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArrayList>
 
-#include <algorithm>
 #include <cmath>
 
 namespace skarvel {
 namespace {
 
-QByteArray Header(std::string_view hex)
-{
-    return QByteArray::fromHex(QByteArray(hex.data(), static_cast<qsizetype>(hex.size())));
-}
-
 // A payload with every field away from zero, so no conversion takes a shortcut.
-QByteArray SamplePayload()
+capturegen::ObcPayload SamplePayload()
 {
-    QByteArray payload(92, '\0');
-    for (int i = 0; i < payload.size(); ++i)
-        payload[i] = static_cast<char>(37 * i + 11);
+    capturegen::ObcPayload payload{};
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<std::uint8_t>(37 * i + 11);
     return payload;
 }
 
@@ -38,20 +33,9 @@ QByteArray SampleBeaconText()
     return fields.join(',');
 }
 
-FrameBuffer Loaded(const QByteArray& frame)
-{
-    FrameBuffer buffer;
-    buffer.FrameText = QByteArray(1, '\0') + frame;
-    std::copy_n(frame.constData(), std::min<qsizetype>(frame.size(), 255),
-                reinterpret_cast<char*>(buffer.FrameBytes.data()) + 1);
-    buffer.FrameHex = frame.toHex().toUpper();
-    buffer.FrameTimestamp = QStringLiteral("2022-08-30 14:10:20.125");
-    return buffer;
-}
-
 void BM_DecodeObcFrame(benchmark::State& state)
 {
-    const FrameBuffer pristine = Loaded(Header(ObcHeader) + SamplePayload().toBase64() + '\r');
+    const FrameBuffer pristine = test::LoadedFrame(capturegen::ObcFrame(SamplePayload()));
     FrameBuffer frame = pristine;
     RecordTables tables;
     TelemetrySink sink;
@@ -70,7 +54,7 @@ BENCHMARK(BM_DecodeObcFrame);
 
 void BM_DecodeBeaconFrame(benchmark::State& state)
 {
-    const FrameBuffer frame = Loaded(Header(BeaconHeader) + '>' + SampleBeaconText());
+    const FrameBuffer frame = test::LoadedFrame(capturegen::BeaconFrameOfText(SampleBeaconText()));
     RecordTables tables;
     TelemetrySink sink;
     for (auto _ : state) {
@@ -86,7 +70,7 @@ BENCHMARK(BM_DecodeBeaconFrame);
 
 void BM_Base64Decode(benchmark::State& state)
 {
-    const QByteArray text = SamplePayload().toBase64();
+    const QByteArray text = test::PayloadBytes(SamplePayload()).toBase64();
     for (auto _ : state) {
         Base64Result result = Base64Decode(text);
         benchmark::DoNotOptimize(result.bytes.data());
@@ -97,7 +81,7 @@ BENCHMARK(BM_Base64Decode);
 
 void BM_Base64DecodeInto(benchmark::State& state)
 {
-    const QByteArray text = SamplePayload().toBase64();
+    const QByteArray text = test::PayloadBytes(SamplePayload()).toBase64();
     std::array<std::uint8_t, 93> out{};
     for (auto _ : state) {
         qsizetype size = 0;

@@ -5,10 +5,12 @@
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
 #include "session/session.h"
+#include "support/test_frames.h"
 #include "ui/main_window.h"
 
+#include "capture_encoding.h"
+
 #include <QApplication>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -18,25 +20,14 @@
 namespace skarvel {
 namespace {
 
-QByteArray Header(std::string_view signature)
+QByteArray KissObcFrame(int index)
 {
-    return QByteArray::fromHex(QByteArray(signature.data(), static_cast<qsizetype>(signature.size())));
+    return capturegen::KissDataFrame(test::PassObcFrame(index));
 }
 
-QByteArray KissObcFrame(int seed)
+QByteArray KissBeaconFrame(int index)
 {
-    QByteArray payload(92, '\0');
-    for (int k = 0; k < 92; ++k)
-        payload[k] = static_cast<char>((k * 13 + seed * 7) & 0x7F);
-    return QByteArray("\xC0\x00", 2) + Header(ObcHeader) + payload.toBase64() + "\r\xC0";
-}
-
-QByteArray KissBeaconFrame(int seed)
-{
-    QStringList fields;
-    for (int i = 0; i < 44; ++i)
-        fields << QString::number(1000 + i + seed);
-    return QByteArray("\xC0\x00", 2) + Header(BeaconHeader) + ">" + fields.join(',').toLatin1() + "\xC0";
+    return capturegen::KissDataFrame(test::PassBeaconFrame(index));
 }
 
 QByteArray ReadOf200Frames()

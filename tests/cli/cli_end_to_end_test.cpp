@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-namespace skarvel::testing {
+namespace skarvel::test {
 namespace {
 
 QByteArray FileBytes(const QString& path)
@@ -262,4 +262,4 @@ TEST_F(CliTest, HelpDescribesEveryOptionAndTheExitStatus)
 }
 
 }  // namespace
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

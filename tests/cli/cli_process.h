@@ -1,13 +1,14 @@
 #pragma once
 
+#include "support/text_printer.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
 
-namespace skarvel::testing {
+namespace skarvel::test {
 
 struct CliRun {
     int exitCode = -1;
@@ -37,10 +38,5 @@ inline QString Golden(const char* name)
     return QStringLiteral(SKARVEL_CLI_GOLDEN_DIR "/") + QString::fromLatin1(name);
 }
 
-}  // namespace skarvel::testing
+}  // namespace skarvel::test
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

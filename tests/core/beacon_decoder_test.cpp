@@ -1,6 +1,7 @@
 #include "core/beacon_decoder.h"
 
-#include "test_frames.h"
+#include "support/recording_sink.h"
+#include "support/test_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,10 @@
 namespace skarvel {
 namespace {
 
-using testing::BeaconFrame;
-using testing::LoadedFrame;
-using testing::NumberedFields;
-using testing::RecordingSink;
+using test::BeaconFrame;
+using test::LoadedFrame;
+using test::NumberedFields;
+using test::RecordingSink;
 
 // The comma-list field behind each beacon channel 0..28.
 constexpr int FieldOfChannel[29] = {2, 3, 5, 7, 9, 11, 12, 14, 15, 16, 17, 18, 19, 21, 22,
@@ -42,7 +43,7 @@ TEST(DecodeBeaconFrame, EveryChannelFromItsField)
 {
     Decoded decoded(NumberedFields(46));
     ASSERT_EQ(decoded.tables.BeaconCount, 1);
-    EXPECT_EQ(decoded.Last().RxTimestamp, testing::DefaultTimestamp);
+    EXPECT_EQ(decoded.Last().RxTimestamp, test::DefaultTimestamp);
     EXPECT_EQ(decoded.sink.addressLines, QStringList{"QX7KVN->CQ"});
     for (int channel = 0; channel < 29; ++channel)
         EXPECT_EQ(decoded.Last().Values[channel], NumberedValue(channel)) << channel;
@@ -87,7 +88,7 @@ TEST(DecodeBeaconFrame, FrameBeyondTheBufferGivesNoValues)
     ASSERT_GT(frameBytes.size(), 255);
     Decoded decoded(LoadedFrame(frameBytes));
     EXPECT_EQ(decoded.tables.BeaconCount, 1);
-    EXPECT_EQ(decoded.Last().RxTimestamp, testing::DefaultTimestamp);
+    EXPECT_EQ(decoded.Last().RxTimestamp, test::DefaultTimestamp);
     EXPECT_EQ(decoded.sink.addressLines.size(), 1);
     EXPECT_EQ(decoded.Last().Values, TelemetryRecord().Values);
 }

@@ -1,6 +1,6 @@
 #include "core/frame_buffer.h"
 
-#include "test_frames.h"
+#include "support/test_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace skarvel {
 namespace {
 
-using testing::LoadedFrame;
+using test::LoadedFrame;
 
 FrameBuffer FrameWithHex(int textLength, const QByteArray& hex)
 {

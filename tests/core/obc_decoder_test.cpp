@@ -1,16 +1,17 @@
 #include "core/obc_decoder.h"
 
-#include "test_frames.h"
+#include "support/recording_sink.h"
+#include "support/test_frames.h"
 
 #include <gtest/gtest.h>
 
 namespace skarvel {
 namespace {
 
-using testing::LoadedFrame;
-using testing::ObcFrame;
-using testing::ObcPayload;
-using testing::RecordingSink;
+using capturegen::ObcFrame;
+using test::LoadedFrame;
+using test::ObcPayloadWith;
+using test::RecordingSink;
 
 struct Decoded {
     RecordTables tables;
@@ -24,10 +25,10 @@ struct Decoded {
 
 TEST(DecodeObcFrame, ZeroPayloadGivesOffsetsAndCalibrationConstants)
 {
-    Decoded decoded(ObcFrame(ObcPayload()));
+    Decoded decoded(ObcFrame(ObcPayloadWith()));
     const TelemetryRecord& record = decoded.Last();
     ASSERT_EQ(decoded.tables.ObcCount, 1);
-    EXPECT_EQ(record.RxTimestamp, testing::DefaultTimestamp);
+    EXPECT_EQ(record.RxTimestamp, test::DefaultTimestamp);
     EXPECT_EQ(decoded.sink.addressLines, QStringList{"QX7KVN-15->CQ"});
 
     struct Magnet { int channel; double value; };
@@ -71,7 +72,7 @@ TEST(DecodeObcFrame, FieldTypesAndConversions)
         {89, QByteArray::fromHex("FFFF"), 67, 32767.5},
     };
     for (const Case& c : cases) {
-        Decoded decoded(ObcFrame(ObcPayload(c.position, c.bytes)));
+        Decoded decoded(ObcFrame(ObcPayloadWith(c.position, c.bytes)));
         EXPECT_NEAR(decoded.Last().Values[c.channel], c.expected, 1e-9) << c.channel;
     }
 }
@@ -80,7 +81,7 @@ TEST(DecodeObcFrame, CalibrationAddsTermsInTheWrittenOrder)
 {
     // Readings for which any other grouping of the sums changes the last bits.
     const double mmcX = -22988, mmcY = 21476, mmcZ = 26359, mpuX = -28675, mpuY = 24348, mpuZ = -12208;
-    Decoded decoded(ObcFrame(ObcPayload(17, QByteArray::fromHex("34A6E453F766FD8F1C5F50D0"))));
+    Decoded decoded(ObcFrame(ObcPayloadWith(17, QByteArray::fromHex("34A6E453F766FD8F1C5F50D0"))));
     const auto& v = decoded.Last().Values;
     const double x = mmcX + 6472.773375, y = mmcY + 2434.6136875, z = mmcZ - 5158.8579375;
     EXPECT_EQ(v[36], 23.13299 * x + 37.41698);
@@ -94,21 +95,21 @@ TEST(DecodeObcFrame, CalibrationAddsTermsInTheWrittenOrder)
 
 TEST(DecodeObcFrame, LastTwoPayloadBytesChangeNothing)
 {
-    Decoded zero(ObcFrame(ObcPayload()));
-    Decoded tail(ObcFrame(ObcPayload(91, QByteArray::fromHex("FFFF"))));
+    Decoded zero(ObcFrame(ObcPayloadWith()));
+    Decoded tail(ObcFrame(ObcPayloadWith(91, QByteArray::fromHex("FFFF"))));
     EXPECT_EQ(zero.Last().Values, tail.Last().Values);
 }
 
 TEST(DecodeObcFrame, PayloadReplacesTheFrameStart)
 {
-    const QByteArray payload = ObcPayload(1, QByteArray::fromHex("0102030405"));
+    const capturegen::ObcPayload payload = ObcPayloadWith(1, QByteArray::fromHex("0102030405"));
     Decoded decoded(ObcFrame(payload));
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(decoded.frame.FrameBytes.data()) + 1, 92), payload);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(decoded.frame.FrameBytes.data()) + 1, 92), test::PayloadBytes(payload));
 }
 
 TEST(DecodeObcFrame, UndecodableTextWritesNoChannel)
 {
-    const QByteArray good = ObcFrame(ObcPayload(5, QByteArray::fromHex("FFFF")));
+    const QByteArray good = ObcFrame(ObcPayloadWith(5, QByteArray::fromHex("FFFF")));
     QByteArray illegal = good;
     illegal[40] = '-';
     QByteArray twoPads = good;  // 91 bytes only
@@ -134,7 +135,7 @@ TEST(DecodeObcFrame, FullTableStoresNothing)
     RecordTables tables;
     tables.SetCount(TableKind::Obc, RecordLimit);
     RecordingSink sink;
-    FrameBuffer frame = LoadedFrame(ObcFrame(ObcPayload()));
+    FrameBuffer frame = LoadedFrame(ObcFrame(ObcPayloadWith()));
     EXPECT_FALSE(DecodeObcFrame(frame, tables, sink));
     EXPECT_EQ(tables.ObcCount, RecordLimit);
     EXPECT_TRUE(sink.addressLines.isEmpty());

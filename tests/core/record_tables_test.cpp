@@ -1,6 +1,6 @@
 #include "core/channel_catalogue.h"
 #include "core/record_tables.h"
-#include "core/telemetry_sink.h"
+#include "support/recording_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +23,6 @@ TEST(ChannelCatalogue, CaptionsAndUnitsAtTheGroupEdges)
     EXPECT_EQ(ChannelTable(28), TableKind::Beacon);
     EXPECT_EQ(ChannelTable(29), TableKind::Obc);
 }
-
-struct CountingSink : TelemetrySink {
-    int appended = 0;
-    int lastCount = 0;
-    void RecordAppended(TableKind, int count) override { ++appended; lastCount = count; }
-};
 
 TEST(RecordTables, ResetCountKeepsOldPositionsButAppendZeroesTheClaimedOne)
 {
@@ -70,14 +64,13 @@ TEST(RecordTables, NeverWrittenPositionReadsEmpty)
 TEST(RecordTables, FullTableStoresNothing)
 {
     RecordTables tables;
-    CountingSink sink;
+    test::RecordingSink sink;
     tables.SetCount(TableKind::Beacon, RecordLimit - 1);
     EXPECT_NE(AppendRecord(tables, TableKind::Beacon, "last", sink), nullptr);
     EXPECT_EQ(AppendRecord(tables, TableKind::Beacon, "over", sink), nullptr);
     EXPECT_EQ(tables.BeaconCount, RecordLimit);
     EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTimestamp, "last");
-    EXPECT_EQ(sink.appended, 1);
-    EXPECT_EQ(sink.lastCount, RecordLimit);
+    EXPECT_EQ(sink.appendedCounts, std::vector<int>{RecordLimit});
 }
 
 }  // namespace

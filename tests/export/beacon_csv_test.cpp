@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace skarvel::testing {
+namespace skarvel::test {
 namespace {
 
 const std::string Header =
@@ -145,4 +145,4 @@ TEST_F(WriteCsvFileTest, ReportsAMissingInputAndAFileThatCannotBeWritten)
 }
 
 }  // namespace
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

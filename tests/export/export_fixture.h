@@ -1,22 +1,16 @@
 #pragma once
 
 #include "core/record_tables.h"
+#include "support/text_printer.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QLocale>
 #include <QString>
 
-#include <ostream>
 #include <string>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-namespace skarvel::testing {
+namespace skarvel::test {
 
 inline const QLocale English(QLocale::English, QLocale::UnitedStates);
 inline const QLocale German(QLocale::German, QLocale::Germany);
@@ -38,4 +32,4 @@ inline void AddRecord(RecordTables& tables, TableKind table, const QString& stam
         record->Values[static_cast<size_t>(channel)] = value;
 }
 
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

@@ -19,7 +19,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace skarvel::testing {
+namespace skarvel::test {
 namespace {
 
 TEST(OutputBase, TakesTheFileNameUpToItsFirstDotInTheInputsFolder)
@@ -164,4 +164,4 @@ TEST(WriteWindowExport, KeepsForeignFilesByteForByteAndReplacesItsOwn)
 }
 
 }  // namespace
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

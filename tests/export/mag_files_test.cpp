@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace skarvel::testing {
+namespace skarvel::test {
 namespace {
 
 TEST(MagDirection, UsesTheFilesPiAndKeepsTheDirectionWithoutXAndY)
@@ -110,4 +110,4 @@ TEST_F(WriteMagFilesTest, StopsAtTheFirstFileThatCannotBeWritten)
 }
 
 }  // namespace
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

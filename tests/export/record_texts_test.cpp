@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace skarvel::testing {
+namespace skarvel::test {
 namespace {
 
 TEST(RecordValueText, FormatsEachChannelAsTheRecordViewDoes)
@@ -70,4 +70,4 @@ TEST(RecordValueTexts, ShowBothTablesAtOneRecordNumber)
 }
 
 }  // namespace
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

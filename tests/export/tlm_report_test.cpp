@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace skarvel::testing {
+namespace skarvel::test {
 namespace {
 
 // Record 1 as the record view shows it: a beacon and an OBC record with telling values.
@@ -126,4 +126,4 @@ TEST_F(WriteTlmFileTest, NamedAfterTheInputOrReportsWhyNot)
 }
 
 }  // namespace
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

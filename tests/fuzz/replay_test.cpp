@@ -11,6 +11,13 @@
 #include <string>
 
 namespace skarvel::fuzz {
+
+// The test list names a harness, not its bytes (found by argument lookup, so beside Harness).
+void PrintTo(const Harness& harness, std::ostream* out)
+{
+    *out << harness.name;
+}
+
 namespace {
 
 QStringList InputFiles(const QString& folder)

@@ -5,7 +5,7 @@
 #include "support/capture_fixture.h"
 #include "hostile_inputs.h"
 
-namespace skarvel::testing {
+namespace skarvel::test {
 namespace {
 
 constexpr qsizetype Size = 2 * 1024 * 1024;
@@ -79,4 +79,4 @@ TEST_F(HostileInputsTest, SignatureDeepInAGiantFrameCountsFromAnEvenOrAnOddDigit
 }
 
 }  // namespace
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-namespace skarvel::testing {
+namespace skarvel::test {
 namespace {
 
 TEST(ReadInputFile, GivesTheWholeFileOrNamesItAndTheReason)
@@ -97,4 +97,4 @@ TEST_F(CaptureReadersTest, FileNotReadCountsAsEmptyWithOneLogLineWhy)
 }
 
 }  // namespace
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

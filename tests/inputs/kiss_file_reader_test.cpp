@@ -3,29 +3,18 @@
 #include "capture_encoding.h"
 #include "support/capture_fixture.h"
 #include "core/frame_buffer.h"
-#include "pass_model.h"
-#include "telemetry_frames.h"
+#include "support/test_frames.h"
 
 #include <QElapsedTimer>
 
-namespace skarvel::testing {
+namespace skarvel::test {
 namespace {
 
 using capturegen::KissBinaryStampFrame;
 using capturegen::KissDataFrame;
 using capturegen::KissFrame;
 
-const QByteArray Fend("\xC0", 1);
-
-QByteArray Beacon(int index = 0)
-{
-    return capturegen::BeaconFrame(capturegen::BeaconFieldsAt(10.0 * index, index));
-}
-
-QByteArray Obc(int index = 0)
-{
-    return capturegen::ObcFrame(capturegen::ObcPayloadAt(10.0 * index, 1661860800 + 10 * index, index));
-}
+const QByteArray FendByte(1, Fend);
 
 // The unescaped piece of a data frame on port 0.
 QByteArray Piece(const QByteArray& frame)
@@ -52,14 +41,14 @@ struct PieceCase {
 
 TEST_F(KissFileReaderTest, CountsFendBytesAndDecodesOnlyPiecesBetweenTwoFends)
 {
-    const QByteArray b = Piece(Beacon());
+    const QByteArray b = Piece(PassBeaconFrame());
     const PieceCase cases[] = {
         {"empty file", {}, "kiss frames: -1", 0},
         {"no FEND at all", b, "kiss frames: 0", 0},
-        {"one frame", Fend + b + Fend, "kiss frames: 2", 1},
-        {"two frames sharing a FEND", Fend + b + Fend + b + Fend, "kiss frames: 3", 2},
-        {"empty piece between two frames", Fend + b + Fend + Fend + b + Fend, "kiss frames: 4", 2},
-        {"bytes before the first FEND and an unclosed last frame", b + Fend + b + Fend + b, "kiss frames: 2", 1},
+        {"one frame", FendByte + b + FendByte, "kiss frames: 2", 1},
+        {"two frames sharing a FEND", FendByte + b + FendByte + b + FendByte, "kiss frames: 3", 2},
+        {"empty piece between two frames", FendByte + b + FendByte + FendByte + b + FendByte, "kiss frames: 4", 2},
+        {"bytes before the first FEND and an unclosed last frame", b + FendByte + b + FendByte + b, "kiss frames: 2", 1},
     };
     for (const PieceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +79,7 @@ TEST_F(KissFileReaderTest, UnescapesTfendBeforeTfesc)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.escaped.toHex().toStdString());
-        Read(Fend + QByteArray("\x00\x41", 2) + c.escaped + Fend);
+        Read(FendByte + QByteArray("\x00\x41", 2) + c.escaped + FendByte);
         EXPECT_EQ(state.frame.FrameText, QByteArray("\x00\x41", 2) + c.unescaped);
         EXPECT_EQ(state.frame.FrameHex, "41" + c.unescaped.toHex().toUpper());
     }
@@ -117,7 +106,7 @@ TEST_F(KissFileReaderTest, TimeStampFramesStampTheRecordsThatFollow)
         SCOPED_TRACE(c.name);
         state = ProgramState();
         state.frame.FrameTimestamp = "earlier";
-        Read(KissDataFrame(Beacon(0)) + c.stampFrame + KissDataFrame(Beacon(1)) + KissDataFrame(Obc(0)));
+        Read(KissDataFrame(PassBeaconFrame(0)) + c.stampFrame + KissDataFrame(PassBeaconFrame(1)) + KissDataFrame(PassObcFrame(0)));
         EXPECT_EQ(Timestamps(TableKind::Beacon), QStringList({"earlier", c.expected}));
         EXPECT_EQ(Timestamps(TableKind::Obc), QStringList({c.expected}));
     }
@@ -125,20 +114,20 @@ TEST_F(KissFileReaderTest, TimeStampFramesStampTheRecordsThatFollow)
 
 TEST_F(KissFileReaderTest, FrameKindFollowsHeaderAndExactLength)
 {
-    const QByteArray beacon200 = Beacon().left(200);
+    const QByteArray beacon200 = PassBeaconFrame().left(200);
     const struct {
         const char* name;
         QByteArray capture;
         int beacons;
         int obcFrames;
     } cases[] = {
-        {"OBC frame of 141 bytes", KissDataFrame(Obc()), 0, 1},
-        {"OBC frame one byte longer", KissDataFrame(Obc() + 'x'), 0, 0},
-        {"OBC frame one byte shorter", KissDataFrame(Obc().chopped(1)), 0, 0},
+        {"OBC frame of 141 bytes", KissDataFrame(PassObcFrame()), 0, 1},
+        {"OBC frame one byte longer", KissDataFrame(PassObcFrame() + 'x'), 0, 0},
+        {"OBC frame one byte shorter", KissDataFrame(PassObcFrame().chopped(1)), 0, 0},
         {"beacon frame of 200 bytes", KissDataFrame(beacon200), 1, 0},
         {"beacon frame of 199 bytes", KissDataFrame(beacon200.chopped(1)), 0, 0},
-        {"beacon on KISS port 1", KissFrame(0x10, Beacon()), 1, 0},
-        {"beacon header off the frame start", KissDataFrame("x" + Beacon()), 1, 0},
+        {"beacon on KISS port 1", KissFrame(0x10, PassBeaconFrame()), 1, 0},
+        {"beacon header off the frame start", KissDataFrame("x" + PassBeaconFrame()), 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,9 +143,9 @@ TEST_F(KissFileReaderTest, FrameKindFollowsHeaderAndExactLength)
 
 TEST_F(KissFileReaderTest, LogsTheHexOfEveryObcFrame)
 {
-    Read(KissDataFrame(Obc()));
+    Read(KissDataFrame(PassObcFrame()));
     ASSERT_EQ(sink.log.size(), 2);
-    EXPECT_EQ(sink.log[1], QString::fromLatin1(Obc().toHex().toUpper()) + "|");
+    EXPECT_EQ(sink.log[1], QString::fromLatin1(PassObcFrame().toHex().toUpper()) + "|");
     EXPECT_EQ(sink.log[1].size(), 283);
 }
 
@@ -176,7 +165,7 @@ TEST_F(KissFileReaderTest, LongFrameKeepsItsTextButOnlyTheFirst256BytesInFrameBy
 TEST_F(KissFileReaderTest, CountsFramesRefusedByAFullTable)
 {
     state.tables.SetCount(TableKind::Beacon, RecordLimit);
-    Read(KissDataFrame(Beacon(0)) + KissDataFrame(Obc(0)) + KissDataFrame(Beacon(1)));
+    Read(KissDataFrame(PassBeaconFrame(0)) + KissDataFrame(PassObcFrame(0)) + KissDataFrame(PassBeaconFrame(1)));
     EXPECT_EQ(state.tables.BeaconCount, RecordLimit);
     EXPECT_EQ(state.tables.ObcCount, 1);
     EXPECT_EQ(sink.log.back(), "frames not stored (table full): 2");
@@ -184,7 +173,7 @@ TEST_F(KissFileReaderTest, CountsFramesRefusedByAFullTable)
 
 TEST_F(KissFileReaderTest, MarksTheReadInProgressAlsoAcrossANestedRead)
 {
-    const QString inner = WriteFile(KissDataFrame(Beacon(1)), "inner.kss");
+    const QString inner = WriteFile(KissDataFrame(PassBeaconFrame(1)), "inner.kss");
     std::vector<bool> seen;
     bool nested = false;
     sink.onProcessEvents = [&] {
@@ -194,7 +183,7 @@ TEST_F(KissFileReaderTest, MarksTheReadInProgressAlsoAcrossANestedRead)
             seen.push_back(state.ReadInProgress);
         }
     };
-    Read(KissDataFrame(Beacon(0)) + KissDataFrame(Beacon(2)));
+    Read(KissDataFrame(PassBeaconFrame(0)) + KissDataFrame(PassBeaconFrame(2)));
     ASSERT_GE(seen.size(), 3u);
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }));
     EXPECT_FALSE(state.ReadInProgress);
@@ -205,7 +194,7 @@ TEST_F(KissFileReaderTest, YieldsByTimeNotPerFrame)
 {
     QByteArray capture;
     for (int i = 0; i < 4000; ++i)
-        capture += KissDataFrame(Obc(i));
+        capture += KissDataFrame(PassObcFrame(i));
     QElapsedTimer clock;
     clock.start();
     Read(capture);
@@ -226,4 +215,4 @@ TEST_F(KissFileReaderTest, MissingFileReadsAsEmpty)
 }
 
 }  // namespace
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

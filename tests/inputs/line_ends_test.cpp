@@ -1,6 +1,6 @@
 #include "inputs/line_ends.h"
 
-#include "core/telemetry_sink.h"
+#include "support/recording_sink.h"
 #include "support/file_size_limit.h"
 
 #include <QDir>
@@ -99,10 +99,7 @@ TEST(NormaliseLineEnds, LeavesAFileThatWouldOutgrowTheReadersAndYieldsWhileRewri
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(line.repeated(4));
     file.close();
-    struct CountingSink : TelemetrySink {
-        int yields = 0;
-        void ProcessEvents() override { ++yields; }
-    } sink;
+    test::RecordingSink sink;
     EXPECT_EQ(NormaliseLineEnds(path, sink, 4 * line.size() + 3).outcome, LineEndsOutcome::TooLarge);
     EXPECT_EQ(Contents(path), line.repeated(4));
 
@@ -115,7 +112,7 @@ TEST(NormaliseLineEnds, LeavesAFileThatWouldOutgrowTheReadersAndYieldsWhileRewri
     QByteArray crLf = line;
     crLf.insert(crLf.size() - 1, '\r');
     EXPECT_EQ(Contents(path), crLf.repeated(lines));
-    EXPECT_GE(sink.yields, 3);
+    EXPECT_GE(sink.processEventsCalls, 3);
 }
 
 }  // namespace

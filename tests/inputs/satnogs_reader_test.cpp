@@ -1,21 +1,10 @@
 #include "inputs/satnogs_reader.h"
 
 #include "support/capture_fixture.h"
-#include "pass_model.h"
-#include "telemetry_frames.h"
+#include "support/test_frames.h"
 
-namespace skarvel::testing {
+namespace skarvel::test {
 namespace {
-
-QByteArray Beacon(int index)
-{
-    return capturegen::BeaconFrame(capturegen::BeaconFieldsAt(10.0 * index, index));
-}
-
-QByteArray Obc(int index)
-{
-    return capturegen::ObcFrame(capturegen::ObcPayloadAt(10.0 * index, 1661860800 + 10 * index, index));
-}
 
 QString Stamp(int index)
 {
@@ -30,7 +19,7 @@ QByteArray Line(int index, const QByteArray& frame)
 
 QByteArray BeaconLine(int index)
 {
-    return Line(index, Beacon(index));
+    return Line(index, PassBeaconFrame(index));
 }
 
 class SatnogsReaderTest : public CaptureFixture {
@@ -61,7 +50,7 @@ TEST_F(SatnogsReaderTest, DecodesEveryFrameLineLastLineFirst)
         {"repeats apart", header + "\r\n" + b1 + "\r\n" + b2 + "\r\n" + b1 + "\r\n", 4, 4,
          {Stamp(1), Stamp(2), Stamp(1)}},
         {"first line repeated by the second", b1 + "\r\n" + b1 + "\r\n", 2, 2, {Stamp(1)}},
-        {"lower-case hex", Stamp(1).toLatin1() + '|' + Beacon(1).toHex() + "\r\n", 1, 1, {}},
+        {"lower-case hex", Stamp(1).toLatin1() + '|' + PassBeaconFrame(1).toHex() + "\r\n", 1, 1, {}},
         {"empty file", {}, -1, -1, {}},
     };
     for (const auto& c : cases) {
@@ -83,15 +72,15 @@ TEST_F(SatnogsReaderTest, DecodesEveryFrameLineLastLineFirst)
 
 TEST_F(SatnogsReaderTest, FrameKindFollowsHeaderAndExactLength)
 {
-    const QByteArray beacon200 = Beacon(1).left(200);
+    const QByteArray beacon200 = PassBeaconFrame(1).left(200);
     const struct {
         const char* name;
         QByteArray frame;
         int beacons;
         int obcFrames;
     } cases[] = {
-        {"OBC frame of 141 bytes", Obc(1), 0, 1},
-        {"OBC frame one byte longer", Obc(1) + 'x', 0, 0},
+        {"OBC frame of 141 bytes", PassObcFrame(1), 0, 1},
+        {"OBC frame one byte longer", PassObcFrame(1) + 'x', 0, 0},
         {"beacon frame of 200 bytes", beacon200, 1, 0},
         {"beacon frame of 199 bytes", beacon200.chopped(1), 0, 0},
     };
@@ -109,7 +98,7 @@ TEST_F(SatnogsReaderTest, FrameKindFollowsHeaderAndExactLength)
 
 TEST_F(SatnogsReaderTest, RecordsCarryTheLinesFirst19Characters)
 {
-    Read("2022-08-30 12:34:56|" + Obc(1).toHex().toUpper() + "\r\n");
+    Read("2022-08-30 12:34:56|" + PassObcFrame(1).toHex().toUpper() + "\r\n");
     EXPECT_EQ(Timestamps(TableKind::Obc), QStringList{"2022-08-30 12:34:56"});
 }
 
@@ -160,4 +149,4 @@ TEST_F(SatnogsReaderTest, YieldsWithTheReadMarkedInProgress)
 }
 
 }  // namespace
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

@@ -1,8 +1,9 @@
 #include "live/live_link.h"
-#include "core/obc_decoder.h"
 #include "core/program_state.h"
 
 #include "live_test_support.h"
+
+#include "capture_encoding.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -12,17 +13,10 @@
 namespace skarvel {
 namespace {
 
-using test::Kiss;
+using capturegen::KissDataFrame;
+using test::DecodedValues;
+using test::EscapedObcFrame;
 using test::WaitFor;
-
-std::array<double, ChannelCount> DecodedAlone(const QByteArray& kissFrame)
-{
-    ProgramState alone;
-    TelemetrySink quiet;
-    LoadLiveFrame(kissFrame, QString(), alone.frame);
-    DecodeObcFrame(alone.frame, alone.tables, quiet);
-    return alone.tables.Record(TableKind::Obc, 1).Values;
-}
 
 TEST(LiveLinkBacklog, IsTakenInBoundedReadsAndWhollyEvenWhenThePeerClosesRightAfterIt)
 {
@@ -43,15 +37,15 @@ TEST(LiveLinkBacklog, IsTakenInBoundedReadsAndWhollyEvenWhenThePeerClosesRightAf
     constexpr int Frames = 120;
     QByteArray backlog;
     for (int i = 0; i < Frames; ++i)
-        backlog += Kiss(test::ObcFrame(i));
+        backlog += KissDataFrame(EscapedObcFrame(i));
     peer->write(backlog);
     peer->flush();
     peer->disconnectFromHost();
 
     ASSERT_TRUE(WaitFor([&] { return state.tables.ObcCount == Frames; }));
     // One refresh per read: the window has its turn between the reads.
-    EXPECT_GE(sink.refreshes, backlog.size() / LiveReadBytes);
-    EXPECT_EQ(state.tables.Record(TableKind::Obc, Frames).Values, DecodedAlone(Kiss(test::ObcFrame(Frames - 1))));
+    EXPECT_GE(sink.selectedChannels.size(), static_cast<size_t>(backlog.size() / LiveReadBytes));
+    EXPECT_EQ(state.tables.Record(TableKind::Obc, Frames).Values, DecodedValues(EscapedObcFrame(Frames - 1)));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "live_test_support.h"
 
+#include "capture_encoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +14,8 @@
 namespace skarvel {
 namespace {
 
+using capturegen::KissDataFrame;
+using capturegen::KissTextStampFrame;
 using test::FixedClock;
 using test::RecordingSink;
 using test::Utc;
@@ -20,11 +24,6 @@ QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray StampFrame(const char* stamp)
-{
-    return QByteArray("\xC0\x09") + stamp + " UTC" + QByteArray(1, '\xC0');
 }
 
 TEST(LiveCapture, ExtendsTheDaysFileAndStartsANewOneAfterMidnight)
@@ -43,9 +42,9 @@ TEST(LiveCapture, ExtendsTheDaysFileAndStartsANewOneAfterMidnight)
     FrameBuffer frame;
     RecordingSink sink;
     LiveCapture capture(folder.path());
-    const QByteArray block1 = test::Kiss("first");
-    const QByteArray block2 = test::Kiss("second");
-    const QByteArray block3 = test::Kiss("third");
+    const QByteArray block1 = KissDataFrame("first");
+    const QByteArray block2 = KissDataFrame("second");
+    const QByteArray block3 = KissDataFrame("third");
 
     EXPECT_EQ(capture.Append(block1, frame, clock, sink),
               QStringLiteral("%1 bytes has been added to %2").arg(block1.size()).arg(QDir::toNativeSeparators(day1)));
@@ -55,9 +54,9 @@ TEST(LiveCapture, ExtendsTheDaysFileAndStartsANewOneAfterMidnight)
     clock.Set(Utc(2022, 8, 31, 0, 0, 0, 7));
     const QString status = capture.Append(block3, frame, clock, sink);
 
-    EXPECT_EQ(FileBytes(day1), "earlier" + StampFrame("2022-08-30 23:59:58.250") + block1
-                                   + StampFrame("2022-08-30 23:59:59.999") + block2);
-    EXPECT_EQ(FileBytes(day2), StampFrame("2022-08-31 00:00:00.007") + block3);
+    EXPECT_EQ(FileBytes(day1), "earlier" + KissTextStampFrame(Utc(2022, 8, 30, 23, 59, 58, 250)) + block1
+                                   + KissTextStampFrame(Utc(2022, 8, 30, 23, 59, 59, 999)) + block2);
+    EXPECT_EQ(FileBytes(day2), KissTextStampFrame(Utc(2022, 8, 31, 0, 0, 0, 7)) + block3);
     EXPECT_TRUE(status.endsWith(QDir::toNativeSeparators(day2)));
     EXPECT_TRUE(sink.log.isEmpty());
 }
@@ -71,7 +70,7 @@ TEST(LiveCapture, ReportsAFileThatCannotBeOpenedWithItsNameAndReason)
     FrameBuffer frame;
     RecordingSink sink;
 
-    const QString status = LiveCapture(missingFolder).Append(test::Kiss("frame"), frame, clock, sink);
+    const QString status = LiveCapture(missingFolder).Append(KissDataFrame("frame"), frame, clock, sink);
 
     const QString file = QDir::toNativeSeparators(QDir(missingFolder).filePath(QStringLiteral("2022-08-30_quorrel.kss")));
     EXPECT_FALSE(status.contains(QStringLiteral("has been added"))) << status.toStdString();
@@ -89,7 +88,7 @@ TEST(LiveCapture, GoesOnInTheDaysNextFileAtTheBoundAndSaysSo)
     FixedClock clock(Utc(2022, 8, 30, 12, 0, 0, 500));
     FrameBuffer frame;
     RecordingSink sink;
-    const QByteArray block = test::Kiss("frame");
+    const QByteArray block = KissDataFrame("frame");
     const qint64 perFrame = 30 + block.size();
     // Room for two frames a file.
     LiveCapture capture(folder.path(), 2 * perFrame);

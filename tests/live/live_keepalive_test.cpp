@@ -4,6 +4,8 @@
 
 #include "live_test_support.h"
 
+#include "capture_encoding.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTcpServer>
@@ -15,6 +17,8 @@ namespace skarvel {
 namespace {
 
 using namespace std::chrono_literals;
+using capturegen::KissDataFrame;
+using test::EscapedObcFrame;
 using test::WaitFor;
 
 // Probes after a second of silence, a second apart, two unanswered ones and the peer is dead:
@@ -66,7 +70,7 @@ TEST_F(LiveKeepAliveTest, AQuietButLivingServerIsNeverDropped)
     // Several keep-alive periods without a frame: the server's system answers the probes.
     QTest::qWait(5000);
     EXPECT_EQ(link->StateNumber(), StateConnected);
-    peer->write(test::Kiss(test::ObcFrame(1)));
+    peer->write(KissDataFrame(EscapedObcFrame(1)));
     EXPECT_TRUE(WaitFor([&] { return state.tables.ObcCount == 1; }));
 }
 

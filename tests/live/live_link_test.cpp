@@ -4,6 +4,8 @@
 
 #include "live_test_support.h"
 
+#include "capture_encoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
@@ -16,8 +18,12 @@ namespace skarvel {
 namespace {
 
 using namespace std::chrono_literals;
+using capturegen::KissDataFrame;
+using capturegen::KissFrame;
+using test::DecodedValues;
+using test::EscapedObcFrame;
 using test::FixedClock;
-using test::Kiss;
+using test::PassBeaconFrame;
 using test::RecordingSink;
 using test::Utc;
 using test::WaitFor;
@@ -71,34 +77,34 @@ TEST_F(LiveLinkTest, DecodesEveryFrameHoweverTheStreamIsCutAndCapturesThemReadab
 
     // A TNC that sends a FEND only after each frame: the connection's first frame has none
     // in front, and is decoded all the same.
-    Send(peer, Kiss(test::ObcFrame(1)).sliced(1));
+    Send(peer, KissDataFrame(EscapedObcFrame(1)).sliced(1));
     ASSERT_TRUE(WaitFor([&] { return tables.ObcCount == 1; }));
-    EXPECT_EQ(sink.refreshes, 1);
+    EXPECT_EQ(sink.selectedChannels.size(), 1u);
     EXPECT_EQ(sink.log.value(0), LiveStamp + QStringLiteral(" | len:  | 142"));
     EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTimestamp, LiveStamp);
-    EXPECT_EQ(tables.Record(TableKind::Obc, 1).Values[42], 21.5);
+    EXPECT_EQ(tables.Record(TableKind::Obc, 1).Values, DecodedValues(EscapedObcFrame(1)));
     // Not in a file read: the capture step's stamp stays for what comes next.
     EXPECT_EQ(state.frame.FrameTimestamp, LiveStamp + QStringLiteral(" UTC"));
 
     // Two frames in one write: both decoded, one refresh.
-    Send(peer, Kiss(test::ObcFrame(2)) + Kiss(test::BeaconFrame(5)));
+    Send(peer, KissDataFrame(EscapedObcFrame(2)) + KissDataFrame(PassBeaconFrame(5)));
     ASSERT_TRUE(WaitFor([&] { return tables.BeaconCount == 1; }));
     EXPECT_EQ(tables.ObcCount, 2);
-    EXPECT_EQ(sink.refreshes, 2);
-    EXPECT_EQ(tables.Record(TableKind::Beacon, 1).Values[0], 1007.0);  // field 2
+    EXPECT_EQ(sink.selectedChannels.size(), 2u);
+    EXPECT_EQ(tables.Record(TableKind::Beacon, 1).Values, DecodedValues(PassBeaconFrame(5)));
 
     // A frame split over two writes, between FESC and TFEND of its escaped last byte.
-    const QByteArray split = Kiss(test::ObcFrame(3));
+    const QByteArray split = KissDataFrame(EscapedObcFrame(3));
     Send(peer, split.first(split.size() - 2));
     QTest::qWait(50);
     Send(peer, split.last(2));
     ASSERT_TRUE(WaitFor([&] { return tables.ObcCount == 3; }));
 
     // Another KISS port's command byte is a data frame all the same.
-    Send(peer, Kiss(test::ObcFrame(4, '\xDB'), '\x10'));
+    Send(peer, KissFrame(0x10, EscapedObcFrame(4, Fesc)));
     ASSERT_TRUE(WaitFor([&] { return tables.ObcCount == 4; }));
     EXPECT_EQ(sink.log.size(), 5);
-    EXPECT_EQ(sink.shownChannel, state.SelectedChannel);
+    EXPECT_EQ(sink.selectedChannels.back(), state.SelectedChannel);
 
     // The day's file gives back the same records, stamped by its time-stamp frames.
     ProgramState readBack;
@@ -121,7 +127,7 @@ TEST_F(LiveLinkTest, LiveFramesDuringAFileReadLeaveTheFilesStampAlone)
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QByteArray("\xC0\x09") + "2021-05-04 03:02:01.000 UTC" + QByteArray(1, '\xC0')
-                  + Kiss(test::ObcFrame(1)) + Kiss(test::ObcFrame(2)));
+                  + KissDataFrame(EscapedObcFrame(1)) + KissDataFrame(EscapedObcFrame(2)));
     }
     // Every time the reader lets events run, a live frame arrives; each yield takes as long as
     // a busy window's would, so the reader yields again before its next frame.
@@ -129,7 +135,7 @@ TEST_F(LiveLinkTest, LiveFramesDuringAFileReadLeaveTheFilesStampAlone)
     sink.onProcessEvents = [&] {
         QThread::msleep(40);
         AssembledFrames read;
-        read.frames << Kiss(test::ObcFrame(9));
+        read.frames << KissDataFrame(EscapedObcFrame(9));
         reception.HandleRead(read);
     };
 
@@ -159,10 +165,10 @@ TEST_F(LiveLinkTest, FullDiskIsReportedAndReceptionGoesOn)
     ASSERT_NE(peer, nullptr);
 
     for (int frame = 1; frame <= 2; ++frame) {
-        const QByteArray block = Kiss(test::ObcFrame(frame));
+        const QByteArray block = KissDataFrame(EscapedObcFrame(frame));
         Send(peer, block);
         ASSERT_TRUE(WaitFor([&] { return state.tables.ObcCount == frame; }));
-        EXPECT_EQ(sink.status, QStringLiteral("%1 bytes could not be added to %2: No space left on device")
+        EXPECT_EQ(sink.LastStatus(), QStringLiteral("%1 bytes could not be added to %2: No space left on device")
                                    .arg(block.size())
                                    .arg(QDir::toNativeSeparators(CaptureFile())));
     }
@@ -185,7 +191,7 @@ TEST_F(LiveLinkTest, NoHostOrAnUnusablePortIsAnErrorAtOnce)
 TEST_F(LiveLinkTest, FullTableAndCaptureBoundAreToldAndReceptionGoesOn)
 {
     state.tables.SetCount(TableKind::Obc, RecordLimit);
-    const QByteArray block = Kiss(test::ObcFrame(1));
+    const QByteArray block = KissDataFrame(EscapedObcFrame(1));
     // Room for two frames in each capture file.
     LiveLink link(LinkConfig(), state, sink, clock, {.captureFileLimit = 2 * (30 + block.size())});
     link.Start();
@@ -197,7 +203,7 @@ TEST_F(LiveLinkTest, FullTableAndCaptureBoundAreToldAndReceptionGoesOn)
     }
     EXPECT_EQ(state.tables.ObcCount, RecordLimit);
     const QString nextFile = folder.filePath(QStringLiteral("2022-08-30_quorrel_2.kss"));
-    EXPECT_EQ(sink.status, QStringLiteral("%1 bytes has been added to %2; 3 frames not stored (table full)")
+    EXPECT_EQ(sink.LastStatus(), QStringLiteral("%1 bytes has been added to %2; 3 frames not stored (table full)")
                                .arg(block.size())
                                .arg(QDir::toNativeSeparators(nextFile)));
     EXPECT_EQ(sink.log.filter("table is full").size(), 1);
@@ -263,7 +269,7 @@ TEST_F(LiveLinkTest, ReconnectsAfterTheServerRestartsWhenAsked)
     QTcpSocket* again = Accept();
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(WaitFor([&] { return link.StateNumber() == StateConnected; }));
-    Send(again, Kiss(test::ObcFrame(1)));
+    Send(again, KissDataFrame(EscapedObcFrame(1)));
     EXPECT_TRUE(WaitFor([&] { return state.tables.ObcCount == 1; }));
 
     // Once stopped, the link stays down.

@@ -4,10 +4,14 @@
 
 #include "live_test_support.h"
 
+#include "capture_encoding.h"
+
 #include <gtest/gtest.h>
 
 namespace skarvel {
 namespace {
+
+using capturegen::KissDataFrame;
 
 QByteArray Hex(const char* hex)
 {
@@ -95,7 +99,7 @@ TEST(LoadLiveFrame, KeepsOnlyTheFirst255BytesInFrameBytes)
 {
     FrameBuffer frame;
     frame.FrameBytes.fill(0xEE);
-    LoadLiveFrame(test::Kiss(QByteArray(299, 'a')), QString(), frame);
+    LoadLiveFrame(KissDataFrame(QByteArray(299, 'a')), QString(), frame);
     EXPECT_EQ(frame.FrameText.size(), 300);
     EXPECT_EQ(frame.FrameHex.size(), 600);
     EXPECT_TRUE(frame.FrameHex.endsWith("6100"));

@@ -18,6 +18,12 @@ struct ConfCase {
     std::function<void(Config&)> expect;
 };
 
+// The test list names a case, not its bytes.
+void PrintTo(const ConfCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ConfText : public testing::TestWithParam<ConfCase> {};
 
 TEST_P(ConfText, GivesTheSettings)

@@ -1,12 +1,13 @@
 #include "session/single_string.h"
 
-#include "capture_encoding.h"
-#include "support/capture_fixture.h"
 #include "inputs/kiss_file_reader.h"
-#include "pass_model.h"
-#include "telemetry_frames.h"
+#include "support/capture_fixture.h"
+#include "support/test_frames.h"
 
-namespace skarvel::testing {
+#include "capture_encoding.h"
+#include "pass_model.h"
+
+namespace skarvel::test {
 namespace {
 
 constexpr std::uint32_t OnboardTime = 1661860800;  // 2022-08-30 12:00:00
@@ -14,12 +15,6 @@ constexpr std::uint32_t OnboardTime = 1661860800;  // 2022-08-30 12:00:00
 capturegen::ObcPayload Payload()
 {
     return capturegen::ObcPayloadAt(40.0, OnboardTime, 4);
-}
-
-QByteArray PayloadBytes()
-{
-    const capturegen::ObcPayload payload = Payload();
-    return QByteArray(reinterpret_cast<const char*>(payload.data()), capturegen::ObcPayloadBytes);
 }
 
 class SingleStringDecodeTest : public CaptureFixture {
@@ -43,7 +38,7 @@ TEST_F(SingleStringDecodeTest, FillsRecordOneAsAReceivedFrameDoesAndKeepsItsTime
 
     state.tables.AppendRecord(TableKind::Beacon, QStringLiteral("beacon"))->Values[3] = 3300;
     AppendObcRecords(50);
-    const QString text = QString::fromLatin1(PayloadBytes().toBase64());
+    const QString text = QString::fromLatin1(PayloadBytes(Payload()).toBase64());
     ASSERT_EQ(text.size(), 124);
 
     const SingleStringResult result = DecodeSingleString(text, state);
@@ -63,14 +58,14 @@ TEST_F(SingleStringDecodeTest, FillsRecordOneAsAReceivedFrameDoesAndKeepsItsTime
 
 TEST_F(SingleStringDecodeTest, BytesAfterTheRecordAreIgnored)
 {
-    const QString text = QString::fromLatin1((PayloadBytes() + QByteArray(8, '\xFF')).toBase64());
+    const QString text = QString::fromLatin1((PayloadBytes(Payload()) + QByteArray(8, '\xFF')).toBase64());
     ASSERT_TRUE(DecodeSingleString(text, state).Ok);
     EXPECT_EQ(state.tables.Record(TableKind::Obc, 1).Values[29], OnboardTime);
 }
 
 TEST_F(SingleStringDecodeTest, TextThatIsNoRecordChangesNothing)
 {
-    const QString valid = QString::fromLatin1(PayloadBytes().toBase64());
+    const QString valid = QString::fromLatin1(PayloadBytes(Payload()).toBase64());
     const struct {
         const char* name;
         QString text;
@@ -78,7 +73,7 @@ TEST_F(SingleStringDecodeTest, TextThatIsNoRecordChangesNothing)
     } cases[] = {
         {"empty", QString(), "The text does not hold a 92-byte record."},
         {"a few bytes", "AAAA", "The text does not hold a 92-byte record."},
-        {"91 bytes", QString::fromLatin1(PayloadBytes().left(91).toBase64()), "The text does not hold a 92-byte record."},
+        {"91 bytes", QString::fromLatin1(PayloadBytes(Payload()).left(91).toBase64()), "The text does not hold a 92-byte record."},
         {"length not a multiple of 4", valid.left(123), "Length of Base64 encoded input string is not a multiple of 4."},
         {"illegal character", valid.left(60) + u'*' + valid.mid(61), "Illegal character in Base64 encoded data."},
         {"a character beyond Latin-1", valid.left(60) + QChar(0x20AC) + valid.mid(61),
@@ -125,4 +120,4 @@ TEST(SingleStringLogLines, OriginalThenOnboardTimeThenChannelsThirtyToSixtySeven
 }
 
 }  // namespace
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

@@ -2,6 +2,7 @@
 
 #include "core/program_state.h"
 #include "support/recording_sink.h"
+#include "support/text_printer.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,15 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-namespace skarvel::testing {
+namespace skarvel::test {
 
 // A fresh program state, a recording sink, a folder for the files a test reads, and the
 // default locale put back afterwards.
@@ -50,4 +44,4 @@ protected:
     }
 };
 
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-namespace skarvel::testing {
+namespace skarvel::test {
 
-// Remembers what a reader, decoder or export told the outside, in order. onProcessEvents
-// lets a test act in the middle of a read, where a window would run other events.
+// Remembers what a reader, decoder, export or the live link told the outside, in order.
+// onProcessEvents lets a test act in the middle of a read, where a window would run other events.
 class RecordingSink : public TelemetrySink {
 public:
     QStringList log;
@@ -24,8 +24,10 @@ public:
     std::vector<int> progressValues;
     std::vector<bool> busyStates;
     int processEventsCalls = 0;
-    int recordsAppended = 0;
+    std::vector<int> appendedCounts;  // the table's count after each append
     std::function<void()> onProcessEvents;
+
+    QString LastStatus() const { return statusTexts.isEmpty() ? QString() : statusTexts.last(); }
 
     void LogLine(const QString& line) override { log.append(line); }
     void SetStatus(const QString& text) override { statusTexts.append(text); }
@@ -41,8 +43,8 @@ public:
             onProcessEvents();
     }
     void ShowAddressLine(const QString& line) override { addressLines.append(line); }
-    void RecordAppended(TableKind, int) override { ++recordsAppended; }
+    void RecordAppended(TableKind, int count) override { appendedCounts.push_back(count); }
     void SelectChannelAndShow(int channel) override { selectedChannels.push_back(channel); }
 };
 
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

@@ -2,10 +2,10 @@
 #include "session/command_gate.h"
 #include "inputs/kiss_file_reader.h"
 #include "ui/record_navigator.h"
+#include "support/test_frames.h"
 #include "ui/commands_test_support.h"
 
 #include "pass_model.h"
-#include "telemetry_frames.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -25,8 +25,7 @@ constexpr std::uint32_t OnboardTime = 1661860800;
 QString RecordText()
 {
     const capturegen::ObcPayload payload = capturegen::ObcPayloadAt(40.0, OnboardTime, 4);
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(payload.data()), capturegen::ObcPayloadBytes).toBase64());
+    return QString::fromLatin1(test::PayloadBytes(payload).toBase64());
 }
 
 }  // namespace

@@ -69,9 +69,16 @@ QByteArray BeaconText(const BeaconFields& f)
     return text;
 }
 
+QByteArray BeaconFrameOfText(QByteArrayView text)
+{
+    QByteArray frame = BeaconHeaderBytes();
+    frame.append(BeaconInfoOpening).append(text);
+    return frame;
+}
+
 QByteArray BeaconFrame(const BeaconFields& fields)
 {
-    return BeaconHeaderBytes() + BeaconInfoOpening + BeaconText(fields);
+    return BeaconFrameOfText(BeaconText(fields));
 }
 
 QByteArray ObcFrame(const ObcPayload& payload)

@@ -31,6 +31,8 @@ struct BeaconFields {
 QByteArray BeaconText(const BeaconFields& fields);
 // Header, one byte that opens the information field, then the comma list.
 QByteArray BeaconFrame(const BeaconFields& fields);
+// The same framing around any text, for frames the satellite would not send.
+QByteArray BeaconFrameOfText(QByteArrayView text);
 
 inline constexpr int ObcPayloadBytes = 92;
 using ObcPayload = std::array<std::uint8_t, ObcPayloadBytes>;
