@@ -1,6 +1,6 @@
-#include "session/config.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
+#include "session/config.h"
 
 namespace skarvel::fuzz {
 

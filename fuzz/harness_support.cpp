@@ -31,8 +31,8 @@ QString ScratchFolder::Write(const QString& name, QByteArrayView bytes)
     Require(folder.isValid(), "the scratch folder exists");
     const QString path = folder.filePath(name);
     QFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(bytes.data(), bytes.size()) == bytes.size();
+    const bool written =
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes.data(), bytes.size()) == bytes.size();
     Require(written, "the input file is written");
     return path;
 }

@@ -1,9 +1,9 @@
+#include "inputs/kiss_file_reader.h"
 #include "core/kiss.h"
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
-#include "inputs/kiss_file_reader.h"
 
 #include <algorithm>
 
@@ -18,8 +18,7 @@ void KissFileReaderHarness(QByteArrayView input)
 
     // Only the pieces between two FENDs can be frames, and each gives one record at most.
     const auto fends = static_cast<int>(std::count(input.begin(), input.end(), Fend));
-    Require(state.tables.BeaconCount + state.tables.ObcCount <= std::max(0, fends - 1),
-            "no more records than frames");
+    Require(state.tables.BeaconCount + state.tables.ObcCount <= std::max(0, fends - 1), "no more records than frames");
     Require(!state.ReadInProgress, "the read is over when the reader returns");
 }
 

@@ -1,5 +1,4 @@
 #include "live/kiss_stream.h"
-#include "live/live_frame.h"
 #include "core/beacon_decoder.h"
 #include "core/kiss.h"
 #include "core/obc_decoder.h"
@@ -7,6 +6,7 @@
 #include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
+#include "live/live_frame.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,7 +31,8 @@ SplitInput Split(QByteArrayView input)
     const int reads = input[0] & 0x0F;
     qsizetype pos = 1;
     for (int i = 0; i < reads && pos + 1 < input.size(); ++i, pos += 2)
-        split.readSizes.push_back(static_cast<std::uint8_t>(input[pos]) | static_cast<std::uint8_t>(input[pos + 1]) << 8);
+        split.readSizes.push_back(static_cast<std::uint8_t>(input[pos])
+                                  | static_cast<std::uint8_t>(input[pos + 1]) << 8);
     split.stream = input.sliced(std::min(pos, input.size()));
     return split;
 }

@@ -19,7 +19,8 @@ constexpr qsizetype InformationFieldSize = 125;
 void Load(FrameBuffer& frame, const QByteArray& ax25)
 {
     frame.FrameText = ax25 + '\0';
-    std::copy_n(frame.FrameText.constData(), frame.FrameText.size(), reinterpret_cast<char*>(frame.FrameBytes.data()) + 1);
+    std::copy_n(frame.FrameText.constData(), frame.FrameText.size(),
+                reinterpret_cast<char*>(frame.FrameBytes.data()) + 1);
     frame.FrameHex.clear();
     for (const char byte : frame.FrameText)
         AppendHexByteText(frame.FrameHex, static_cast<std::uint8_t>(byte));

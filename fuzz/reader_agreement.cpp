@@ -1,5 +1,3 @@
-#include "live/kiss_stream.h"
-#include "live/live_frame.h"
 #include "core/beacon_decoder.h"
 #include "core/frame_buffer.h"
 #include "core/kiss.h"
@@ -10,6 +8,8 @@
 #include "fuzz/harnesses.h"
 #include "inputs/kiss_file_reader.h"
 #include "inputs/satnogs_reader.h"
+#include "live/kiss_stream.h"
+#include "live/live_frame.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
+#include "inputs/satnogs_reader.h"
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
-#include "inputs/satnogs_reader.h"
 
 #include <algorithm>
 

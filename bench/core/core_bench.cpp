@@ -106,7 +106,7 @@ std::array<double, ChannelCount> SampleBeaconValues()
 void BM_WriteGeneralNumberText_BeaconRecord(benchmark::State& state)
 {
     const auto values = SampleBeaconValues();
-    std::array<char, ChannelCount * (MaxGeneralNumberLength + 1)> line;
+    std::array<char, ChannelCount*(MaxGeneralNumberLength + 1)> line;
     for (auto _ : state) {
         char* out = line.data();
         for (double value : values) {

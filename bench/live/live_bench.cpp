@@ -1,9 +1,9 @@
 #include "core/clock.h"
-#include "live/kiss_stream.h"
-#include "live/live_frame.h"
 #include "core/frame_buffer.h"
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
+#include "live/kiss_stream.h"
+#include "live/live_frame.h"
 #include "session/session.h"
 #include "support/test_frames.h"
 #include "ui/main_window.h"
@@ -57,8 +57,8 @@ void FillTables(RecordTables& tables)
 
 // Runs reads that each refill the last positions of both tables: the tables hold the record
 // limit after every read, and no frame is refused for a full table.
-void HandleReads(benchmark::State& run, const QByteArray& read, int obcFrames, int beaconFrames,
-                 ProgramState& state, TelemetrySink& sink, void (*afterRead)())
+void HandleReads(benchmark::State& run, const QByteArray& read, int obcFrames, int beaconFrames, ProgramState& state,
+                 TelemetrySink& sink, void (*afterRead)())
 {
     QTemporaryDir captureFolder;
     SystemClock clock;

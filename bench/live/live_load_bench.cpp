@@ -3,8 +3,8 @@
 // through the offscreen window with both tables partly full and an OBC channel charted.
 #include "core/clock.h"
 #include "live/live_link.h"
-#include "ui/live_link_controls.h"
 #include "session/session.h"
+#include "ui/live_link_controls.h"
 #include "ui/main_window.h"
 
 #include "live/live_load_plan.h"
@@ -92,15 +92,17 @@ void BM_LiveLoadThroughWindow(benchmark::State& run)
         const LiveServer local{QStringLiteral("127.0.0.1"), server.Start(), true, captureFolder.path()};
         SystemClock clock;
         LiveLink link(local, state, window, clock, {.retryInterval = 20ms});
-        LiveLinkControls controls(window.LiveLinkControls(), link, [&window] { window.ClearLog(); }, false);
+        LiveLinkControls controls(
+            window.LiveLinkControls(), link, [&window] { window.ClearLog(); }, false);
 
         QElapsedTimer elapsed;
         elapsed.start();
         EventLoopGapMeter meter;
         window.LiveLinkControls().linkCheckBox->click();
         const int expected = 2 * PrefilledRecords + plan.beacons + plan.obcFrames;
-        RunLoopUntil([&] { return server.IsFinished() && state.tables.BeaconCount + state.tables.ObcCount >= expected; },
-                     120000);
+        RunLoopUntil(
+            [&] { return server.IsFinished() && state.tables.BeaconCount + state.tables.ObcCount >= expected; },
+            120000);
         run.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
         longestStallMs = std::max(longestStallMs, meter.LongestMs());
         if (state.tables.BeaconCount + state.tables.ObcCount != expected)

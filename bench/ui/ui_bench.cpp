@@ -1,6 +1,6 @@
 #include "pass_model.h"
-#include "ui/channel_chart.h"
 #include "session/session.h"
+#include "ui/channel_chart.h"
 #include "ui/main_window.h"
 #include "ui/record_view.h"
 
@@ -69,8 +69,8 @@ private:
         settings.start = QDateTime(QDate(2022, 8, 30), QTime(12, 0), QTimeZone::utc());
         settings.intervalMilliseconds = 1000;
         QFile file(Path());
-        ok_ = file.open(QIODevice::WriteOnly) &&
-              file.write(capturegen::KissCapture(capturegen::SimulatePass(settings))) > 0;
+        ok_ = file.open(QIODevice::WriteOnly)
+            && file.write(capturegen::KissCapture(capturegen::SimulatePass(settings))) > 0;
     }
 
     QTemporaryDir folder_;

@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <future>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace skarvel {
 
@@ -108,8 +108,8 @@ bool WriteOutputs(const CliOptions& options, const Session& session)
     if (options.csvPath)
         build(*options.csvPath, [&session, locale = QLocale()] { return session.BeaconCsv(locale); });
     if (options.magBase) {
-        auto files = std::async(std::launch::async, [&session, locale = QLocale()] { return session.MagFiles(locale); })
-                         .share();
+        auto files =
+            std::async(std::launch::async, [&session, locale = QLocale()] { return session.MagFiles(locale); }).share();
         build(*options.magBase + QStringLiteral("_mmc_mag.csv"), [files] { return files.get().Mmc; });
         build(*options.magBase + QStringLiteral("_mpu_mag.csv"), [files] { return files.get().Mpu; });
     }
@@ -151,9 +151,8 @@ int RunCli(const CliOptions& options)
     // The window can show any record number up to the larger count.
     const int shownRecords = std::max(tables.BeaconCount, tables.ObcCount);
     if (options.tlmPath && options.tlmRecord > shownRecords) {
-        ReportError(QStringLiteral("--record %1: the tables hold records 1 to %2")
-                        .arg(options.tlmRecord)
-                        .arg(shownRecords));
+        ReportError(
+            QStringLiteral("--record %1: the tables hold records 1 to %2").arg(options.tlmRecord).arg(shownRecords));
         return UsageError;
     }
     return WriteOutputs(options, session) ? Success : Failure;

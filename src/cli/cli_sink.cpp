@@ -12,9 +12,7 @@ constexpr int BarWidth = 30;
 
 }  // namespace
 
-CliSink::CliSink(std::FILE* log, bool showProgress) : log_(log), showProgress_(showProgress)
-{
-}
+CliSink::CliSink(std::FILE* log, bool showProgress) : log_(log), showProgress_(showProgress) {}
 
 void CliSink::LogLine(const QString& line)
 {
@@ -52,8 +50,7 @@ void CliSink::SetProgressVisible(bool visible)
     if (visible) {
         progressValue_ = 0;
         DrawProgress();
-    }
-    else if (progressShown_)
+    } else if (progressShown_)
         ClearProgress();
 }
 

@@ -27,6 +27,7 @@ struct BeaconField {
 using enum BeaconConversion;
 
 // Field numbers rise with the channels, so one forward pass over the text serves them all.
+// clang-format off
 constexpr std::array<BeaconField, 29> BeaconFields{{
     {0, 2, AsRead},       {1, 3, AsRead},       {2, 5, AsRead},       {3, 7, TimesTen},
     {4, 9, AsRead},       {5, 11, Thermistor},  {6, 12, Thermistor},  {7, 14, AsRead},
@@ -37,6 +38,7 @@ constexpr std::array<BeaconField, 29> BeaconFields{{
     {24, 37, AsRead},     {25, 39, AsRead},     {26, 40, AsRead},     {27, 42, AsRead},
     {28, 43, AsRead},
 }};
+// clang-format on
 
 // The beacon text starts behind the first byte of the information field.
 constexpr int BeaconTextFirst = 18;

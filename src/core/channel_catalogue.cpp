@@ -107,8 +107,8 @@ constexpr bool RowsAreSound()
             if (series < 0 || series >= ChannelCount || ChannelTable(series) != ChannelTable(k))
                 return false;
         }
-        if (row.magnetometer != None && (ChannelTable(k) != TableKind::Obc || row.magnetometerAxis < 0
-                                         || row.magnetometerAxis > 2))
+        if (row.magnetometer != None
+            && (ChannelTable(k) != TableKind::Obc || row.magnetometerAxis < 0 || row.magnetometerAxis > 2))
             return false;
         ++axes[static_cast<int>(row.magnetometer)][row.magnetometerAxis];
     }

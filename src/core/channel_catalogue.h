@@ -11,9 +11,9 @@ namespace skarvel {
 inline constexpr int ChannelCount = 68;
 
 // The channels the program treats specially.
-inline constexpr int FirstObcChannel = 29;      // 0..28 come from the beacon, 29..67 from the OBC frame
-inline constexpr int OnboardTimeChannel = 29;   // seconds since 1970, shown as a date in reports
-inline constexpr int FixQualityChannel = 64;    // a GPS fix quality, shown as a word
+inline constexpr int FirstObcChannel = 29;     // 0..28 come from the beacon, 29..67 from the OBC frame
+inline constexpr int OnboardTimeChannel = 29;  // seconds since 1970, shown as a date in reports
+inline constexpr int FixQualityChannel = 64;   // a GPS fix quality, shown as a word
 
 enum class TableKind { Beacon, Obc };
 
@@ -40,7 +40,7 @@ struct Channel {
     QStringView caption;
     QStringView unit;  // empty: the channel has no unit
     ValueFormat format;
-    bool grey;  // a light-grey value box
+    bool grey;           // a light-grey value box
     ChannelGroup group;  // size 0: the chart stays as it was
     Magnetometer magnetometer;
     int magnetometerAxis;  // 0, 1, 2 for x, y, z of its magnetometer

@@ -32,7 +32,11 @@ public:
     // The address line of the frame just decoded (QX7KVN->CQ).
     virtual void ShowAddressLine(const QString& line) { (void)line; }
     // A record was appended; count is the table's new count.
-    virtual void RecordAppended(TableKind table, int count) { (void)table; (void)count; }
+    virtual void RecordAppended(TableKind table, int count)
+    {
+        (void)table;
+        (void)count;
+    }
     // The end of a load: select the channel, redraw the chart and show the record.
     virtual void SelectChannelAndShow(int channel) { (void)channel; }
 };

@@ -18,7 +18,7 @@ namespace {
 constexpr size_t TypicalLineBytes = 32 + ChannelCount * 6;
 
 // Everything after a line's time stamp: ";", then each value and its ";", then the line end.
-using ValuesText = std::array<char, 1 + ChannelCount * (MaxGeneralNumberLength + 1) + LineEnd.size()>;
+using ValuesText = std::array<char, 1 + (MaxGeneralNumberLength + 1) * ChannelCount + LineEnd.size()>;
 
 // Built in place and returned as its length, so the file text takes one copy per line.
 size_t WriteValuesText(ValuesText& text, const TelemetryRecord& record, char separator)

@@ -54,8 +54,8 @@ std::optional<ChosenBase> ChooseExportBase(const QString& base, QStringView tag,
         bool usable = true;
         for (const ExportFileKind& kind : kinds) {
             const QString path = chosen.base + kind.ending.toString();
-            const TargetState state = namesAnInput && SameFile(path, inputPath) ? TargetState::Other
-                                                                                 : InspectTarget(path, kind.isOwnExport);
+            const TargetState state =
+                namesAnInput && SameFile(path, inputPath) ? TargetState::Other : InspectTarget(path, kind.isOwnExport);
             usable = usable && state != TargetState::Other;
             chosen.states.push_back(state);
         }
@@ -71,7 +71,8 @@ ExportResult WriteWindowExport(const QString& inputPath, QStringView tag, std::s
     const QString base = OutputBase(inputPath);
     const std::optional<ChosenBase> chosen = ChooseExportBase(base, tag, kinds, inputPath);
     if (!chosen)
-        return NotWritten(base + kinds.front().ending.toString(), QStringLiteral("every name for it is taken by other files"));
+        return NotWritten(base + kinds.front().ending.toString(),
+                          QStringLiteral("every name for it is taken by other files"));
     ExportResult result;
     for (size_t i = 0; i < kinds.size(); ++i) {
         const QString path = chosen->base + kinds[i].ending.toString();

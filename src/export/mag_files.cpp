@@ -25,7 +25,6 @@ constexpr size_t TypicalLineBytes = 120;
 constexpr qint64 LargestMagFile = qint64{64} * 1024 * 1024;
 constexpr int FieldsPerLine = 6;
 
-
 // Everything after a line's time stamp: five numbers, each after its ";", and the line end.
 using NumbersText = std::array<char, 5 * (1 + MaxGeneralNumberLength) + LineEnd.size()>;
 
@@ -101,7 +100,8 @@ bool IsMagFile(const QString& path)
 {
     const QByteArray file = FileHead(path, LargestMagFile + 1);
     const QByteArrayView lineEnd(LineEnd.data(), static_cast<qsizetype>(LineEnd.size()));
-    const QByteArray firstLine = QByteArray(Header.data(), static_cast<qsizetype>(Header.size())) + lineEnd.toByteArray();
+    const QByteArray firstLine =
+        QByteArray(Header.data(), static_cast<qsizetype>(Header.size())) + lineEnd.toByteArray();
     if (file.size() > LargestMagFile || !file.startsWith(firstLine) || !file.endsWith(lineEnd))
         return false;
     for (qsizetype start = 0; start < file.size();) {

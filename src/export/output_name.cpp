@@ -41,7 +41,8 @@ bool SameFile(const QString& first, const QString& second)
 
 bool IsDefaultInputPath(const QString& inputPath)
 {
-    return inputPath == DefaultTlmInputPath || inputPath == DefaultMagInputPath || inputPath == DefaultScreenshotInputPath;
+    return inputPath == DefaultTlmInputPath || inputPath == DefaultMagInputPath
+        || inputPath == DefaultScreenshotInputPath;
 }
 
 QString OutputBase(const QString& inputPath)

@@ -12,10 +12,12 @@ namespace skarvel {
 
 namespace {
 
+// clang-format off
 constexpr std::array<QStringView, 9> FixQualityWords = {
     u"Invalid", u"GPS fix", u"DGPS fix", u"PPS fix", u"Real Time Kinematic",
     u"Float RTK", u"estimated", u"Manual Input Mode", u"Simulation Mode",
 };
+// clang-format on
 
 std::optional<QString> FixQualityText(double value)
 {
@@ -48,7 +50,8 @@ std::array<QString, ChannelCount> RecordValueTexts(const RecordTables& tables, i
 {
     std::array<QString, ChannelCount> texts;
     for (int k = 0; k < ChannelCount; ++k)
-        texts[static_cast<size_t>(k)] = RecordValueText(k, tables.Record(ChannelTable(k), n).Values[static_cast<size_t>(k)], locale);
+        texts[static_cast<size_t>(k)] =
+            RecordValueText(k, tables.Record(ChannelTable(k), n).Values[static_cast<size_t>(k)], locale);
     return texts;
 }
 

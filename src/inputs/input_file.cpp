@@ -20,8 +20,8 @@ QString CannotRead(const QString& path, const QString& reason)
 
 QString TooLarge(const QString& path, qint64 limit)
 {
-    const QString size = limit % Mebibyte == 0 ? QStringLiteral("%1 MiB").arg(limit / Mebibyte)
-                                               : QStringLiteral("%1 bytes").arg(limit);
+    const QString size =
+        limit % Mebibyte == 0 ? QStringLiteral("%1 MiB").arg(limit / Mebibyte) : QStringLiteral("%1 bytes").arg(limit);
     return path + QStringLiteral(" is larger than ") + size + QStringLiteral(" and was not read");
 }
 

@@ -1,7 +1,7 @@
 #include "inputs/kiss_file_reader.h"
 
-#include "core/clock.h"
 #include "core/beacon_decoder.h"
+#include "core/clock.h"
 #include "core/hex_text.h"
 #include "core/kiss.h"
 #include "core/obc_decoder.h"
@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 namespace skarvel {
 
@@ -35,15 +35,16 @@ void TakeBinaryStamp(FrameBuffer& frame, const GeneralDateFormat& dateFormat)
     for (qsizetype i = 1; i < BinaryStampFrameSize; ++i)
         milliseconds = (milliseconds << 8) | static_cast<std::uint8_t>(frame.FrameText[i]);
     const double seconds = static_cast<double>(milliseconds) / 1000.0;
-    frame.FrameTimestamp = dateFormat.Text(DateFromUnixSeconds(seconds)) + u'.' + MillisecondsText(seconds)
-        + QStringLiteral(" UTC");
+    frame.FrameTimestamp =
+        dateFormat.Text(DateFromUnixSeconds(seconds)) + u'.' + MillisecondsText(seconds) + QStringLiteral(" UTC");
 }
 
 void TakeTextStamp(FrameBuffer& frame)
 {
     // A string_view search: for a piece this short the general byte-array search costs more
     // in setting up than in searching.
-    const auto found = std::string_view(frame.FrameText.constData(), static_cast<size_t>(frame.FrameText.size())).find("UTC");
+    const auto found =
+        std::string_view(frame.FrameText.constData(), static_cast<size_t>(frame.FrameText.size())).find("UTC");
     const qsizetype utc = found == std::string_view::npos ? -1 : static_cast<qsizetype>(found);
     const qsizetype start = utc - (TextStampSize - 3);
     if (utc < 0 || start < 0)
@@ -179,7 +180,8 @@ void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& sink)
         if (!closing)
             break;
         pacer.Step(i);
-        if (closing > opening + 1 && !TakeInPiece(QByteArrayView(opening + 1, closing - opening - 1), state, sink, dateFormat))
+        if (closing > opening + 1
+            && !TakeInPiece(QByteArrayView(opening + 1, closing - opening - 1), state, sink, dateFormat))
             session.FrameNotStored();
         opening = closing;
     }

@@ -28,8 +28,7 @@ constexpr qsizetype PieceBytes = 4 * 1024 * 1024;
 
 bool IsText(const QByteArray& bytes)
 {
-    return std::none_of(bytes.begin(), bytes.end(),
-                        [](char c) { return NonTextBytes[static_cast<unsigned char>(c)]; });
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) { return NonTextBytes[static_cast<unsigned char>(c)]; });
 }
 
 // The piece with every LF as CR LF, appended to out.

@@ -107,8 +107,8 @@ QByteArrayView LineBefore(QByteArrayView text, qsizetype& start)
 
 // What the first pass over the lines finds.
 struct LineCounts {
-    int lastLine = -1;       // the number of LFs; -1 for an empty file
-    int kept = -1;           // lines 1 to the last without a repeat of the line before them
+    int lastLine = -1;              // the number of LFs; -1 for an empty file
+    int kept = -1;                  // lines 1 to the last without a repeat of the line before them
     bool firstLineDecoded = false;  // unless the second line repeats it
 };
 

@@ -27,8 +27,8 @@ public:
     void Reset();
 
 private:
-    bool discarding_ = false;    // the current frame overflowed; skip to the next FEND
-    QByteArray pending_;         // bytes since the last FEND
+    bool discarding_ = false;  // the current frame overflowed; skip to the next FEND
+    QByteArray pending_;       // bytes since the last FEND
 };
 
 }  // namespace skarvel

@@ -63,8 +63,9 @@ QString LiveCapture::Append(const QByteArray& liveBlock, FrameBuffer& frame, con
     const int number = FileNumberFor(dayFile, StampFrameBytes + liveBlock.size());
     const QString path = NumberedFile(dayFile, number);
     if (number > 1 && path != lastFile_) {
-        sink.LogLine(QStringLiteral("%1 has reached the size the readers take; reception goes on in %2")
-                         .arg(QDir::toNativeSeparators(NumberedFile(dayFile, number - 1)), QDir::toNativeSeparators(path)));
+        sink.LogLine(
+            QStringLiteral("%1 has reached the size the readers take; reception goes on in %2")
+                .arg(QDir::toNativeSeparators(NumberedFile(dayFile, number - 1)), QDir::toNativeSeparators(path)));
     }
     lastFile_ = path;
 

@@ -1,15 +1,15 @@
 #include "live/live_frame.h"
 
-#include "core/clock.h"
-#include "live/kiss_stream.h"
-#include "live/live_capture.h"
 #include "core/beacon_decoder.h"
+#include "core/clock.h"
 #include "core/frame_buffer.h"
 #include "core/hex_text.h"
 #include "core/kiss.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
+#include "live/kiss_stream.h"
+#include "live/live_capture.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -40,7 +40,7 @@ void LoadLiveFrame(QByteArrayView liveBlock, const QString& timestamp, FrameBuff
 QString LiveLogLine(const FrameBuffer& frame)
 {
     return frame.FrameTimestamp + QStringLiteral(" | len:  | ")
-           + QStringLiteral("%1").arg(frame.FrameText.size(), 3, 10, QLatin1Char('0'));
+        + QStringLiteral("%1").arg(frame.FrameText.size(), 3, 10, QLatin1Char('0'));
 }
 
 LiveReception::LiveReception(ProgramState& state, TelemetrySink& sink, const Clock& clock, LiveCapture capture)

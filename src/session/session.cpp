@@ -46,8 +46,9 @@ bool Session::ReadChosenFile(const QString& path, InputKind kind, TelemetrySink&
             break;
         case LineEndsOutcome::TooLarge:
             // The reader takes LF line ends as they are.
-            sink.LogLine(path + u": left with LF line ends, since with CR LF it would be larger than %1 MiB"_qs
-                                    .arg(InputFileLimit / (1024 * 1024)));
+            sink.LogLine(path
+                         + u": left with LF line ends, since with CR LF it would be larger than %1 MiB"_qs.arg(
+                             InputFileLimit / (1024 * 1024)));
             break;
         case LineEndsOutcome::NotText:
             // A KISS capture still in the list from "Open KISS File": never rewritten.

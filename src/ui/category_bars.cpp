@@ -17,8 +17,8 @@ void CategoryBars::draw(QCPPainter* painter)
 {
     QCPAxis* keyAxis = mKeyAxis.data();
     QCPAxis* valueAxis = mValueAxis.data();
-    if (!keyAxis || !valueAxis || mDataContainer->isEmpty() ||
-        std::abs(keyAxis->coordToPixel(1) - keyAxis->coordToPixel(0)) >= ColumnDrawingBelowPixels) {
+    if (!keyAxis || !valueAxis || mDataContainer->isEmpty()
+        || std::abs(keyAxis->coordToPixel(1) - keyAxis->coordToPixel(0)) >= ColumnDrawingBelowPixels) {
         QCPBars::draw(painter);
         return;
     }

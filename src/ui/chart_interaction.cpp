@@ -14,15 +14,13 @@
 
 namespace skarvel {
 
-ChartInteraction::ChartInteraction(QCustomPlot* plot, ChannelChart& chart)
-    : QObject(plot), plot_(plot), chart_(chart)
+ChartInteraction::ChartInteraction(QCustomPlot* plot, ChannelChart& chart) : QObject(plot), plot_(plot), chart_(chart)
 {
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->axisRect()->setRangeDrag(Qt::Horizontal);
     plot_->axisRect()->setRangeZoom(Qt::Horizontal);
     plot_->installEventFilter(this);
-    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-            [this] { KeepWithinRecords(); });
+    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { KeepWithinRecords(); });
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { chart_.ShowAllRecords(); });
     connect(plot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) { FollowMouse(event); });
 }

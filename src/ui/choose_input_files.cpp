@@ -26,9 +26,8 @@ ChoiceOutcome ChooseInputFiles(const QString& filter, QStringList& chosenFiles, 
         tellTooMany();
         return ChoiceOutcome::TooMany;
     }
-    std::stable_sort(chosen.begin(), chosen.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     chosenFiles = chosen;
     return ChoiceOutcome::Chosen;
 }

@@ -12,10 +12,12 @@ namespace skarvel {
 namespace {
 
 // Star positions as fractions of the picture, so the sky looks the same at any size.
+// clang-format off
 constexpr std::array<QPointF, 14> Stars = {{
     {0.06, 0.10}, {0.18, 0.32}, {0.27, 0.08}, {0.40, 0.22}, {0.52, 0.05}, {0.63, 0.30}, {0.71, 0.12},
     {0.86, 0.07}, {0.93, 0.27}, {0.10, 0.52}, {0.80, 0.45}, {0.34, 0.48}, {0.96, 0.55}, {0.57, 0.42},
 }};
+// clang-format on
 
 void DrawSolarPanel(QPainter& painter, const QRectF& panel)
 {

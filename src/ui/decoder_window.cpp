@@ -8,7 +8,8 @@ DecoderWindow::DecoderWindow(const Config& config, const Clock& clock)
     : session_(config),
       window_(session_),
       link_(session_.MakeLiveLink(window_, clock)),
-      linkControls_(window_.LiveLinkControls(), *link_, [this] { window_.ClearLog(); }, config.TcpAutoConnect),
+      linkControls_(
+          window_.LiveLinkControls(), *link_, [this] { window_.ClearLog(); }, config.TcpAutoConnect),
       commands_(window_)
 {
     window_.FillChannelCatalogue();

@@ -5,10 +5,10 @@
 #include "ui/about_box.h"
 #include "ui/channel_chart.h"
 #include "ui/chart_interaction.h"
+#include "ui/design_units.h"
 #include "ui/filled_shape.h"
 #include "ui/record_navigator.h"
 #include "ui/record_view.h"
-#include "ui/design_units.h"
 #include "ui/value_box.h"
 
 #include <QApplication>
@@ -70,7 +70,6 @@ constexpr int OptionWidth = ValueLeft - OptionLeft - TwipsPerPixel;
 constexpr int ValueWidth = UnitLeft - ValueLeft - TwipsPerPixel;
 constexpr int UnitGap = 4 * TwipsPerPixel;
 constexpr int UnitWidth = 495;
-
 
 // The widest texts the decoders give a value box: a ten-digit count (the on-board time, the
 // uptimes) and a two-decimal reading with sign and five whole digits.
@@ -169,13 +168,15 @@ void MainWindow::BuildMenus()
             menuActions_.*item.action = action;
         }
     };
-    addMenu("File", {{"MnuOpenKISSFile", "Open KISS File", &MenuActions::openKissFile},
-                     {"MnuOpenServerLog", "Open SatNOGS CSV", &MenuActions::openSatnogsCsv},
-                     {"MnuDecodeSingleStr", "decode base64 string", &MenuActions::decodeSingleString},
-                     {"MnuExit", "Exit", &MenuActions::exit}});
-    addMenu("TLM File", {{"WriteCSVFile", "Write CSV File", &MenuActions::writeCsvFile},
-                         {"WriteTLMFile", "Write TLM File", &MenuActions::writeTlmFile},
-                         {"MnuWriteMagFile", "Write Mag File", &MenuActions::writeMagFile}});
+    addMenu("File",
+            {{"MnuOpenKISSFile", "Open KISS File", &MenuActions::openKissFile},
+             {"MnuOpenServerLog", "Open SatNOGS CSV", &MenuActions::openSatnogsCsv},
+             {"MnuDecodeSingleStr", "decode base64 string", &MenuActions::decodeSingleString},
+             {"MnuExit", "Exit", &MenuActions::exit}});
+    addMenu("TLM File",
+            {{"WriteCSVFile", "Write CSV File", &MenuActions::writeCsvFile},
+             {"WriteTLMFile", "Write TLM File", &MenuActions::writeTlmFile},
+             {"MnuWriteMagFile", "Write Mag File", &MenuActions::writeMagFile}});
     QAction* info = menuBar()->addAction(u"Info"_qs);
     info->setObjectName(u"MnuInfo"_qs);
     connect(info, &QAction::triggered, this, &MainWindow::ShowAboutBox);
@@ -259,7 +260,8 @@ void MainWindow::BuildChannelGrid(QWidget* page, int firstChannel, int lastChann
 
         auto* unit = new QLabel(page);
         unit->setObjectName(u"Label1_"_qs + index);
-        unit->setGeometry(TwipRect(UnitLeft + UnitGap + shift, top, UnitWidth, GridControlHeight).translated(-pageOrigin));
+        unit->setGeometry(
+            TwipRect(UnitLeft + UnitGap + shift, top, UnitWidth, GridControlHeight).translated(-pageOrigin));
         channels_.units[k] = unit;
     }
 }
@@ -306,9 +308,9 @@ void MainWindow::FitGridToTexts()
     }
 
     // What stands right of the grid moves right with it; what spans the window grows.
-    for (QWidget* widget : {static_cast<QWidget*>(pages_), static_cast<QWidget*>(logPane_),
-                            static_cast<QWidget*>(chartFrame_), static_cast<QWidget*>(plot_),
-                            static_cast<QWidget*>(statusLine_)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(pages_), static_cast<QWidget*>(logPane_), static_cast<QWidget*>(chartFrame_),
+          static_cast<QWidget*>(plot_), static_cast<QWidget*>(statusLine_)})
         widget->resize(widget->width() + extraWidth_, widget->height());
     for (QWidget* widget : {static_cast<QWidget*>(receptionTimeLabel_), static_cast<QWidget*>(barsCheckBox_),
                             static_cast<QWidget*>(positionText_), static_cast<QWidget*>(recordScrollBar_)})
@@ -322,7 +324,8 @@ void MainWindow::FitPositionText()
     const int shortfall = WidthForText(positionText_, WidestPositionText) - positionText_->width();
     if (shortfall <= 0)
         return;
-    positionText_->setGeometry(positionText_->x() - shortfall, positionText_->y(), positionText_->width() + shortfall, positionText_->height());
+    positionText_->setGeometry(positionText_->x() - shortfall, positionText_->y(), positionText_->width() + shortfall,
+                               positionText_->height());
     statusLine_->resize(statusLine_->width() - shortfall, statusLine_->height());
 }
 
@@ -405,9 +408,8 @@ void MainWindow::BuildFootRow(QWidget* central)
 void MainWindow::ConnectHandlers()
 {
     auto* group = findChild<QButtonGroup*>(u"Option1"_qs);
-    connect(group, &QButtonGroup::idClicked, this, [this](int k) {
-        navigator_->ChannelClicked(k, clickModifiers_.testFlag(Qt::ShiftModifier));
-    });
+    connect(group, &QButtonGroup::idClicked, this,
+            [this](int k) { navigator_->ChannelClicked(k, clickModifiers_.testFlag(Qt::ShiftModifier)); });
     connect(recordScrollBar_, &QScrollBar::valueChanged, this, [this] { navigator_->ScrollChanged(); });
     connect(barsCheckBox_, &QCheckBox::clicked, this, [this] { chart_->ChartOneChannel(State().SelectedChannel); });
 }
@@ -442,7 +444,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 int MainWindow::ChannelOf(const QRadioButton* option) const
 {
-    return static_cast<int>(std::find(channels_.options.begin(), channels_.options.end(), option) - channels_.options.begin());
+    return static_cast<int>(std::find(channels_.options.begin(), channels_.options.end(), option)
+                            - channels_.options.begin());
 }
 
 LiveLinkWidgets MainWindow::LiveLinkControls() const

@@ -119,22 +119,22 @@ private:
     MenuActions menuActions_;
 
     ChannelWidgets channels_;
-    QCheckBox* linkCheckBox_ = nullptr;          // Check5
-    FilledShape* linkStateLamp_ = nullptr;       // Shape10
-    QLabel* linkStateLabel_ = nullptr;           // Label2
-    QTabWidget* pages_ = nullptr;                // SSTab1
-    QPlainTextEdit* logPane_ = nullptr;          // Text5
-    QLabel* receptionTimeLabel_ = nullptr;       // Label4
-    QLabel* addressLineLabel_ = nullptr;         // Label5
-    QProgressBar* progressBar_ = nullptr;        // ProgressBar1
-    QGroupBox* chartFrame_ = nullptr;            // Frame1
-    QCustomPlot* plot_ = nullptr;                // MSChart1
-    QCheckBox* barsCheckBox_ = nullptr;          // Check1
-    QPushButton* screenshotButton_ = nullptr;    // Command1
-    QLineEdit* statusLine_ = nullptr;            // Text4
-    QLineEdit* positionText_ = nullptr;          // Text2
-    QScrollBar* recordScrollBar_ = nullptr;      // HScroll1
-    QTimer* linkStateTimer_ = nullptr;           // Timer1
+    QCheckBox* linkCheckBox_ = nullptr;        // Check5
+    FilledShape* linkStateLamp_ = nullptr;     // Shape10
+    QLabel* linkStateLabel_ = nullptr;         // Label2
+    QTabWidget* pages_ = nullptr;              // SSTab1
+    QPlainTextEdit* logPane_ = nullptr;        // Text5
+    QLabel* receptionTimeLabel_ = nullptr;     // Label4
+    QLabel* addressLineLabel_ = nullptr;       // Label5
+    QProgressBar* progressBar_ = nullptr;      // ProgressBar1
+    QGroupBox* chartFrame_ = nullptr;          // Frame1
+    QCustomPlot* plot_ = nullptr;              // MSChart1
+    QCheckBox* barsCheckBox_ = nullptr;        // Check1
+    QPushButton* screenshotButton_ = nullptr;  // Command1
+    QLineEdit* statusLine_ = nullptr;          // Text4
+    QLineEdit* positionText_ = nullptr;        // Text2
+    QScrollBar* recordScrollBar_ = nullptr;    // HScroll1
+    QTimer* linkStateTimer_ = nullptr;         // Timer1
     QTimer* logFlush_ = nullptr;
     QStringList pendingLog_;
 

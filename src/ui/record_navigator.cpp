@@ -99,8 +99,8 @@ void RecordNavigator::SetScrollMaximum(int maximum)
 
 void RecordNavigator::WritePositionText()
 {
-    widgets_.positionText->setText(u'#' + QString::number(widgets_.scrollBar->value()) + u" / "_qs +
-                                   QString::number(scrollMaximum_));
+    widgets_.positionText->setText(u'#' + QString::number(widgets_.scrollBar->value()) + u" / "_qs
+                                   + QString::number(scrollMaximum_));
 }
 
 }  // namespace skarvel

@@ -134,8 +134,13 @@ void TakeScreenshot(const ScreenshotWidgets& widgets, const QString& imagePath, 
     sink.SetStatus(bmp + QStringLiteral(" saved"));
 
     // A list of arguments, never a command line: a name with spaces stays one argument.
-    const QStringList arguments{QStringLiteral("-out"), QStringLiteral("png"), QStringLiteral("-colors"),
-                                QStringLiteral("256"), QStringLiteral("-quiet"), QStringLiteral("-D"), bmp};
+    const QStringList arguments{QStringLiteral("-out"),
+                                QStringLiteral("png"),
+                                QStringLiteral("-colors"),
+                                QStringLiteral("256"),
+                                QStringLiteral("-quiet"),
+                                QStringLiteral("-D"),
+                                bmp};
     const QString program = converter.findConverter();
     // The converter runs on its own; the status line tells how it ended. It belongs to the
     // window, so it goes with it.

@@ -25,7 +25,7 @@ public:
 
 private:
     CommandWindow& window_;
-    QLineEdit* recordText_;    // Text1
+    QLineEdit* recordText_;  // Text1
     QLabel* message_;
     QPushButton* decodeButton_;  // Command1
 };

@@ -22,11 +22,13 @@ WindowCommands::WindowCommands(MainWindow& window)
     : window_(window),
       widgets_(window.CommandControls()),
       seams_(PlatformCommandSeams()),
-      open_(*this, {[this](const QString& filter) { return seams_.openFiles(&window_, filter); },
-                    [this] { TellTooManyFiles(&window_, seams_.runMessageBox); }})
+      open_(*this,
+            {[this](const QString& filter) { return seams_.openFiles(&window_, filter); },
+             [this] { TellTooManyFiles(&window_, seams_.runMessageBox); }})
 {
     ConnectMenu();
-    new ChartDropTarget(widgets_.chart, [this](const QString& path) { FileDropped(path); }, this);
+    new ChartDropTarget(
+        widgets_.chart, [this](const QString& path) { FileDropped(path); }, this);
     connect(widgets_.screenshotButton, &QAbstractButton::clicked, this, &WindowCommands::TakeScreenshotClicked);
 }
 
@@ -66,7 +68,8 @@ void WindowCommands::FileDropped(const QString& path)
 void WindowCommands::TakeScreenshotClicked()
 {
     TakeScreenshot({widgets_.clientArea, widgets_.barsCheckBox, widgets_.screenshotButton},
-                   Model().Settings().ImagePath, Model().State(), window_, {seams_.findConverter, seams_.runMessageBox});
+                   Model().Settings().ImagePath, Model().State(), window_,
+                   {seams_.findConverter, seams_.runMessageBox});
 }
 
 Session& WindowCommands::Model()

@@ -69,8 +69,8 @@ TEST(Architecture, IncludesKeepToTheLayers)
             const std::string used = (*it)[1];
             ASSERT_TRUE(layers.contains(used)) << file << " includes from " << used;
             const bool below = layers.at(used) < layers.at(folder);
-            EXPECT_TRUE(used == folder || below) << file << " includes " << (*it)[0] << ": " << used << " is not below "
-                                                 << folder;
+            EXPECT_TRUE(used == folder || below)
+                << file << " includes " << (*it)[0] << ": " << used << " is not below " << folder;
         }
     }
 }

@@ -98,8 +98,9 @@ TEST_F(CliTest, WithoutOutputPrintsTheLogAndBothCountsOfAllInputsAppended)
     const QList<QByteArray> lines = run.out.split('\n');
     EXPECT_EQ(lines.value(0), "kiss frames: 288");
     EXPECT_TRUE(lines.value(1).endsWith('|'));
-    EXPECT_TRUE(run.out.contains("\nfile: " + Sample("pass.csv").toUtf8() + "\nrecords from SatNOGS: 72\n"
-                                 "after removing duplicates: 72\n\n"));
+    EXPECT_TRUE(run.out.contains("\nfile: " + Sample("pass.csv").toUtf8()
+                                 + "\nrecords from SatNOGS: 72\n"
+                                   "after removing duplicates: 72\n\n"));
     EXPECT_TRUE(run.out.endsWith("beacon records: 72\nOBC records: 72\n"));
 }
 
@@ -150,16 +151,24 @@ TEST_F(CliTest, ExitStatusAndMessagesForBadUseAndFailures)
         {"record beyond the tables", {"--tlm", "-", "--record", "37", Sample("pass.kss")}, 2, "1 to 36"},
         {"unknown locale", {"--locale", "xx_nowhere", Sample("pass.kss")}, 2, "unknown locale"},
         {"mag to standard output", {"--mag", "-", Sample("pass.kss")}, 2, "--mag"},
-        {"output over an input", {"--csv", Sample("pass.csv"), Sample("pass.csv")}, 2,
+        {"output over an input",
+         {"--csv", Sample("pass.csv"), Sample("pass.csv")},
+         2,
          Sample("pass.csv") + " is an input file"},
-        {"missing input", {folder.filePath("gone.kss")}, 1,
+        {"missing input",
+         {folder.filePath("gone.kss")},
+         1,
          "cannot read " + folder.filePath("gone.kss") + ": No such file or directory"},
-        {"folder as input", {Sample("pass.kss"), folder.filePath("taken.csv")}, 1,
+        {"folder as input",
+         {Sample("pass.kss"), folder.filePath("taken.csv")},
+         1,
          "cannot read " + folder.filePath("taken.csv") + ": it is a folder"},
         // Stands in for a file without read permission, which root would read all the same.
         {"input behind a file", {plain + "/pass.kss"}, 1, "cannot read " + plain + "/pass.kss: Not a directory"},
         {"input too large", {huge}, 1, huge + " is larger than 256 MiB and was not read"},
-        {"output that cannot be written", {"--csv", folder.filePath("taken.csv"), Sample("pass.kss")}, 1,
+        {"output that cannot be written",
+         {"--csv", folder.filePath("taken.csv"), Sample("pass.kss")},
+         1,
          folder.filePath("taken.csv") + " could not be written: "},
     };
     for (const auto& c : cases) {
@@ -231,7 +240,8 @@ TEST_F(CliTest, WriteErrorsEndInStatusOneWithTheReason)
     process.start(QStringLiteral(SKARVEL_CLI_PATH), {"--csv", "-", Sample("pass.kss")});
     process.waitForFinished(60000);
     EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_TRUE(process.readAllStandardError().contains("standard output could not be written: No space left on device"));
+    EXPECT_TRUE(
+        process.readAllStandardError().contains("standard output could not be written: No space left on device"));
 }
 
 TEST_F(CliTest, OneOutputNamedTwiceIsAUsageError)

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace skarvel::test {
 
 struct CliRun {
@@ -39,4 +38,3 @@ inline QString Golden(const char* name)
 }
 
 }  // namespace skarvel::test
-

@@ -19,7 +19,8 @@ namespace {
 TEST(ConverterArguments, TheScreenshotCommandLineIsAccepted)
 {
     QString error;
-    const auto options = ParseConverterArguments({"-out", "png", "-colors", "256", "-quiet", "-D", "/a b/c.bmp"}, error);
+    const auto options =
+        ParseConverterArguments({"-out", "png", "-colors", "256", "-quiet", "-D", "/a b/c.bmp"}, error);
     ASSERT_TRUE(options) << error.toStdString();
     EXPECT_TRUE(options->quiet);
     EXPECT_TRUE(options->deleteSource);

@@ -7,7 +7,10 @@ namespace {
 
 TEST(Base64Decode, AcceptedTexts)
 {
-    struct Case { QByteArray text; QByteArray bytes; };
+    struct Case {
+        QByteArray text;
+        QByteArray bytes;
+    };
     const Case cases[] = {
         {"QUJD", "ABC"},
         {"QUI=", "AB"},
@@ -29,7 +32,11 @@ TEST(Base64Decode, FailuresAreTellableApartAndCarryTheirMessage)
 {
     const QString lengthMessage = "Length of Base64 encoded input string is not a multiple of 4.";
     const QString illegalMessage = "Illegal character in Base64 encoded data.";
-    struct Case { QByteArray text; Base64Failure failure; QString message; };
+    struct Case {
+        QByteArray text;
+        Base64Failure failure;
+        QString message;
+    };
     const Case cases[] = {
         {"QUJDRA", Base64Failure::BadLength, lengthMessage},
         {"QUJ", Base64Failure::BadLength, lengthMessage},
@@ -39,7 +46,9 @@ TEST(Base64Decode, FailuresAreTellableApartAndCarryTheirMessage)
         {"QU-D", Base64Failure::IllegalCharacter, illegalMessage},
         {"QU_D", Base64Failure::IllegalCharacter, illegalMessage},
         {"QU\xC3\x84", Base64Failure::IllegalCharacter, illegalMessage},
-        {"QU\x7F" "D", Base64Failure::IllegalCharacter, illegalMessage},
+        {"QU\x7F"
+         "D",
+         Base64Failure::IllegalCharacter, illegalMessage},
         // A lone character before the pads meets the first "=" as its partner.
         {"QUJDR===", Base64Failure::IllegalCharacter, illegalMessage},
         {"QUJDQ\xC3==", Base64Failure::IllegalCharacter, illegalMessage},

@@ -16,7 +16,7 @@ using test::NumberedFields;
 using test::RecordingSink;
 
 // The comma-list field behind each beacon channel 0..28.
-constexpr int FieldOfChannel[29] = {2, 3, 5, 7, 9, 11, 12, 14, 15, 16, 17, 18, 19, 21, 22,
+constexpr int FieldOfChannel[29] = {2,  3,  5,  7,  9,  11, 12, 14, 15, 16, 17, 18, 19, 21, 22,
                                     24, 25, 27, 28, 30, 31, 33, 34, 36, 37, 39, 40, 42, 43};
 
 struct Decoded {
@@ -59,12 +59,14 @@ TEST(DecodeBeaconFrame, StopsAtTheFirstChannelItCannotFill)
     railCpu[11] = "4095";
     QByteArrayList railPa = NumberedFields(44);
     railPa[12] = "4095";
-    struct Case { const char* what; QByteArrayList fields; int filled; };
+    struct Case {
+        const char* what;
+        QByteArrayList fields;
+        int filled;
+    };
     const Case cases[] = {
-        {"twenty fields", NumberedFields(20), 13},
-        {"forty-three fields", NumberedFields(43), 28},
-        {"cpu thermistor at 0", coldCpu, 5},
-        {"cpu thermistor at 4095", railCpu, 5},
+        {"twenty fields", NumberedFields(20), 13}, {"forty-three fields", NumberedFields(43), 28},
+        {"cpu thermistor at 0", coldCpu, 5},       {"cpu thermistor at 4095", railCpu, 5},
         {"pa thermistor at 4095", railPa, 6},
     };
     for (const Case& c : cases) {
@@ -115,7 +117,10 @@ TEST(DecodeBeaconFrame, FullTableStoresNothing)
 
 TEST(LeadingNumber, ReadsTheLongestLeadingNumber)
 {
-    struct Case { QByteArray text; double value; };
+    struct Case {
+        QByteArray text;
+        double value;
+    };
     const Case cases[] = {
         {" 12 345", 12345},
         {"1.5E2", 150},
@@ -166,7 +171,11 @@ TEST(ThermistorCelsius, DividerReadings)
     EXPECT_EQ(ThermistorCelsius(2047.5), 25.0);
     // Exports print 15 digits: with L / 3890 in place of the constant this would end in ...315.
     EXPECT_EQ(ThermistorCelsius(266), 99.09446916393136);
-    struct Case { double reading; double celsius; double tolerance; };
+    struct Case {
+        double reading;
+        double celsius;
+        double tolerance;
+    };
     const Case cases[] = {{2048, 24.989, 0.0005}, {1000, 52.9, 0.05}, {3000, 3.45, 0.005}};
     for (const Case& c : cases)
         EXPECT_NEAR(ThermistorCelsius(c.reading), c.celsius, c.tolerance) << c.reading;

@@ -10,8 +10,7 @@ namespace {
 // Stands at one local instant with a fixed offset from UTC.
 class FixedClock : public Clock {
 public:
-    FixedClock(const QString& local, int offsetMinutes)
-        : now_(QDateTime::fromString(local, Qt::ISODateWithMs))
+    FixedClock(const QString& local, int offsetMinutes) : now_(QDateTime::fromString(local, Qt::ISODateWithMs))
     {
         now_.setOffsetFromUtc(offsetMinutes * 60);
     }
@@ -23,7 +22,11 @@ private:
 
 TEST(UtcClock, StampTextIsTheUtcTimeOfTheLocalReading)
 {
-    struct Case { const char* local; int offset; const char* stamp; };
+    struct Case {
+        const char* local;
+        int offset;
+        const char* stamp;
+    };
     const Case cases[] = {
         {"2022-08-30T16:10:20.125", 120, "2022-08-30 14:10:20.125"},
         {"2022-01-15T11:00:00.000", 60, "2022-01-15 10:00:00.000"},
@@ -42,7 +45,10 @@ TEST(UtcClock, StampTextIsTheUtcTimeOfTheLocalReading)
 
 TEST(DateFromUnixSeconds, WholeSecondsInTheSigned32BitRange)
 {
-    struct Case { double seconds; const char* utc; };
+    struct Case {
+        double seconds;
+        const char* utc;
+    };
     const Case cases[] = {
         {0, "1970-01-01T00:00:00Z"},
         {1661868620.7, "2022-08-30T14:10:20Z"},
@@ -69,10 +75,13 @@ TEST(DateFromUnixSeconds, WholeSecondsInTheSigned32BitRange)
 
 TEST(MillisecondsText, TruncatedThousandths)
 {
-    struct Case { double seconds; const char* text; };
+    struct Case {
+        double seconds;
+        const char* text;
+    };
     const Case cases[] = {
-        {1661868620.5, "500"}, {1661868620, "000"}, {1661868620.123, "122"},
-        {0.001, "001"}, {0.0999, "099"}, {0.9999, "999"}, {12.05, "050"},
+        {1661868620.5, "500"}, {1661868620, "000"}, {1661868620.123, "122"}, {0.001, "001"},
+        {0.0999, "099"},       {0.9999, "999"},     {12.05, "050"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MillisecondsText(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
@@ -84,7 +93,11 @@ TEST(GeneralDateText, LocaleDateWithFourDigitYearAndTimeWithoutZone)
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     const auto at = [](const char* iso) { return std::optional(QDateTime::fromString(iso, Qt::ISODate)); };
-    struct Case { std::optional<QDateTime> dateTime; QLocale locale; const char* text; };
+    struct Case {
+        std::optional<QDateTime> dateTime;
+        QLocale locale;
+        const char* text;
+    };
     const Case cases[] = {
         {at("2022-08-30T14:10:20Z"), german, "30.08.2022 14:10:20"},
         {at("2022-08-30T00:00:00Z"), german, "30.08.2022"},

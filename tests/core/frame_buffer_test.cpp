@@ -23,7 +23,13 @@ TEST(FrameKind, LengthBoundariesCaseAndPosition)
 {
     const QByteArray beacon(BeaconHeader.data(), BeaconHeader.size());
     const QByteArray obc(ObcHeader.data(), ObcHeader.size());
-    struct Case { const char* what; int textLength; QByteArray hex; bool isBeacon; bool isObc; };
+    struct Case {
+        const char* what;
+        int textLength;
+        QByteArray hex;
+        bool isBeacon;
+        bool isObc;
+    };
     const Case cases[] = {
         {"beacon at 201", 201, beacon + "3E31", true, false},
         {"beacon at 200", 200, beacon + "3E31", false, false},
@@ -45,7 +51,10 @@ TEST(FrameKind, LengthBoundariesCaseAndPosition)
 
 TEST(AddressLine, SatelliteFramesAndOddBytes)
 {
-    struct Case { QByteArray header; const char* line; };
+    struct Case {
+        QByteArray header;
+        const char* line;
+    };
     const Case cases[] = {
         {QByteArray::fromHex(BeaconHeader.data()), "QX7KVN->CQ"},
         {QByteArray::fromHex(ObcHeader.data()), "QX7KVN-15->CQ"},
@@ -60,7 +69,13 @@ TEST(AddressLine, SatelliteFramesAndOddBytes)
 TEST(FieldReaders, ExtremesOfEachType)
 {
     using Reader = std::function<double(const FrameBuffer&, int)>;
-    struct Case { const char* what; Reader read; int index; QByteArray bytes; double expected; };
+    struct Case {
+        const char* what;
+        Reader read;
+        int index;
+        QByteArray bytes;
+        double expected;
+    };
     const Case cases[] = {
         {"byte", ReadByte, 1, QByteArray::fromHex("FF"), 255},
         {"int16 max", ReadInt16, 1, QByteArray::fromHex("FF7F"), 32767},

@@ -9,7 +9,10 @@ namespace {
 
 TEST(HexByteText, TwoUpperCaseDigits)
 {
-    struct Case { std::uint8_t byte; const char* text; };
+    struct Case {
+        std::uint8_t byte;
+        const char* text;
+    };
     const Case cases[] = {{0, "00"}, {10, "0A"}, {0x7F, "7F"}, {255, "FF"}};
     for (const Case& c : cases) {
         const auto digits = HexByteText(c.byte);
@@ -22,10 +25,22 @@ TEST(HexByteText, TwoUpperCaseDigits)
 
 TEST(HexTextValue, PrefixesAndStops)
 {
-    struct Case { const char* text; std::uint32_t value; };
+    struct Case {
+        const char* text;
+        std::uint32_t value;
+    };
     const Case cases[] = {
-        {"0a", 10}, {"FF", 255}, {"0X1F", 31}, {"0x1f", 31}, {"&H1F", 31}, {"&h1f", 31},
-        {"zz", 0}, {"", 0}, {"1G", 1}, {"&H", 0}, {"FFFFFFFF", 0xFFFFFFFF},
+        {"0a", 10},
+        {"FF", 255},
+        {"0X1F", 31},
+        {"0x1f", 31},
+        {"&H1F", 31},
+        {"&h1f", 31},
+        {"zz", 0},
+        {"", 0},
+        {"1G", 1},
+        {"&H", 0},
+        {"FFFFFFFF", 0xFFFFFFFF},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HexTextValue(c.text), c.value) << c.text;

@@ -7,7 +7,10 @@ namespace {
 
 TEST(UnescapeKiss, PairsAreUndoneInTheirOrder)
 {
-    struct Case { QByteArray escaped; QByteArray plain; };
+    struct Case {
+        QByteArray escaped;
+        QByteArray plain;
+    };
     const Case cases[] = {
         {QByteArray::fromHex("01DBDC02"), QByteArray::fromHex("01C002")},
         {QByteArray::fromHex("DBDD"), QByteArray::fromHex("DB")},

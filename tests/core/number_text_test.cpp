@@ -23,7 +23,10 @@ std::string WrittenText(double value, char separator = '.')
 
 TEST(GeneralNumberText, FifteenDigitsAndExponentForm)
 {
-    struct Case { double value; const char* english; };
+    struct Case {
+        double value;
+        const char* english;
+    };
     const Case cases[] = {
         {0, "0"},
         {-0.0, "0"},
@@ -67,7 +70,10 @@ TEST(GeneralNumberText, FifteenDigitsAndExponentForm)
 // where it is not: both sides of that line.
 TEST(GeneralNumberText, TiesAndDecadeCarriesRoundLikeTheExactValue)
 {
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
         // Exact ties of the scaled product round half to even.
         {999999999999998.5, "999999999999998"},
@@ -123,7 +129,10 @@ TEST(GeneralNumberText, AgreesWithAnExactFormatterNearRoundingBoundaries)
 
 TEST(TwoDecimalsText, RoundsToHundredthsAndKeepsTheSeparator)
 {
-    struct Case { double value; const char* english; };
+    struct Case {
+        double value;
+        const char* english;
+    };
     const Case cases[] = {
         {21.456, "21.46"},
         {21.5, "21.5"},

@@ -31,10 +31,12 @@ TEST(DecodeObcFrame, ZeroPayloadGivesOffsetsAndCalibrationConstants)
     EXPECT_EQ(record.RxTimestamp, test::DefaultTimestamp);
     EXPECT_EQ(decoded.sink.addressLines, QStringList{"QX7KVN-15->CQ"});
 
-    struct Magnet { int channel; double value; };
+    struct Magnet {
+        int channel;
+        double value;
+    };
     const Magnet magnets[] = {
-        {36, 149772.019}, {37, 79332.446}, {38, -106479.7},
-        {39, 19415.882}, {40, 149766.894}, {41, -102901.691},
+        {36, 149772.019}, {37, 79332.446}, {38, -106479.7}, {39, 19415.882}, {40, 149766.894}, {41, -102901.691},
     };
     for (const Magnet& m : magnets)
         EXPECT_NEAR(record.Values[m.channel], m.value, 0.0005) << m.channel;
@@ -50,7 +52,12 @@ TEST(DecodeObcFrame, ZeroPayloadGivesOffsetsAndCalibrationConstants)
 
 TEST(DecodeObcFrame, FieldTypesAndConversions)
 {
-    struct Case { int position; QByteArray bytes; int channel; double expected; };
+    struct Case {
+        int position;
+        QByteArray bytes;
+        int channel;
+        double expected;
+    };
     const Case cases[] = {
         {1, QByteArray::fromHex("FFFFFFFF"), 29, 4294967295.0},
         {5, QByteArray::fromHex("FFFF"), 30, -0.01},
@@ -104,7 +111,8 @@ TEST(DecodeObcFrame, PayloadReplacesTheFrameStart)
 {
     const capturegen::ObcPayload payload = ObcPayloadWith(1, QByteArray::fromHex("0102030405"));
     Decoded decoded(ObcFrame(payload));
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(decoded.frame.FrameBytes.data()) + 1, 92), test::PayloadBytes(payload));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(decoded.frame.FrameBytes.data()) + 1, 92),
+              test::PayloadBytes(payload));
 }
 
 TEST(DecodeObcFrame, UndecodableTextWritesNoChannel)

@@ -1,5 +1,5 @@
-#include "core/channel_catalogue.h"
 #include "core/record_tables.h"
+#include "core/channel_catalogue.h"
 #include "support/recording_sink.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +9,14 @@ namespace {
 
 TEST(ChannelCatalogue, CaptionsAndUnitsAtTheGroupEdges)
 {
-    struct Case { int channel; const char16_t* caption; const char16_t* unit; };
+    struct Case {
+        int channel;
+        const char16_t* caption;
+        const char16_t* unit;
+    };
     const Case cases[] = {
-        {0, u"Uptime total", u"s"},        {2, u"Reset Counter", u""},
-        {5, u"CPU Core Temp", u"C"},       {28, u"MCU TX Pkts", u""},
-        {29, u"Timestamp", u""},           {35, u"SolarTemp Z-", u"C"},
+        {0, u"Uptime total", u"s"},         {2, u"Reset Counter", u""},      {5, u"CPU Core Temp", u"C"},
+        {28, u"MCU TX Pkts", u""},          {29, u"Timestamp", u""},         {35, u"SolarTemp Z-", u"C"},
         {46, u"Accel MPU X", u"m/s\u00B2"}, {67, u"OBC FAT TS free", u"kB"},
     };
     for (const Case& c : cases) {

@@ -45,12 +45,10 @@ RecordTables Tables()
 
 TEST(BeaconCsv, WritesHeaderAndOneLinePerBeaconRecordInTheLocalesNumbers)
 {
-    const std::string english = Header
-        + "2022-08-30 12:00:00;1023;0;0;0;0;24.75;12.5;" + Zeros(21) + "1E-05;" + Zeros(39) + "\r\n"
-        + "30.08.2022 12:00:10.500 UTC;0;-3;0;1E+15;0.3;" + Zeros(63) + "\r\n";
-    const std::string german = Header
-        + "2022-08-30 12:00:00;1023;0;0;0;0;24,75;12,5;" + Zeros(21) + "1E-05;" + Zeros(39) + "\r\n"
-        + "30.08.2022 12:00:10.500 UTC;0;-3;0;1E+15;0,3;" + Zeros(63) + "\r\n";
+    const std::string english = Header + "2022-08-30 12:00:00;1023;0;0;0;0;24.75;12.5;" + Zeros(21) + "1E-05;"
+        + Zeros(39) + "\r\n" + "30.08.2022 12:00:10.500 UTC;0;-3;0;1E+15;0.3;" + Zeros(63) + "\r\n";
+    const std::string german = Header + "2022-08-30 12:00:00;1023;0;0;0;0;24,75;12,5;" + Zeros(21) + "1E-05;"
+        + Zeros(39) + "\r\n" + "30.08.2022 12:00:10.500 UTC;0;-3;0;1E+15;0,3;" + Zeros(63) + "\r\n";
     EXPECT_EQ(BeaconCsvText(Tables(), English), english);
     EXPECT_EQ(BeaconCsvText(Tables(), German), german);
     EXPECT_EQ(BeaconCsvText(RecordTables(), English), Header);
@@ -64,7 +62,9 @@ TEST(BeaconCsv, StampsFromOutsideCannotChangeTheShapeOfTheFile)
     } cases[] = {
         {"2022-08-30 12:00:00;1;2", "2022-08-30 12:00:00 1 2"},
         {"12:00\r\n12:01\n12:02\r", "12:00  12:01 12:02 "},
-        {"a\tb\x01" "c\x7F", "a b c "},
+        {"a\tb\x01"
+         "c\x7F",
+         "a b c "},
         {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
         {"+1+1", "'+1+1"},
         {"-1", "'-1"},

@@ -29,11 +29,13 @@ TEST(JsonLines, NumbersReadBackExactlyAndNonFiniteValuesAreNull)
     EXPECT_TRUE(beacon.starts_with(
         R"({"table":"beacon","record":1,"rx_timestamp":"2022-08-30 12:00:00","values":{"Uptime total":8412950,)"));
     EXPECT_TRUE(obcLine.starts_with(
-        R"({"table":"obc","record":1,"rx_timestamp":"say \"hi\" \\ \u0009)" "\xC2\xB0"
+        R"({"table":"obc","record":1,"rx_timestamp":"say \"hi\" \\ \u0009)"
+        "\xC2\xB0"
         R"(","values":{"Timestamp":0.30000000000000004,"OBC Temp":null,"Solar Temp X+":null,"Solar Temp Y+":1e-300,)"))
         << obcLine;
     EXPECT_NE(obcLine.find(R"("Solar Temp X-":-0,)"), std::string::npos);
-    EXPECT_TRUE(obcLine.ends_with(R"("OBC FAT TS free":0}})" "\n"));
+    EXPECT_TRUE(obcLine.ends_with(R"("OBC FAT TS free":0}})"
+                                  "\n"));
 
     // The accelerometer value reads back to the very same double.
     const std::string key = R"("Accel MPU X":)";

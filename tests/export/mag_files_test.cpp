@@ -45,21 +45,24 @@ TEST(MagFiles, WriteBothSensorsWithOneRunningDirection)
 {
     const std::string header = "timestamp;mag_x;mag_y;mag_z;f;dir\r\n";
     const MagFilesText english = MagFilesTexts(Tables(), English);
-    EXPECT_EQ(english.Mmc, header + "2022-08-30 12:00:00;1;1;0;1.4142135623731;45.0000000058758\r\n"
-                               "2022-08-30 12:00:10;3;4;12;13;53.1301023589702\r\n"
-                               "2022-08-30 12:00:20;-20000;10000;0;22360.6797749979;153.434948814639\r\n"
-                               "2022-08-30 12:00:30;0;0;0.5;0.5;153.434948814639\r\n");
+    EXPECT_EQ(english.Mmc,
+              header
+                  + "2022-08-30 12:00:00;1;1;0;1.4142135623731;45.0000000058758\r\n"
+                    "2022-08-30 12:00:10;3;4;12;13;53.1301023589702\r\n"
+                    "2022-08-30 12:00:20;-20000;10000;0;22360.6797749979;153.434948814639\r\n"
+                    "2022-08-30 12:00:30;0;0;0.5;0.5;153.434948814639\r\n");
     // The MPU file starts with the direction the MMC file ended with.
-    EXPECT_EQ(english.Mpu, header + "2022-08-30 12:00:00;0;0;0;0;153.434948814639\r\n"
-                               "2022-08-30 12:00:10;0.5;-5;0;5.02493781056044;275.710593136754\r\n"
-                               "2022-08-30 12:00:20;0;0;2.25;2.25;275.710593136754\r\n"
-                               "2022-08-30 12:00:30;-7;0;0;7;180\r\n");
+    EXPECT_EQ(english.Mpu,
+              header
+                  + "2022-08-30 12:00:00;0;0;0;0;153.434948814639\r\n"
+                    "2022-08-30 12:00:10;0.5;-5;0;5.02493781056044;275.710593136754\r\n"
+                    "2022-08-30 12:00:20;0;0;2.25;2.25;275.710593136754\r\n"
+                    "2022-08-30 12:00:30;-7;0;0;7;180\r\n");
 
     const MagFilesText german = MagFilesTexts(Tables(), German);
     EXPECT_EQ(german.Mmc.substr(header.size()).substr(0, 60),
               "2022-08-30 12:00:00;1;1;0;1,4142135623731;45,0000000058758\r\n");
-    EXPECT_NE(german.Mpu.find("2022-08-30 12:00:10;0,5;-5;0;5,02493781056044;275,710593136754\r\n"),
-              std::string::npos);
+    EXPECT_NE(german.Mpu.find("2022-08-30 12:00:10;0,5;-5;0;5,02493781056044;275,710593136754\r\n"), std::string::npos);
 
     const MagFilesText empty = MagFilesTexts(RecordTables(), English);
     EXPECT_EQ(empty.Mmc, header);
@@ -71,8 +74,7 @@ TEST(MagFiles, StampsFromOutsideCannotChangeTheShapeOfTheFiles)
     RecordTables tables;
     AddRecord(tables, TableKind::Obc, "=HYPERLINK(\"x\";1)\r\nevil;1;2;3;4;5", {{36, 1}});
     const MagFilesText texts = MagFilesTexts(tables, English);
-    EXPECT_EQ(texts.Mmc.substr(texts.Mmc.find("\r\n") + 2),
-              "'=HYPERLINK(\"x\" 1)  evil 1 2 3 4 5;1;0;0;1;0\r\n");
+    EXPECT_EQ(texts.Mmc.substr(texts.Mmc.find("\r\n") + 2), "'=HYPERLINK(\"x\" 1)  evil 1 2 3 4 5;1;0;0;1;0\r\n");
 }
 
 class WriteMagFilesTest : public ::testing::Test {

@@ -16,8 +16,8 @@ TEST(Windows1252, EncodesLatin1TheHighSpecialsAndQuestionMarksTheRest)
         {u"\u00E9\u00FF\u00A0", "\xE9\xFF\xA0"},
         {u"\u20AC\u201A\u2122\u0178", "\x80\x82\x99\x9F"},
         {u"\u0100\u0081\u4E2D", "???"},
-        {u"\U0001F600x", "?x"},  // one character, two UTF-16 units
-        {u"\xD800x", "?x"},  // a lone surrogate
+        {u"\U0001F600x", "?x"},      // one character, two UTF-16 units
+        {u"\xD800x", "?x"},          // a lone surrogate
         {u"ab\U0001F600c", "ab?c"},  // fewer bytes than units after an ASCII start
         // Numbers and dates of locales with digits of their own keep their digits.
         {u"\u0662\u0666\u066B\u0660\u0666\u0662\u0667", "26.0627"},  // Arabic

@@ -32,7 +32,8 @@ QStringList InputFiles(const QString& folder)
 QString InputFolder(const char* kind, const Harness& harness)
 {
     return QStringLiteral(SKARVEL_FUZZ_INPUTS "/%1/%2")
-        .arg(QLatin1StringView(kind), QLatin1StringView(harness.name.data(), static_cast<qsizetype>(harness.name.size())));
+        .arg(QLatin1StringView(kind),
+             QLatin1StringView(harness.name.data(), static_cast<qsizetype>(harness.name.size())));
 }
 
 class ReplayTest : public ::testing::TestWithParam<Harness> {};

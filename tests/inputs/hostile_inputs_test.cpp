@@ -2,8 +2,8 @@
 #include "inputs/kiss_file_reader.h"
 #include "inputs/satnogs_reader.h"
 
-#include "support/capture_fixture.h"
 #include "hostile_inputs.h"
+#include "support/capture_fixture.h"
 
 namespace skarvel::test {
 namespace {
@@ -34,7 +34,8 @@ TEST_F(HostileInputsTest, EachIsReadToItsEndAndTheWindowGetsItsTurns)
         sink = RecordingSink();
         const capturegen::HostileInput* input = capturegen::FindHostileInput(QString::fromLatin1(c.kind));
         ASSERT_NE(input, nullptr);
-        const QString path = WriteFile(input->make(Size), QString::fromLatin1(c.kind) + QLatin1StringView(input->suffix));
+        const QString path =
+            WriteFile(input->make(Size), QString::fromLatin1(c.kind) + QLatin1StringView(input->suffix));
         if (QString::fromLatin1(input->suffix) == ".kss")
             ReadKissFile(path, state, sink);
         else

@@ -1,8 +1,8 @@
 #include "inputs/input_file.h"
 
-#include "support/capture_fixture.h"
 #include "inputs/kiss_file_reader.h"
 #include "inputs/satnogs_reader.h"
+#include "support/capture_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,8 +88,9 @@ TEST_F(CaptureReadersTest, FileNotReadCountsAsEmptyWithOneLogLineWhy)
 
         sink = RecordingSink();
         ReadSatnogsCsv(f.path, state, sink);
-        EXPECT_EQ(sink.log, QStringList({"file: " + f.path, f.problem, "records from SatNOGS: -1",
-                                         "after removing duplicates: -1", ""}));
+        EXPECT_EQ(sink.log,
+                  QStringList(
+                      {"file: " + f.path, f.problem, "records from SatNOGS: -1", "after removing duplicates: -1", ""}));
         EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
     }
     EXPECT_EQ(QFileInfo(huge).size(), InputFileLimit + 1);

@@ -1,8 +1,8 @@
 #include "inputs/kiss_file_reader.h"
 
 #include "capture_encoding.h"
-#include "support/capture_fixture.h"
 #include "core/frame_buffer.h"
+#include "support/capture_fixture.h"
 #include "support/test_frames.h"
 
 #include <QElapsedTimer>
@@ -48,7 +48,8 @@ TEST_F(KissFileReaderTest, CountsFendBytesAndDecodesOnlyPiecesBetweenTwoFends)
         {"one frame", FendByte + b + FendByte, "kiss frames: 2", 1},
         {"two frames sharing a FEND", FendByte + b + FendByte + b + FendByte, "kiss frames: 3", 2},
         {"empty piece between two frames", FendByte + b + FendByte + FendByte + b + FendByte, "kiss frames: 4", 2},
-        {"bytes before the first FEND and an unclosed last frame", b + FendByte + b + FendByte + b, "kiss frames: 2", 1},
+        {"bytes before the first FEND and an unclosed last frame", b + FendByte + b + FendByte + b, "kiss frames: 2",
+         1},
     };
     for (const PieceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +107,8 @@ TEST_F(KissFileReaderTest, TimeStampFramesStampTheRecordsThatFollow)
         SCOPED_TRACE(c.name);
         state = ProgramState();
         state.frame.FrameTimestamp = "earlier";
-        Read(KissDataFrame(PassBeaconFrame(0)) + c.stampFrame + KissDataFrame(PassBeaconFrame(1)) + KissDataFrame(PassObcFrame(0)));
+        Read(KissDataFrame(PassBeaconFrame(0)) + c.stampFrame + KissDataFrame(PassBeaconFrame(1))
+             + KissDataFrame(PassObcFrame(0)));
         EXPECT_EQ(Timestamps(TableKind::Beacon), QStringList({"earlier", c.expected}));
         EXPECT_EQ(Timestamps(TableKind::Obc), QStringList({c.expected}));
     }
@@ -209,8 +211,9 @@ TEST_F(KissFileReaderTest, YieldsByTimeNotPerFrame)
 TEST_F(KissFileReaderTest, MissingFileReadsAsEmpty)
 {
     ReadKissFile(folder.filePath("missing.kss"), state, sink);
-    EXPECT_EQ(sink.log, QStringList({"cannot read " + folder.filePath("missing.kss") + ": No such file or directory",
-                                     "kiss frames: -1"}));
+    EXPECT_EQ(sink.log,
+              QStringList({"cannot read " + folder.filePath("missing.kss") + ": No such file or directory",
+                           "kiss frames: -1"}));
     EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
 }
 

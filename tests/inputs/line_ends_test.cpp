@@ -1,7 +1,7 @@
 #include "inputs/line_ends.h"
 
-#include "support/recording_sink.h"
 #include "support/file_size_limit.h"
+#include "support/recording_sink.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,8 @@ TEST(NormaliseLineEnds, RewritesOnlyTextFilesWithLfLineEnds)
         {"LF line ends", "a|01\nb|02\n", LineEndsOutcome::Rewritten, "a|01\r\nb|02\r\n"},
         {"CR LF somewhere", "a|01\r\nb|02\n", LineEndsOutcome::Unchanged, "a|01\r\nb|02\n"},
         {"no line end", "a|01", LineEndsOutcome::Unchanged, "a|01"},
-        {"KISS capture", QByteArray("\xC0\x00\x0A\xC0", 4), LineEndsOutcome::NotText, QByteArray("\xC0\x00\x0A\xC0", 4)},
+        {"KISS capture", QByteArray("\xC0\x00\x0A\xC0", 4), LineEndsOutcome::NotText,
+         QByteArray("\xC0\x00\x0A\xC0", 4)},
         {"NUL byte", QByteArray("a\nb\0\n", 5), LineEndsOutcome::NotText, QByteArray("a\nb\0\n", 5)},
         {"FEND without NUL", "a\n\xC0\n", LineEndsOutcome::NotText, "a\n\xC0\n"},
         {"other control byte", "a\n\x01\n", LineEndsOutcome::NotText, "a\n\x01\n"},
@@ -65,7 +66,8 @@ TEST(NormaliseLineEnds, FailsWithoutTouchingAnythingAndSaysWhy)
     // Text with LF line ends that even root cannot rewrite: /proc takes no new file.
     const LineEndsResult unwritable = NormaliseLineEnds("/proc/self/status", sink);
     EXPECT_EQ(unwritable.outcome, LineEndsOutcome::Failed);
-    EXPECT_TRUE(unwritable.problem.startsWith("/proc/self/status could not be rewritten: ")) << unwritable.problem.toStdString();
+    EXPECT_TRUE(unwritable.problem.startsWith("/proc/self/status could not be rewritten: "))
+        << unwritable.problem.toStdString();
 }
 
 TEST(NormaliseLineEnds, FileThatCannotBeRewrittenWholeStaysAsItWas)

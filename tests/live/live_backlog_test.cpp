@@ -1,5 +1,5 @@
-#include "live/live_link.h"
 #include "core/program_state.h"
+#include "live/live_link.h"
 
 #include "live_test_support.h"
 

@@ -54,8 +54,9 @@ TEST(LiveCapture, ExtendsTheDaysFileAndStartsANewOneAfterMidnight)
     clock.Set(Utc(2022, 8, 31, 0, 0, 0, 7));
     const QString status = capture.Append(block3, frame, clock, sink);
 
-    EXPECT_EQ(FileBytes(day1), "earlier" + KissTextStampFrame(Utc(2022, 8, 30, 23, 59, 58, 250)) + block1
-                                   + KissTextStampFrame(Utc(2022, 8, 30, 23, 59, 59, 999)) + block2);
+    EXPECT_EQ(FileBytes(day1),
+              "earlier" + KissTextStampFrame(Utc(2022, 8, 30, 23, 59, 58, 250)) + block1
+                  + KissTextStampFrame(Utc(2022, 8, 30, 23, 59, 59, 999)) + block2);
     EXPECT_EQ(FileBytes(day2), KissTextStampFrame(Utc(2022, 8, 31, 0, 0, 0, 7)) + block3);
     EXPECT_TRUE(status.endsWith(QDir::toNativeSeparators(day2)));
     EXPECT_TRUE(sink.log.isEmpty());
@@ -72,7 +73,8 @@ TEST(LiveCapture, ReportsAFileThatCannotBeOpenedWithItsNameAndReason)
 
     const QString status = LiveCapture(missingFolder).Append(KissDataFrame("frame"), frame, clock, sink);
 
-    const QString file = QDir::toNativeSeparators(QDir(missingFolder).filePath(QStringLiteral("2022-08-30_quorrel.kss")));
+    const QString file =
+        QDir::toNativeSeparators(QDir(missingFolder).filePath(QStringLiteral("2022-08-30_quorrel.kss")));
     EXPECT_FALSE(status.contains(QStringLiteral("has been added"))) << status.toStdString();
     EXPECT_TRUE(status.contains(file)) << status.toStdString();
     EXPECT_TRUE(status.endsWith(QStringLiteral("No such file or directory"))) << status.toStdString();
@@ -99,10 +101,15 @@ TEST(LiveCapture, GoesOnInTheDaysNextFileAtTheBoundAndSaysSo)
     EXPECT_EQ(FileBytes(day + ".kss").size(), 2 * perFrame);
     EXPECT_EQ(FileBytes(day + "_2.kss").size(), 2 * perFrame);
     EXPECT_EQ(FileBytes(day + "_3.kss").size(), perFrame);
-    EXPECT_EQ(sink.log, QStringList({QDir::toNativeSeparators(day + ".kss") + " has reached the size the readers take; "
-                                         "reception goes on in " + QDir::toNativeSeparators(day + "_2.kss"),
-                                     QDir::toNativeSeparators(day + "_2.kss") + " has reached the size the readers "
-                                         "take; reception goes on in " + QDir::toNativeSeparators(day + "_3.kss")}));
+    EXPECT_EQ(sink.log,
+              QStringList({QDir::toNativeSeparators(day + ".kss")
+                               + " has reached the size the readers take; "
+                                 "reception goes on in "
+                               + QDir::toNativeSeparators(day + "_2.kss"),
+                           QDir::toNativeSeparators(day + "_2.kss")
+                               + " has reached the size the readers "
+                                 "take; reception goes on in "
+                               + QDir::toNativeSeparators(day + "_3.kss")}));
 }
 
 }  // namespace

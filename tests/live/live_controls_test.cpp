@@ -1,8 +1,8 @@
 #include "ui/live_link_controls.h"
 
+#include "core/program_state.h"
 #include "live/live_link.h"
 #include "session/config.h"
-#include "core/program_state.h"
 #include "ui/filled_shape.h"
 
 #include "live_test_support.h"
@@ -37,8 +37,8 @@ protected:
     std::unique_ptr<LiveLinkControls> Bind(bool tcpAutoconnect, const LiveServer& target)
     {
         link = std::make_unique<LiveLink>(target, state, sink, clock);
-        return std::make_unique<LiveLinkControls>(LiveLinkWidgets{&check5, &shape10, &label2, &timer1}, *link,
-                                                  [this] { ++logClears; }, tcpAutoconnect);
+        return std::make_unique<LiveLinkControls>(
+            LiveLinkWidgets{&check5, &shape10, &label2, &timer1}, *link, [this] { ++logClears; }, tcpAutoconnect);
     }
 
     QColor Shape10Colour() const { return shape10.FillColour(); }

@@ -1,6 +1,6 @@
+#include "core/program_state.h"
 #include "live/live_link.h"
 #include "live/live_socket_state.h"
-#include "core/program_state.h"
 
 #include "live_test_support.h"
 
@@ -23,8 +23,8 @@ using test::WaitFor;
 
 // Probes after a second of silence, a second apart, two unanswered ones and the peer is dead:
 // three seconds instead of the three minutes a station waits.
-const LiveLinkSettings QuickKeepAlive{.retryInterval = 60s, .keepAliveIdle = 1s, .keepAliveInterval = 1s,
-                                      .keepAliveProbes = 2};
+const LiveLinkSettings QuickKeepAlive{
+    .retryInterval = 60s, .keepAliveIdle = 1s, .keepAliveInterval = 1s, .keepAliveProbes = 2};
 
 bool SetLoopback(const char* upOrDown)
 {

@@ -30,7 +30,6 @@ using test::WaitFor;
 
 const QString LiveStamp = QStringLiteral("2022-08-30 12:00:00.500");
 
-
 class LiveLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -168,9 +167,10 @@ TEST_F(LiveLinkTest, FullDiskIsReportedAndReceptionGoesOn)
         const QByteArray block = KissDataFrame(EscapedObcFrame(frame));
         Send(peer, block);
         ASSERT_TRUE(WaitFor([&] { return state.tables.ObcCount == frame; }));
-        EXPECT_EQ(sink.LastStatus(), QStringLiteral("%1 bytes could not be added to %2: No space left on device")
-                                   .arg(block.size())
-                                   .arg(QDir::toNativeSeparators(CaptureFile())));
+        EXPECT_EQ(sink.LastStatus(),
+                  QStringLiteral("%1 bytes could not be added to %2: No space left on device")
+                      .arg(block.size())
+                      .arg(QDir::toNativeSeparators(CaptureFile())));
     }
     EXPECT_EQ(link.StateNumber(), StateConnected);
 }
@@ -203,11 +203,13 @@ TEST_F(LiveLinkTest, FullTableAndCaptureBoundAreToldAndReceptionGoesOn)
     }
     EXPECT_EQ(state.tables.ObcCount, RecordLimit);
     const QString nextFile = folder.filePath(QStringLiteral("2022-08-30_quorrel_2.kss"));
-    EXPECT_EQ(sink.LastStatus(), QStringLiteral("%1 bytes has been added to %2; 3 frames not stored (table full)")
-                               .arg(block.size())
-                               .arg(QDir::toNativeSeparators(nextFile)));
+    EXPECT_EQ(sink.LastStatus(),
+              QStringLiteral("%1 bytes has been added to %2; 3 frames not stored (table full)")
+                  .arg(block.size())
+                  .arg(QDir::toNativeSeparators(nextFile)));
     EXPECT_EQ(sink.log.filter("table is full").size(), 1);
-    EXPECT_TRUE(sink.log.contains("The OBC table is full (32767 records): frames are still captured but no longer shown"));
+    EXPECT_TRUE(
+        sink.log.contains("The OBC table is full (32767 records): frames are still captured but no longer shown"));
     EXPECT_EQ(sink.log.filter("reception goes on in " + QDir::toNativeSeparators(nextFile)).size(), 1);
 
     // Both files read back, every frame in them.

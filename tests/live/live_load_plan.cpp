@@ -1,7 +1,7 @@
 #include "live_load_plan.h"
 
-#include "live/kiss_stream.h"
 #include "core/kiss.h"
+#include "live/kiss_stream.h"
 
 #include "capture_encoding.h"
 #include "pass_model.h"

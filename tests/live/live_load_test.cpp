@@ -1,9 +1,9 @@
-#include "live/live_frame.h"
-#include "live/live_link.h"
 #include "core/beacon_decoder.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
 #include "inputs/kiss_file_reader.h"
+#include "live/live_frame.h"
+#include "live/live_link.h"
 #include "ui/live_link_controls.h"
 #include "ui/main_window.h"
 #include "ui/record_navigator.h"
@@ -125,12 +125,13 @@ const char* TableName(TableKind table)
 {
     const int count = expected.Count(table);
     if (actual.Count(table) != skipped + count) {
-        return ::testing::AssertionFailure() << TableName(table) << " has " << actual.Count(table) - skipped
-                                             << " new records, " << count << " sent";
+        return ::testing::AssertionFailure()
+            << TableName(table) << " has " << actual.Count(table) - skipped << " new records, " << count << " sent";
     }
     for (int i = 1; i <= count; ++i) {
         if (actual.Record(table, skipped + i).Values != expected.Record(table, i).Values)
-            return ::testing::AssertionFailure() << TableName(table) << " record " << i << " of " << count << " differs";
+            return ::testing::AssertionFailure()
+                << TableName(table) << " record " << i << " of " << count << " differs";
     }
     return ::testing::AssertionSuccess();
 }
@@ -165,10 +166,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        std::cout << "load seed " << LoadSeed << ": " << plan.beacons + plan.obcFrames << " frames ("
-                  << plan.beacons << " beacons, " << plan.obcFrames << " OBC) in " << plan.writes << " writes, "
-                  << plan.junkFrames << " junk frames, " << plan.cutOffFrames << " frames cut off by a restart, "
-                  << plan.overlongRuns << " overlong noise run\n";
+        std::cout << "load seed " << LoadSeed << ": " << plan.beacons + plan.obcFrames << " frames (" << plan.beacons
+                  << " beacons, " << plan.obcFrames << " OBC) in " << plan.writes << " writes, " << plan.junkFrames
+                  << " junk frames, " << plan.cutOffFrames << " frames cut off by a restart, " << plan.overlongRuns
+                  << " overlong noise run\n";
         ASSERT_EQ(reference.state.tables.BeaconCount, plan.beacons);
         ASSERT_EQ(reference.state.tables.ObcCount, plan.obcFrames);
     }
@@ -268,7 +269,8 @@ TEST_F(LiveLoadTest, ThroughTheWindowWithItsViewAndChartRefreshedAfterEveryRead)
     MainWindow& window = shown.window;
     ProgramState& state = window.State();
     for (const TableKind table : {TableKind::Beacon, TableKind::Obc})
-        test::AppendRecords(state, table, PrefilledRecords, test::PositionValue, QStringLiteral("2022-08-29 23:59:59.000 UTC"));
+        test::AppendRecords(state, table, PrefilledRecords, test::PositionValue,
+                            QStringLiteral("2022-08-29 23:59:59.000 UTC"));
     window.SelectChannelAndShow(ChartedChannel);
     QTest::qWait(50);
 
@@ -277,7 +279,8 @@ TEST_F(LiveLoadTest, ThroughTheWindowWithItsViewAndChartRefreshedAfterEveryRead)
     ASSERT_NE(port, 0) << server.Failure().toStdString();
     LiveLink link(LinkConfig(port), state, window, clock, {.retryInterval = RetryInterval});
     const LiveLinkWidgets widgets = window.LiveLinkControls();
-    LiveLinkControls controls(widgets, link, [&window] { window.ClearLog(); }, false);
+    LiveLinkControls controls(
+        widgets, link, [&window] { window.ClearLog(); }, false);
 
     QElapsedTimer run;
     run.start();

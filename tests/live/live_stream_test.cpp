@@ -1,6 +1,6 @@
+#include "core/frame_buffer.h"
 #include "live/kiss_stream.h"
 #include "live/live_frame.h"
-#include "core/frame_buffer.h"
 
 #include "live_test_support.h"
 
@@ -32,7 +32,9 @@ TEST(KissStreamAssembler, CutsTheStreamIntoWholeFramesWhateverTheReads)
         {"frame split over reads", {Hex("C00041"), Hex("4243"), Hex("C0")}, {Hex("C000414243C0")}},
         {"split between FESC and TFEND", {Hex("C00041DB"), Hex("DC42C0")}, {Hex("C00041DBDC42C0")}},
         // TNCs that send a FEND only after each frame: the first frame has none in front.
-        {"no FEND before the first frame", {Hex("0041DBDC"), Hex("43C00044C0")}, {Hex("C00041DBDC43C0"), Hex("C00044C0")}},
+        {"no FEND before the first frame",
+         {Hex("0041DBDC"), Hex("43C00044C0")},
+         {Hex("C00041DBDC43C0"), Hex("C00044C0")}},
         {"empty frames dropped", {Hex("C0C0C0"), Hex("C01045C0C0")}, {Hex("C01045C0")}},
         {"unfinished tail kept back", {Hex("C00041C0C00042")}, {Hex("C00041C0")}},
     };

@@ -44,43 +44,84 @@ TEST_P(ConfText, GivesTheSettings)
 const ConfCase Cases[] = {
     {"Empty", "", [](Config&) {}},
     {"ServerThenPort", "TCP_SERVER = ground.local\r\nTCP_PORT = 8001\r\n",
-     [](Config& c) { c.RemoteHost = u"ground.local"_qs; c.RemotePort = 8001; c.StatusCaption = u"[ground.local:8001]"_qs; }},
+     [](Config& c) {
+         c.RemoteHost = u"ground.local"_qs;
+         c.RemotePort = 8001;
+         c.StatusCaption = u"[ground.local:8001]"_qs;
+     }},
     {"PortThenServerGivesTheSameCaption", "TCP_PORT = 8001\r\nTCP_SERVER = ground.local\r\n",
-     [](Config& c) { c.RemoteHost = u"ground.local"_qs; c.RemotePort = 8001; c.StatusCaption = u"[ground.local:8001]"_qs; }},
+     [](Config& c) {
+         c.RemoteHost = u"ground.local"_qs;
+         c.RemotePort = 8001;
+         c.StatusCaption = u"[ground.local:8001]"_qs;
+     }},
     {"ServerAloneLeavesPortEmpty", "TCP_SERVER = 10.0.0.7\r\n",
-     [](Config& c) { c.RemoteHost = u"10.0.0.7"_qs; c.StatusCaption = u"[10.0.0.7:]"_qs; }},
+     [](Config& c) {
+         c.RemoteHost = u"10.0.0.7"_qs;
+         c.StatusCaption = u"[10.0.0.7:]"_qs;
+     }},
     {"KeysInAnyCaseValuesKeepTheirs", "tcp_server = Ground.Local\nImage_Path = /home/ham/Shots/\n",
-     [](Config& c) { c.RemoteHost = u"Ground.Local"_qs; c.StatusCaption = u"[Ground.Local:]"_qs; c.ImagePath = u"/home/ham/Shots/"_qs; }},
+     [](Config& c) {
+         c.RemoteHost = u"Ground.Local"_qs;
+         c.StatusCaption = u"[Ground.Local:]"_qs;
+         c.ImagePath = u"/home/ham/Shots/"_qs;
+     }},
     {"FolderWithoutFinalSlashStaysSo", "IMAGE_PATH=/data/shots", [](Config& c) { c.ImagePath = u"/data/shots"_qs; }},
     {"FurtherEqualsBelongToTheValue", "IMAGE_PATH = /data/a=b/ ", [](Config& c) { c.ImagePath = u"/data/a=b/"_qs; }},
     {"ScreenshotNo", "SCREENSHOT = no", [](Config& c) { c.ScreenshotShown = false; }},
     {"ScreenshotEmpty", "SCREENSHOT =", [](Config& c) { c.ScreenshotShown = false; }},
     {"ScreenshotYesInAnyCase", "SCREENSHOT = no\nscreenshot = yEs", [](Config&) {}},
     {"LaterLinesWin", "TCP_SERVER = first\nTCP_SERVER = second\n",
-     [](Config& c) { c.RemoteHost = u"second"_qs; c.StatusCaption = u"[second:]"_qs; }},
-    {"CommentInTheFirstColumnOnly", "#TCP_SERVER = hidden\n #TCP_PORT = 1\n",
-     [](Config&) {}},
-    {"LineWithoutEqualsIsSkipped", "TCP_SERVER ground.local\nSCREENSHOT = NO", [](Config& c) { c.ScreenshotShown = false; }},
+     [](Config& c) {
+         c.RemoteHost = u"second"_qs;
+         c.StatusCaption = u"[second:]"_qs;
+     }},
+    {"CommentInTheFirstColumnOnly", "#TCP_SERVER = hidden\n #TCP_PORT = 1\n", [](Config&) {}},
+    {"LineWithoutEqualsIsSkipped", "TCP_SERVER ground.local\nSCREENSHOT = NO",
+     [](Config& c) { c.ScreenshotShown = false; }},
     {"UnknownKeysAreIgnored", "CALLSIGN = QX7KVN\n", [](Config&) {}},
     {"PortNotANumberShowsButLeavesThePort", "TCP_PORT = 8001\nTCP_PORT = abc\n",
-     [](Config& c) { c.RemotePort = 8001; c.StatusCaption = u"[:abc]"_qs; }},
+     [](Config& c) {
+         c.RemotePort = 8001;
+         c.StatusCaption = u"[:abc]"_qs;
+     }},
     {"PortOutOfRangeLeavesThePort", "TCP_PORT = 70000", [](Config& c) { c.StatusCaption = u"[:70000]"_qs; }},
     {"PortNanLeavesThePort", "TCP_PORT = 8001\nTCP_PORT = nan\n",
-     [](Config& c) { c.RemotePort = 8001; c.StatusCaption = u"[:nan]"_qs; }},
+     [](Config& c) {
+         c.RemotePort = 8001;
+         c.StatusCaption = u"[:nan]"_qs;
+     }},
     {"HostWithAControlCharacterLeavesTheHost", "TCP_SERVER = ground.local\nTCP_SERVER = 127.0.0.1\x01x\n",
-     [](Config& c) { c.RemoteHost = u"ground.local"_qs; c.StatusCaption = u"[127.0.0.1\x01x:]"_qs; }},
+     [](Config& c) {
+         c.RemoteHost = u"ground.local"_qs;
+         c.StatusCaption = u"[127.0.0.1\x01x:]"_qs;
+     }},
     {"NoAbsurdPortIsTaken",
      "TCP_PORT = 8001\nTCP_PORT = -1\nTCP_PORT = 99999999\nTCP_PORT = 1e30\nTCP_PORT = -inf\nTCP_PORT =\n",
-     [](Config& c) { c.RemotePort = 8001; c.StatusCaption = u"[:]"_qs; }},
+     [](Config& c) {
+         c.RemotePort = 8001;
+         c.StatusCaption = u"[:]"_qs;
+     }},
     {"CarriageReturnsAloneEndLines", "TCP_SERVER = a\rTCP_PORT = 9\r",
-     [](Config& c) { c.RemoteHost = u"a"_qs; c.RemotePort = 9; c.StatusCaption = u"[a:9]"_qs; }},
+     [](Config& c) {
+         c.RemoteHost = u"a"_qs;
+         c.RemotePort = 9;
+         c.StatusCaption = u"[a:9]"_qs;
+     }},
     {"LiveLinkSwitches", "TCP_AUTOCONNECT = Yes\ntcp_reconnect = YES\nCAPTURE_PATH = /data/Captures\n",
-     [](Config& c) { c.TcpAutoConnect = true; c.TcpReconnect = true; c.CapturePath = u"/data/Captures"_qs; }},
+     [](Config& c) {
+         c.TcpAutoConnect = true;
+         c.TcpReconnect = true;
+         c.CapturePath = u"/data/Captures"_qs;
+     }},
     {"EmptyCapturePathIsTheProgramFolder", "CAPTURE_PATH = /x\nCAPTURE_PATH =\nTCP_RECONNECT = no\n", [](Config&) {}},
     {"EmptyImagePathIsTheProgramFolder", "IMAGE_PATH = /x/\nIMAGE_PATH =\n", [](Config&) {}},
     // Relative folders belong to the program's folder, wherever the program was started from.
     {"RelativeFoldersAreTheProgramFolders", "IMAGE_PATH = shots/\nCAPTURE_PATH = ../captures\n",
-     [](Config& c) { c.ImagePath = u"/opt/skarvel/shots/"_qs; c.CapturePath = u"/opt/skarvel/../captures"_qs; }},
+     [](Config& c) {
+         c.ImagePath = u"/opt/skarvel/shots/"_qs;
+         c.CapturePath = u"/opt/skarvel/../captures"_qs;
+     }},
     {"RelativeImagePathWithoutSlashStaysSo", "IMAGE_PATH = shots",
      [](Config& c) { c.ImagePath = u"/opt/skarvel/shots"_qs; }},
 };

@@ -73,8 +73,10 @@ TEST_F(SingleStringDecodeTest, TextThatIsNoRecordChangesNothing)
     } cases[] = {
         {"empty", QString(), "The text does not hold a 92-byte record."},
         {"a few bytes", "AAAA", "The text does not hold a 92-byte record."},
-        {"91 bytes", QString::fromLatin1(PayloadBytes(Payload()).left(91).toBase64()), "The text does not hold a 92-byte record."},
-        {"length not a multiple of 4", valid.left(123), "Length of Base64 encoded input string is not a multiple of 4."},
+        {"91 bytes", QString::fromLatin1(PayloadBytes(Payload()).left(91).toBase64()),
+         "The text does not hold a 92-byte record."},
+        {"length not a multiple of 4", valid.left(123),
+         "Length of Base64 encoded input string is not a multiple of 4."},
         {"illegal character", valid.left(60) + u'*' + valid.mid(61), "Illegal character in Base64 encoded data."},
         {"a character beyond Latin-1", valid.left(60) + QChar(0x20AC) + valid.mid(61),
          "Illegal character in Base64 encoded data."},

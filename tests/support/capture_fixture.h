@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace skarvel::test {
 
 // A fresh program state, a recording sink, a folder for the files a test reads, and the

@@ -1,5 +1,5 @@
-#include "ui/category_ticker.h"
 #include "ui/channel_chart.h"
+#include "ui/category_ticker.h"
 #include "ui/chart_interaction.h"
 #include "ui/record_navigator.h"
 #include "window_test_support.h"
@@ -180,10 +180,13 @@ private slots:
             Plot()->replot();
             // The value axis fits the finite values; bars stand on zero.
             const QCPRange range = Plot()->yAxis->range();
-            QVERIFY2(range.lower <= (bars ? 0 : 1) && range.upper >= 3 && range.upper < 4, qPrintable(QString::number(range.upper)));
+            QVERIFY2(range.lower <= (bars ? 0 : 1) && range.upper >= 3 && range.upper < 4,
+                     qPrintable(QString::number(range.upper)));
             QCOMPARE(SeriesValues(Plot()->plottable(0)).count(3.0), 1);
-            QCOMPARE(interaction->HoverText(overRecord(2)), u"#2  12:00:00\nAuxiliary Voltage: Infinity (not drawn)"_qs);
-            QCOMPARE(interaction->HoverText(overRecord(4)), u"#4  12:00:00\nAuxiliary Voltage: -Infinity (not drawn)"_qs);
+            QCOMPARE(interaction->HoverText(overRecord(2)),
+                     u"#2  12:00:00\nAuxiliary Voltage: Infinity (not drawn)"_qs);
+            QCOMPARE(interaction->HoverText(overRecord(4)),
+                     u"#4  12:00:00\nAuxiliary Voltage: -Infinity (not drawn)"_qs);
             QCOMPARE(interaction->HoverText(overRecord(5)), u"#5  12:00:00\nAuxiliary Voltage: NaN (not drawn)"_qs);
             QCOMPARE(interaction->HoverText(overRecord(6)), u"#6  12:00:00\nAuxiliary Voltage: 2"_qs);
         }
@@ -206,7 +209,9 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, step);
         for (int i = 1; i <= rows; ++i)
-            State().tables.AppendRecord(TableKind::Beacon, u"2022-08-30 10:%1:%2.000"_qs.arg(i / 60, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0')));
+            State().tables.AppendRecord(
+                TableKind::Beacon,
+                u"2022-08-30 10:%1:%2.000"_qs.arg(i / 60, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0')));
         Chart().ChartOneChannel(0);
         QCOMPARE(Chart().Ticker().FixedStep(), step);
 
@@ -242,7 +247,8 @@ private slots:
         const auto barAt = [&](double key, double value) {
             const int x = qRound(Plot()->xAxis->coordToPixel(key));
             const int y = qRound(Plot()->yAxis->coordToPixel(value));
-            return image.pixelColor(x - 1, y) == bar || image.pixelColor(x, y) == bar || image.pixelColor(x + 1, y) == bar;
+            return image.pixelColor(x - 1, y) == bar || image.pixelColor(x, y) == bar
+                || image.pixelColor(x + 1, y) == bar;
         };
         QVERIFY(barAt(2500, 95));
         QVERIFY(barAt(1000, -95));
@@ -257,8 +263,7 @@ private slots:
         Plot()->replot();
         const QPoint overRecord3(qRound(Plot()->xAxis->coordToPixel(3)), Plot()->axisRect()->center().y());
         auto* interaction = Plot()->findChild<ChartInteraction*>();
-        QCOMPARE(interaction->HoverText(overRecord3),
-                 u"#3  23:00:01\nSolar Temp X+: 3031\nSolar Temp Y+: 3032"_qs);
+        QCOMPARE(interaction->HoverText(overRecord3), u"#3  23:00:01\nSolar Temp X+: 3031\nSolar Temp Y+: 3032"_qs);
         QCOMPARE(interaction->HoverText(QPoint(1, 1)), QString());
     }
 

@@ -1,5 +1,5 @@
-#include "session/command_gate.h"
 #include "commands_test_support.h"
+#include "session/command_gate.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -58,8 +58,7 @@ private slots:
         QTest::newRow("other extension") << QStringList{u"notes.txt"_qs} << false;
         QTest::newRow("full stop in the folder") << QStringList{u"passes.2022/frames.kss"_qs} << true;
         QTest::newRow("full stop in the folder only") << QStringList{u"data.kss/notes"_qs} << false;
-        QTest::newRow("three files at once")
-            << QStringList{u"first.kss"_qs, u"second.kss"_qs, u"third.csv"_qs} << true;
+        QTest::newRow("three files at once") << QStringList{u"first.kss"_qs, u"second.kss"_qs, u"third.csv"_qs} << true;
     }
 
     void FirstDroppedFileIsReadByItsExtension()

@@ -47,7 +47,9 @@ struct CommandsWindow {
                 choices.pop_front();
                 return next;
             },
-            [this](QMessageBox& box) { messages.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons()}); },
+            [this](QMessageBox& box) {
+                messages.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+            },
             [this] { return converter; },
         };
     }
@@ -62,7 +64,10 @@ struct CommandsWindow {
         QCoreApplication::processEvents();
         return Control<QPlainTextEdit>(shown.window, u"Text5"_qs)->toPlainText();
     }
-    QString ValueBox(int channel) { return Control<QLineEdit>(shown.window, u"Text1_"_qs + QString::number(channel))->text(); }
+    QString ValueBox(int channel)
+    {
+        return Control<QLineEdit>(shown.window, u"Text1_"_qs + QString::number(channel))->text();
+    }
 };
 
 // A simulated pass of beacon and OBC frames taking turns, from startHour on 2022-08-30.

@@ -42,8 +42,8 @@ private slots:
         // A full stop in a folder name takes no part in the names.
         QTest::newRow("CSV") << u"WriteCSVFile"_qs << u"data.old/pass.kss"_qs << QStringList{u"data.old/pass.csv"_qs}
                              << 4;
-        QTest::newRow("CSV never over its input") << u"WriteCSVFile"_qs << u"pass.csv"_qs
-                                                  << QStringList{u"pass_beacon.csv"_qs} << 4;
+        QTest::newRow("CSV never over its input")
+            << u"WriteCSVFile"_qs << u"pass.csv"_qs << QStringList{u"pass_beacon.csv"_qs} << 4;
         QTest::newRow("TLM") << u"WriteTLMFile"_qs << u"data.old/pass.kss"_qs << QStringList{u"data.old/pass.tlm"_qs}
                              << 74;
         QTest::newRow("Mag") << u"MnuWriteMagFile"_qs << u"data.old/pass.kss"_qs
@@ -119,7 +119,8 @@ private slots:
         w.Trigger(u"WriteTLMFile");
         const QList<QByteArray> report = FileBytes(folder.filePath(u"pass.tlm"_qs)).split('\n');
         QCOMPARE(report[3 + 5], (ChannelCaption(5) + u": 21. "_qs + ChannelUnit(5)).toLatin1() + '\r');
-        QCOMPARE(report[3 + 3], (ChannelCaption(3) + u": "_qs + w.ValueBox(3) + u' ' + ChannelUnit(3)).toLatin1() + '\r');
+        QCOMPARE(report[3 + 3],
+                 (ChannelCaption(3) + u": "_qs + w.ValueBox(3) + u' ' + ChannelUnit(3)).toLatin1() + '\r');
     }
 
     void CsvWithoutInputFileWritesNothing()

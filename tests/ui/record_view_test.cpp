@@ -1,6 +1,6 @@
+#include "ui/record_view.h"
 #include "ui/channel_chart.h"
 #include "ui/record_navigator.h"
-#include "ui/record_view.h"
 #include "ui/value_box.h"
 #include "window_test_support.h"
 
@@ -196,7 +196,8 @@ private slots:
         QCOMPARE(Control<QGroupBox>(Window(), u"Frame1"_qs)->title(), u"Reset Counter"_qs);
         for (int k = 0; k < ChannelCount; ++k) {
             QCOMPARE(Option(k)->isChecked(), k == 2);
-            const QColor background = Control<QLineEdit>(Window(), u"Text1_%1"_qs.arg(k))->palette().color(QPalette::Base);
+            const QColor background =
+                Control<QLineEdit>(Window(), u"Text1_%1"_qs.arg(k))->palette().color(QPalette::Base);
             QCOMPARE(background, k == 2 ? QColor(255, 255, 192) : QColor(Qt::white));
         }
         QCOMPARE(HScroll1()->maximum(), 120);
@@ -224,9 +225,11 @@ private slots:
             return channel == 64 ? position % 9 : test::PositionValue(channel, position);
         };
         for (int i = 1; i <= 20; ++i)
-            test::AppendRecords(State(), TableKind::Beacon, 1, value, u"2022-08-30 12:00:%1"_qs.arg(i, 2, 10, QChar(u'0')));
+            test::AppendRecords(State(), TableKind::Beacon, 1, value,
+                                u"2022-08-30 12:00:%1"_qs.arg(i, 2, 10, QChar(u'0')));
         for (int i = 1; i <= 10; ++i)
-            test::AppendRecords(State(), TableKind::Obc, 1, value, u"2022-08-30 13:00:%1.000 UTC"_qs.arg(i, 2, 10, QChar(u'0')));
+            test::AppendRecords(State(), TableKind::Obc, 1, value,
+                                u"2022-08-30 13:00:%1.000 UTC"_qs.arg(i, 2, 10, QChar(u'0')));
         const auto shiftClick = [](QRadioButton* option) {
             QTest::mouseClick(option, Qt::LeftButton, Qt::ShiftModifier, QPoint(6, option->height() / 2));
         };
@@ -261,7 +264,8 @@ private slots:
     void StatusLineShowsTheStartOfALongText()
     {
         auto* statusLine = Control<QLineEdit>(Window(), u"Text4"_qs);
-        const QString text = u"145 bytes could not be added to "_qs + QString(300, u'x') + u": No space left on device"_qs;
+        const QString text =
+            u"145 bytes could not be added to "_qs + QString(300, u'x') + u": No space left on device"_qs;
         Window().SetStatus(text);
         QCOMPARE(statusLine->text(), text);
         QCOMPARE(statusLine->cursorPosition(), 0);

@@ -1,5 +1,5 @@
-#include "session/config.h"
 #include "commands_test_support.h"
+#include "session/config.h"
 #include "support/file_size_limit.h"
 
 #include <QCheckBox>
@@ -48,12 +48,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("KISS capture") << u"/shots/"_qs << u"/passes/pass1.kss"_qs << u"/shots/pass1.bmp"_qs;
         QTest::newRow("SatNOGS export") << u"/shots/"_qs << u"/passes/pass1.csv"_qs << u"/shots/pass1.bmp"_qs;
-        QTest::newRow("backslash folders") << u"C:\\SHOTS\\"_qs << u"D:\\passes\\pass1.kss"_qs
-                                           << u"C:\\SHOTS\\pass1.bmp"_qs;
+        QTest::newRow("backslash folders")
+            << u"C:\\SHOTS\\"_qs << u"D:\\passes\\pass1.kss"_qs << u"C:\\SHOTS\\pass1.bmp"_qs;
         QTest::newRow("csv and kss in the folder too")
             << u"/kss/csv/"_qs << u"quorrel_screenshot.bmp"_qs << u"/bmp/bmp/quorrel_screenshot.bmp"_qs;
-        QTest::newRow("capitals are no match") << u"/shots/"_qs << u"/passes/pass1.KSS"_qs
-                                               << u"/shots/pass1.KSS.bmp"_qs;
+        QTest::newRow("capitals are no match")
+            << u"/shots/"_qs << u"/passes/pass1.KSS"_qs << u"/shots/pass1.KSS.bmp"_qs;
         QTest::newRow("TLM report default") << u"/shots/"_qs << u"skarvel.tlm"_qs << u"/shots/skarvel.tlm.bmp"_qs;
         QTest::newRow("picture read as input") << u"/data/"_qs << u"/data/photo.bmp"_qs << u"/data/photo.bmp"_qs;
     }
@@ -180,14 +180,13 @@ private slots:
         // A nearly full disk under the converter's PNG: no truncated PNG, the BMP kept, and the
         // status line says what failed.
         const QString converter = test::WriteFile(
-            folder, u"bin/nconvert"_qs,
-            "#!/bin/sh\ntrap '' XFSZ\nulimit -f 0\nexec '" SKARVEL_NCONVERT "' \"$@\"\n");
+            folder, u"bin/nconvert"_qs, "#!/bin/sh\ntrap '' XFSZ\nulimit -f 0\nexec '" SKARVEL_NCONVERT "' \"$@\"\n");
         QFile::setPermissions(converter, QFile::ReadOwner | QFile::ExeOwner);
         w.converter = converter;
         ClickScreenshot(w);
         QTRY_VERIFY2(w.Status().contains(u"could not be made"_qs), qPrintable(w.Status()));
-        QVERIFY2(w.Status().startsWith(shots + u"pass1.png could not be made ("_qs) &&
-                     w.Status().endsWith(u"); "_qs + shots + u"pass1.bmp is kept"_qs),
+        QVERIFY2(w.Status().startsWith(shots + u"pass1.png could not be made ("_qs)
+                     && w.Status().endsWith(u"); "_qs + shots + u"pass1.bmp is kept"_qs),
                  qPrintable(w.Status()));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"pass1.bmp"_qs});
     }

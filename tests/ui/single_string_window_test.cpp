@@ -1,9 +1,9 @@
 #include "export/record_texts.h"
-#include "session/command_gate.h"
 #include "inputs/kiss_file_reader.h"
-#include "ui/record_navigator.h"
+#include "session/command_gate.h"
 #include "support/test_frames.h"
 #include "ui/commands_test_support.h"
+#include "ui/record_navigator.h"
 
 #include "pass_model.h"
 
@@ -137,7 +137,8 @@ private slots:
         QCOMPARE(w.State().tables.ObcCount, 3000);
         QCOMPARE(w.State().tables.BeaconCount, 3000);
         for (int n : {1, 2, 1500, 3000})
-            QCOMPARE(w.State().tables.Record(TableKind::Obc, n).Values, reference.tables.Record(TableKind::Obc, n).Values);
+            QCOMPARE(w.State().tables.Record(TableKind::Obc, n).Values,
+                     reference.tables.Record(TableKind::Obc, n).Values);
         // The window stays open with its text, to be decoded once the read is over.
         QCOMPARE(w.commands.DecodeWindow(), form);
         QCOMPARE(Control<QLineEdit>(*form, u"Text1"_qs)->text(), RecordText());
@@ -152,8 +153,8 @@ private slots:
         QTest::newRow("too short") << RecordText().left(120) << shortText;
         QTest::newRow("bad length") << RecordText().left(123)
                                     << u"Length of Base64 encoded input string is not a multiple of 4."_qs;
-        QTest::newRow("illegal character") << RecordText().replace(10, 1, u'!')
-                                           << u"Illegal character in Base64 encoded data."_qs;
+        QTest::newRow("illegal character")
+            << RecordText().replace(10, 1, u'!') << u"Illegal character in Base64 encoded data."_qs;
     }
 
     void TextThatIsNoRecordLeavesEverythingAndTheWindowOpen()

@@ -1,5 +1,5 @@
-#include "ui/about_box.h"
 #include "core/clock.h"
+#include "ui/about_box.h"
 #include "ui/decoder_window.h"
 #include "window_test_support.h"
 
@@ -94,13 +94,18 @@ private slots:
             const char* name;
             const char* caption;
         } actions[] = {
-            {"MnuOpenKISSFile", "Open KISS File"}, {"MnuOpenServerLog", "Open SatNOGS CSV"},
-            {"MnuDecodeSingleStr", "decode base64 string"}, {"MnuExit", "Exit"},
-            {"WriteCSVFile", "Write CSV File"}, {"WriteTLMFile", "Write TLM File"},
-            {"MnuWriteMagFile", "Write Mag File"}, {"MnuInfo", "Info"},
+            {"MnuOpenKISSFile", "Open KISS File"},
+            {"MnuOpenServerLog", "Open SatNOGS CSV"},
+            {"MnuDecodeSingleStr", "decode base64 string"},
+            {"MnuExit", "Exit"},
+            {"WriteCSVFile", "Write CSV File"},
+            {"WriteTLMFile", "Write TLM File"},
+            {"MnuWriteMagFile", "Write Mag File"},
+            {"MnuInfo", "Info"},
         };
         for (const auto& action : actions)
-            QCOMPARE(Control<QAction>(window, QString::fromLatin1(action.name))->text(), QString::fromLatin1(action.caption));
+            QCOMPARE(Control<QAction>(window, QString::fromLatin1(action.name))->text(),
+                     QString::fromLatin1(action.caption));
         QStringList menus;
         for (QAction* menu : window.menuBar()->actions())
             menus << menu->text();
@@ -142,7 +147,8 @@ private slots:
                 QVERIFY2(container->rect().contains(a->geometry()), qPrintable(a->objectName()));
                 for (const QWidget* b : controls) {
                     if (a != b && !b->isHidden())
-                        QVERIFY2(!a->geometry().intersects(b->geometry()), qPrintable(a->objectName() + u" / "_qs + b->objectName()));
+                        QVERIFY2(!a->geometry().intersects(b->geometry()),
+                                 qPrintable(a->objectName() + u" / "_qs + b->objectName()));
                 }
             }
         }

@@ -2,9 +2,9 @@
 
 #include "core/program_state.h"
 #include "export/record_texts.h"
+#include "session/session.h"
 #include "ui/main_window.h"
 #include "ui/record_navigator.h"
-#include "session/session.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +28,8 @@ Widget* Control(const QObject& window, const QString& name)
 }
 
 // Appends count records to a table; value(channel, position) gives every channel's value.
-inline void AppendRecords(ProgramState& state, TableKind table, int count,
-                          const std::function<double(int, int)>& value, const QString& timestamp = {})
+inline void AppendRecords(ProgramState& state, TableKind table, int count, const std::function<double(int, int)>& value,
+                          const QString& timestamp = {})
 {
     const int first = table == TableKind::Beacon ? 0 : FirstObcChannel;
     const int last = table == TableKind::Beacon ? FirstObcChannel - 1 : ChannelCount - 1;

@@ -53,9 +53,9 @@ int main(int argc, char* argv[])
                                     QStringLiteral("KINDS"), QStringLiteral("mixed"));
     QString hostileNames;
     for (const auto& input : skarvel::capturegen::HostileInputs())
-        hostileNames += QStringLiteral("\n  %1: %2 (%3)").arg(QLatin1StringView(input.name),
-                                                             QLatin1StringView(input.description),
-                                                             QLatin1StringView(input.suffix));
+        hostileNames += QStringLiteral("\n  %1: %2 (%3)")
+                            .arg(QLatin1StringView(input.name), QLatin1StringView(input.description),
+                                 QLatin1StringView(input.suffix));
     const QCommandLineOption hostile(QStringLiteral("hostile"),
                                      QStringLiteral("Instead of a pass, write a hostile input of KIND to --out:")
                                          + hostileNames,

@@ -90,11 +90,12 @@ BeaconFields BeaconFieldsAt(double seconds, int index)
     // Higher readings are colder: about 20 to 30 C on the CPU, warmer on the amplifier.
     f.cpuThermistor = static_cast<int>(std::lround(2000 - 260 * Wave(seconds, 900)));
     f.paThermistor = static_cast<int>(std::lround(1650 - 300 * Wave(seconds, 900, 0.5)));
-    f.rx = {SignalAt(seconds, 0), SignalAt(seconds, -2), SignalAt(seconds, 4),
+    f.rx = {SignalAt(seconds, 0),  SignalAt(seconds, -2),  SignalAt(seconds, 4),
             SignalAt(seconds, -9), SignalAt(seconds, -11), SignalAt(seconds, -5)};
     const auto count = static_cast<std::uint32_t>(index);
-    f.packets = {1200 + count / 3, 5400 + count, 1180 + count / 3, 5390 + count, 41, 39, 880 + count, 875 + count,
-                 12040 + 4 * count, 12040 + 4 * count, 3300 + count, 3300 + count, 0, 0, 640 + count, 652 + count};
+    f.packets = {1200 + count / 3, 5400 + count,      1180 + count / 3,  5390 + count, 41,           39, 880 + count,
+                 875 + count,      12040 + 4 * count, 12040 + 4 * count, 3300 + count, 3300 + count, 0,  0,
+                 640 + count,      652 + count};
     return f;
 }
 
@@ -156,8 +157,9 @@ std::vector<PassFrame> SimulatePass(const PassSettings& settings)
         if (beaconTurn)
             frames.push_back({utc, BeaconFrame(BeaconFieldsAt(seconds, beacons++))});
         else
-            frames.push_back({utc, ObcFrame(ObcPayloadAt(seconds, static_cast<std::uint32_t>(utc.toSecsSinceEpoch()),
-                                                         obcFrames++))});
+            frames.push_back(
+                {utc,
+                 ObcFrame(ObcPayloadAt(seconds, static_cast<std::uint32_t>(utc.toSecsSinceEpoch()), obcFrames++))});
     }
     return frames;
 }
@@ -170,7 +172,7 @@ QByteArray KissCapture(const std::vector<PassFrame>& frames, StampKinds stamps)
         // Mixed stamps alternate per pair of frames, so both frame kinds carry both.
         const bool textStamp = stamps == StampKinds::TextOnly || (i / 2) % 2 == 0;
         capture += textStamp ? KissTextStampFrame(f.utc)
-                              : KissBinaryStampFrame(static_cast<std::uint64_t>(f.utc.toMSecsSinceEpoch()));
+                             : KissBinaryStampFrame(static_cast<std::uint64_t>(f.utc.toMSecsSinceEpoch()));
         capture += KissDataFrame(f.frame);
     }
     return capture;

@@ -19,7 +19,7 @@ struct PassSettings {
 };
 
 struct PassFrame {
-    QDateTime utc;  // with milliseconds
+    QDateTime utc;     // with milliseconds
     QByteArray frame;  // the AX.25 frame, header to the end of the information field
 };
 

@@ -22,7 +22,7 @@ struct BeaconFields {
     int auxMillivolts = 0;
     int cpuThermistor = 2047;  // 12-bit divider readings, 1..4094
     int paThermistor = 2047;
-    std::array<int, 6> rx{};  // immediate, average, maximum; then the same for the back channel
+    std::array<int, 6> rx{};                  // immediate, average, maximum; then the same for the back channel
     std::array<std::uint32_t, 16> packets{};  // RX/TX pairs: radio, AX.25, digipeater, CSP, I2C1, I2C2, RS485, MCU
 };
 
