@@ -63,7 +63,7 @@ void DecodeLikeTheLiveLink(const QList<QByteArray>& frames)
     ProgramState state;
     TelemetrySink sink;
     for (const QByteArray& frame : frames) {
-        LoadLiveFrame(frame, QStringLiteral("2022-08-30 12:00:00.500"), state.frame);
+        LoadLiveFrame(frame, UtcStamp{QStringLiteral("2022-08-30 12:00:00.500")}, state.frame);
         Require(state.frame.FrameText.endsWith('\0'), "a live frame ends in the NUL put behind it");
         if (IsBeaconFrame(state.frame))
             DecodeBeaconFrame(state.frame, state.tables, sink);

@@ -53,7 +53,7 @@ ProgramState FromLiveLink(QByteArrayView ax25)
     ProgramState state;
     TelemetrySink sink;
     for (const QByteArray& block : KissStreamAssembler().Feed(KissFrame(ax25)).frames) {
-        LoadLiveFrame(block, QStringLiteral("2022-08-30 12:34:56.000"), state.frame);
+        LoadLiveFrame(block, UtcStamp{QStringLiteral("2022-08-30 12:34:56.000")}, state.frame);
         if (IsBeaconFrame(state.frame))
             DecodeBeaconFrame(state.frame, state.tables, sink);
         if (IsObcFrame(state.frame))

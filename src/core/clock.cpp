@@ -70,12 +70,20 @@ QDateTime SystemClock::LocalNow() const
     return QDateTime::currentDateTime();
 }
 
-QString UtcStampText(const Clock& clock)
+UtcStamp UtcStampNow(const Clock& clock)
 {
     // One reading for the date-time and its milliseconds, so the two never straddle a second.
     const QDateTime local = clock.LocalNow();
-    const QString milliseconds = QStringLiteral("%1").arg(local.time().msec(), 3, 10, QChar(u'0'));
-    return QLocale::c().toString(UtcOf(local), QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'.' + milliseconds;
+    const QDateTime utc = UtcOf(local);
+    const int milliseconds = local.time().msec();
+    return {QLocale::c().toString(utc, QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'.'
+                + QStringLiteral("%1").arg(milliseconds, 3, 10, QChar(u'0')),
+            utc.toMSecsSinceEpoch() + milliseconds};
+}
+
+QString UtcStampText(const Clock& clock)
+{
+    return UtcStampNow(clock).text;
 }
 
 std::optional<QDateTime> DateFromUnixSeconds(double seconds)

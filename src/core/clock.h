@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/reception_time.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -21,7 +23,13 @@ public:
     QDateTime LocalNow() const override;
 };
 
-// "yyyy-MM-dd HH:mm:ss.zzz" of the current UTC time, 23 characters.
+// A moment as the live link stamps it: text and number from one reading of the clock.
+struct UtcStamp {
+    QString text;  // "yyyy-MM-dd HH:mm:ss.zzz", 23 characters
+    UtcMilliseconds time = UnknownTime;
+};
+UtcStamp UtcStampNow(const Clock& clock);
+// The text alone.
 QString UtcStampText(const Clock& clock);
 
 // Seconds since 1970-01-01 00:00:00, fraction dropped; empty outside the signed 32-bit range.

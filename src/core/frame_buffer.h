@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/reception_time.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,6 +28,7 @@ struct FrameBuffer {
     std::array<std::uint8_t, 256> FrameBytes{};
     QByteArray FrameHex;
     QString FrameTimestamp;
+    UtcMilliseconds FrameTime = UnknownTime;  // the time stamp as a number
 
     int FrameLength() const { return static_cast<int>(FrameText.size()) - 1; }
 };

@@ -167,7 +167,7 @@ void FillObcChannels(const FrameBuffer& frame, TelemetryRecord& record)
 
 bool DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink)
 {
-    TelemetryRecord* record = AppendRecord(tables, TableKind::Obc, frame.FrameTimestamp, sink);
+    TelemetryRecord* record = AppendRecord(tables, TableKind::Obc, frame, sink);
     if (!record)
         return false;
     ShowAddressLine(frame, sink);

@@ -1,5 +1,6 @@
 #include "core/record_tables.h"
 
+#include "core/frame_buffer.h"
 #include "core/huge_pages.h"
 #include "core/telemetry_sink.h"
 
@@ -13,7 +14,7 @@ void RecordTables::SetCount(TableKind table, int count)
     (table == TableKind::Beacon ? BeaconCount : ObcCount) = bounded;
 }
 
-TelemetryRecord* RecordTables::AppendRecord(TableKind table, const QString& timestamp)
+TelemetryRecord* RecordTables::AppendRecord(TableKind table, const QString& timestamp, UtcMilliseconds time)
 {
     int& count = table == TableKind::Beacon ? BeaconCount : ObcCount;
     if (count >= RecordLimit)
@@ -26,6 +27,7 @@ TelemetryRecord* RecordTables::AppendRecord(TableKind table, const QString& time
     if (reused)
         record.Values.fill(0.0);
     record.RxTimestamp = timestamp;
+    record.RxTime = time;
     return &record;
 }
 
@@ -55,9 +57,9 @@ void RecordTables::Reserve(TableKind table, int records)
     AdviseHugePages(rows.data(), rows.capacity() * sizeof(TelemetryRecord));
 }
 
-TelemetryRecord* AppendRecord(RecordTables& tables, TableKind table, const QString& timestamp, TelemetrySink& sink)
+TelemetryRecord* AppendRecord(RecordTables& tables, TableKind table, const FrameBuffer& frame, TelemetrySink& sink)
 {
-    TelemetryRecord* record = tables.AppendRecord(table, timestamp);
+    TelemetryRecord* record = tables.AppendRecord(table, frame.FrameTimestamp, frame.FrameTime);
     if (record)
         sink.RecordAppended(table, tables.Count(table));
     return record;

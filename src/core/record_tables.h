@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/channel_catalogue.h"
+#include "core/reception_time.h"
 
 #include <QString>
 
@@ -9,6 +10,7 @@
 
 namespace skarvel {
 
+struct FrameBuffer;
 class TelemetrySink;
 
 // The record scroll bar takes a signed 16-bit value, so no table shows more records.
@@ -17,6 +19,7 @@ inline constexpr int RecordLimit = 32767;
 struct TelemetryRecord {
     std::array<double, ChannelCount> Values{};
     QString RxTimestamp;
+    UtcMilliseconds RxTime = UnknownTime;  // RxTimestamp as a number
 };
 
 // The two record tables with their counts. Positions count from 1. Resetting a count does
@@ -31,7 +34,7 @@ public:
 
     // Claims the next position: count plus one, values zeroed, time stamp set.
     // Returns nullptr and changes nothing when the table already holds RecordLimit records.
-    TelemetryRecord* AppendRecord(TableKind table, const QString& timestamp);
+    TelemetryRecord* AppendRecord(TableKind table, const QString& timestamp, UtcMilliseconds time = UnknownTime);
 
     // Any position 1..RecordLimit; one never written reads as zeros with an empty time stamp.
     const TelemetryRecord& Record(TableKind table, int position) const;
@@ -51,7 +54,8 @@ private:
     std::vector<TelemetryRecord> ObcTable;
 };
 
-// AppendRecord for a decoder: tells the sink of the new count; nullptr when the table is full.
-TelemetryRecord* AppendRecord(RecordTables& tables, TableKind table, const QString& timestamp, TelemetrySink& sink);
+// AppendRecord for a decoder: the frame's time stamp, and the sink told of the new count;
+// nullptr when the table is full.
+TelemetryRecord* AppendRecord(RecordTables& tables, TableKind table, const FrameBuffer& frame, TelemetrySink& sink);
 
 }  // namespace skarvel

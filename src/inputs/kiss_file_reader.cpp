@@ -37,6 +37,7 @@ void TakeBinaryStamp(FrameBuffer& frame, const GeneralDateFormat& dateFormat)
     const double seconds = static_cast<double>(milliseconds) / 1000.0;
     frame.FrameTimestamp =
         dateFormat.Text(DateFromUnixSeconds(seconds)) + u'.' + MillisecondsText(seconds) + QStringLiteral(" UTC");
+    frame.FrameTime = milliseconds <= LatestTime ? static_cast<UtcMilliseconds>(milliseconds) : UnknownTime;
 }
 
 void TakeTextStamp(FrameBuffer& frame)
@@ -50,6 +51,7 @@ void TakeTextStamp(FrameBuffer& frame)
     if (utc < 0 || start < 0)
         return;
     frame.FrameTimestamp = QString::fromLatin1(frame.FrameText.constData() + start, TextStampSize);
+    frame.FrameTime = UtcMillisecondsFromStamp(QByteArrayView(frame.FrameText.constData() + start, TextStampSize - 4));
 }
 
 // Two hex digits a byte, upper case, written at hex.

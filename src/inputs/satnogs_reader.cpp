@@ -33,8 +33,10 @@ void TakeStamp(FrameBuffer& frame, QByteArrayView line)
 {
     const QLatin1StringView stamp(line.first(std::min(line.size(), StampLength)));
     // Lines of one pass often share a stamp; keeping the shared text saves a copy per record.
-    if (frame.FrameTimestamp != stamp)
+    if (frame.FrameTimestamp != stamp) {
         frame.FrameTimestamp = stamp.toString();
+        frame.FrameTime = UtcMillisecondsFromStamp(QByteArrayView(stamp.data(), stamp.size()));
+    }
 }
 
 // FrameText is the frame followed by one NUL; FrameBytes index k holds its byte k (from 1).

@@ -38,7 +38,9 @@ QString LiveCaptureFilePath(const QString& folder, const Clock& clock)
 
 bool WriteStampFrame(QFile& file, FrameBuffer& frame, const Clock& clock)
 {
-    frame.FrameTimestamp = UtcStampText(clock) + QStringLiteral(" UTC");
+    const UtcStamp now = UtcStampNow(clock);
+    frame.FrameTimestamp = now.text + QStringLiteral(" UTC");
+    frame.FrameTime = now.time;
     if (!file.isOpen())
         return false;
     QByteArray stampFrame;

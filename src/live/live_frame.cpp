@@ -18,7 +18,7 @@
 
 namespace skarvel {
 
-void LoadLiveFrame(QByteArrayView liveBlock, const QString& timestamp, FrameBuffer& frame)
+void LoadLiveFrame(QByteArrayView liveBlock, const UtcStamp& received, FrameBuffer& frame)
 {
     QByteArray escaped = liveBlock.toByteArray();
     escaped.removeIf([](char c) { return c == Fend; });
@@ -28,7 +28,8 @@ void LoadLiveFrame(QByteArrayView liveBlock, const QString& timestamp, FrameBuff
     text.append('\0');
 
     frame.FrameText = std::move(text);
-    frame.FrameTimestamp = timestamp;
+    frame.FrameTimestamp = received.text;
+    frame.FrameTime = received.time;
     frame.FrameHex.clear();
     frame.FrameHex.reserve(frame.FrameText.size() * 2);
     for (const char c : std::as_const(frame.FrameText))
@@ -51,7 +52,7 @@ LiveReception::LiveReception(ProgramState& state, TelemetrySink& sink, const Clo
 void LiveReception::HandleFrame(const QByteArray& liveBlock)
 {
     FrameBuffer& frame = state_.frame;
-    LoadLiveFrame(liveBlock, UtcStampText(clock_), frame);
+    LoadLiveFrame(liveBlock, UtcStampNow(clock_), frame);
     sink_.LogLine(LiveLogLine(frame));
     std::optional<TableKind> refusedBy;
     if (IsBeaconFrame(frame) && !DecodeBeaconFrame(frame, state_.tables, sink_))
@@ -85,15 +86,17 @@ void LiveReception::HandleRead(const AssembledFrames& read)
 
     // A file read lets us run between two of its frames; its next frames must keep the
     // stamp its own time-stamp frame set, not the one the capture step leaves behind.
-    std::optional<QString> readerTimestamp;
+    std::optional<UtcStamp> readerTimestamp;
     if (state_.ReadInProgress)
-        readerTimestamp = state_.frame.FrameTimestamp;
+        readerTimestamp = UtcStamp{state_.frame.FrameTimestamp, state_.frame.FrameTime};
 
     for (const QByteArray& liveBlock : read.frames)
         HandleFrame(liveBlock);
 
-    if (readerTimestamp)
-        state_.frame.FrameTimestamp = *readerTimestamp;
+    if (readerTimestamp) {
+        state_.frame.FrameTimestamp = readerTimestamp->text;
+        state_.frame.FrameTime = readerTimestamp->time;
+    }
     sink_.SelectChannelAndShow(state_.SelectedChannel);
 }
 

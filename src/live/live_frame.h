@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clock.h"
 #include "live/live_capture.h"
 
 #include <QByteArrayView>
@@ -9,7 +10,6 @@
 
 namespace skarvel {
 
-class Clock;
 class TelemetrySink;
 struct AssembledFrames;
 struct FrameBuffer;
@@ -17,7 +17,7 @@ struct ProgramState;
 
 // Loads one KISS frame as received into the buffer: FENDs removed, unescaped, command byte
 // dropped, one NUL behind, so FrameBytes[1] is the AX.25 frame's first byte.
-void LoadLiveFrame(QByteArrayView liveBlock, const QString& timestamp, FrameBuffer& frame);
+void LoadLiveFrame(QByteArrayView liveBlock, const UtcStamp& received, FrameBuffer& frame);
 
 // "<stamp> | len:  | 142": the log pane's line for the frame in the buffer.
 QString LiveLogLine(const FrameBuffer& frame);

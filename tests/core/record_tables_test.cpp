@@ -1,5 +1,6 @@
 #include "core/record_tables.h"
 #include "core/channel_catalogue.h"
+#include "core/frame_buffer.h"
 #include "support/recording_sink.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ TEST(RecordTables, NeverWrittenPositionReadsEmpty)
     const TelemetryRecord& record = tables.Record(TableKind::Obc, 500);
     EXPECT_EQ(record.Values[40], 0);
     EXPECT_TRUE(record.RxTimestamp.isEmpty());
+    EXPECT_EQ(record.RxTime, UnknownTime);
 }
 
 TEST(RecordTables, FullTableStoresNothing)
@@ -69,10 +71,15 @@ TEST(RecordTables, FullTableStoresNothing)
     RecordTables tables;
     test::RecordingSink sink;
     tables.SetCount(TableKind::Beacon, RecordLimit - 1);
-    EXPECT_NE(AppendRecord(tables, TableKind::Beacon, "last", sink), nullptr);
-    EXPECT_EQ(AppendRecord(tables, TableKind::Beacon, "over", sink), nullptr);
+    FrameBuffer frame;
+    frame.FrameTimestamp = "last";
+    frame.FrameTime = 1661860810137;
+    EXPECT_NE(AppendRecord(tables, TableKind::Beacon, frame, sink), nullptr);
+    frame.FrameTimestamp = "over";
+    EXPECT_EQ(AppendRecord(tables, TableKind::Beacon, frame, sink), nullptr);
     EXPECT_EQ(tables.BeaconCount, RecordLimit);
     EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTimestamp, "last");
+    EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTime, 1661860810137);
     EXPECT_EQ(sink.appendedCounts, std::vector<int>{RecordLimit});
 }
 

@@ -94,23 +94,31 @@ TEST_F(KissFileReaderTest, TimeStampFramesStampTheRecordsThatFollow)
         const char* name;
         QByteArray stampFrame;
         QString expected;
+        UtcMilliseconds time;
     } cases[] = {
-        {"8-byte count of milliseconds", KissBinaryStampFrame(1661860800500), "30.08.2022 12:00:00.500 UTC"},
-        {"8-byte count holding an escaped FEND", KissBinaryStampFrame(1661861216500), "30.08.2022 12:06:56.500 UTC"},
-        {"8-byte count beyond 2038", KissBinaryStampFrame(4102444800250), ".250 UTC"},
-        {"text as the live capture writes it", TextStamp(stampText), stampText},
-        {"text after other characters", TextStamp("rx " + stampText + " ok"), stampText},
-        {"text with UTC too early", TextStamp("12:00:00.500 UTC"), "earlier"},
-        {"ten bytes without UTC", TextStamp("123456789"), "earlier"},
+        {"8-byte count of milliseconds", KissBinaryStampFrame(1661860800500), "30.08.2022 12:00:00.500 UTC",
+         1661860800500},
+        {"8-byte count holding an escaped FEND", KissBinaryStampFrame(1661861216500), "30.08.2022 12:06:56.500 UTC",
+         1661861216500},
+        {"8-byte count beyond 2038", KissBinaryStampFrame(4102444800250), ".250 UTC", 4102444800250},
+        {"8-byte count beyond year 9999", KissBinaryStampFrame(LatestTime + 1), ".000 UTC", UnknownTime},
+        {"text as the live capture writes it", TextStamp(stampText), stampText, 1661860800500},
+        {"text after other characters", TextStamp("rx " + stampText + " ok"), stampText, 1661860800500},
+        {"text of no date", TextStamp("2022-02-30 12:00:00.500 UTC"), "2022-02-30 12:00:00.500 UTC", UnknownTime},
+        {"text with UTC too early", TextStamp("12:00:00.500 UTC"), "earlier", 7},
+        {"ten bytes without UTC", TextStamp("123456789"), "earlier", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state = ProgramState();
         state.frame.FrameTimestamp = "earlier";
+        state.frame.FrameTime = 7;
         Read(KissDataFrame(PassBeaconFrame(0)) + c.stampFrame + KissDataFrame(PassBeaconFrame(1))
              + KissDataFrame(PassObcFrame(0)));
         EXPECT_EQ(Timestamps(TableKind::Beacon), QStringList({"earlier", c.expected}));
         EXPECT_EQ(Timestamps(TableKind::Obc), QStringList({c.expected}));
+        EXPECT_EQ(Times(TableKind::Beacon), std::vector<UtcMilliseconds>({7, c.time}));
+        EXPECT_EQ(Times(TableKind::Obc), std::vector<UtcMilliseconds>({c.time}));
     }
 }
 

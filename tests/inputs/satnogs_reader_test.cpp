@@ -106,8 +106,11 @@ TEST_F(SatnogsReaderTest, FrameKindFollowsHeaderAndExactLength)
 
 TEST_F(SatnogsReaderTest, RecordsCarryTheLinesFirst19Characters)
 {
-    Read("2022-08-30 12:34:56|" + PassObcFrame(1).toHex().toUpper() + "\r\n");
-    EXPECT_EQ(Timestamps(TableKind::Obc), QStringList{"2022-08-30 12:34:56"});
+    Read("2022-08-30 12:34:56|" + PassObcFrame(1).toHex().toUpper() + "\r\n" + "30.08.2022 12:35:00|"
+         + PassObcFrame(2).toHex().toUpper() + "\r\n");
+    // Read last line first; a stamp of another form keeps its text and has no known time.
+    EXPECT_EQ(Timestamps(TableKind::Obc), QStringList({"30.08.2022 12:35:00", "2022-08-30 12:34:56"}));
+    EXPECT_EQ(Times(TableKind::Obc), std::vector<UtcMilliseconds>({UnknownTime, 1661862896000}));
 }
 
 // Groups of two digits are the rule; a group that is no hex pair, and a last lone digit, are

@@ -81,6 +81,7 @@ TEST_F(LiveLinkTest, DecodesEveryFrameHoweverTheStreamIsCutAndCapturesThemReadab
     EXPECT_EQ(sink.selectedChannels.size(), 1u);
     EXPECT_EQ(sink.log.value(0), LiveStamp + QStringLiteral(" | len:  | 142"));
     EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTimestamp, LiveStamp);
+    EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTime, Utc(2022, 8, 30, 12, 0, 0, 500).toMSecsSinceEpoch());
     EXPECT_EQ(tables.Record(TableKind::Obc, 1).Values, DecodedValues(EscapedObcFrame(1)));
     // Not in a file read: the capture step's stamp stays for what comes next.
     EXPECT_EQ(state.frame.FrameTimestamp, LiveStamp + QStringLiteral(" UTC"));

@@ -99,7 +99,7 @@ Reference DecodeAlone(const QList<QByteArray>& blocks)
     FrameBuffer& frame = reference.state.frame;
     RecordTables& tables = reference.state.tables;
     for (const QByteArray& block : blocks) {
-        LoadLiveFrame(block, QString(), frame);
+        LoadLiveFrame(block, UtcStamp(), frame);
         std::optional<TableKind> table;
         if (IsBeaconFrame(frame)) {
             DecodeBeaconFrame(frame, tables, quiet);

@@ -90,7 +90,7 @@ TEST(LoadLiveFrame, UnescapesDropsTheCommandByteAndAppendsNul)
     };
     for (const Case& c : cases) {
         FrameBuffer frame;
-        LoadLiveFrame(c.block, QStringLiteral("2022-08-30 12:00:00.500"), frame);
+        LoadLiveFrame(c.block, UtcStamp{QStringLiteral("2022-08-30 12:00:00.500")}, frame);
         EXPECT_EQ(frame.FrameText.toHex(), c.frameText.toHex()) << c.name;
         EXPECT_EQ(frame.FrameHex, c.frameText.toHex().toUpper()) << c.name;
         EXPECT_EQ(frame.FrameBytes[1], static_cast<std::uint8_t>(c.frameText[0])) << c.name;
@@ -101,7 +101,7 @@ TEST(LoadLiveFrame, KeepsOnlyTheFirst255BytesInFrameBytes)
 {
     FrameBuffer frame;
     frame.FrameBytes.fill(0xEE);
-    LoadLiveFrame(KissDataFrame(QByteArray(299, 'a')), QString(), frame);
+    LoadLiveFrame(KissDataFrame(QByteArray(299, 'a')), UtcStamp(), frame);
     EXPECT_EQ(frame.FrameText.size(), 300);
     EXPECT_EQ(frame.FrameHex.size(), 600);
     EXPECT_TRUE(frame.FrameHex.endsWith("6100"));

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace skarvel::test {
@@ -40,6 +42,14 @@ protected:
         for (int i = 1; i <= state.tables.Count(table); ++i)
             stamps << state.tables.Record(table, i).RxTimestamp;
         return stamps;
+    }
+
+    std::vector<UtcMilliseconds> Times(TableKind table) const
+    {
+        std::vector<UtcMilliseconds> times;
+        for (int i = 1; i <= state.tables.Count(table); ++i)
+            times.push_back(state.tables.Record(table, i).RxTime);
+        return times;
     }
 };
 

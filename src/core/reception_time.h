@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <limits>
+
+namespace skarvel {
+
+// A reception time as UTC milliseconds since 1970, kept beside its text so charts and tables
+// can place and write it in one form whatever form the text has.
+using UtcMilliseconds = std::int64_t;
+inline constexpr UtcMilliseconds UnknownTime = std::numeric_limits<std::int64_t>::min();
+
+// The last millisecond of year 9999: later times have no four-digit year to be written with.
+inline constexpr UtcMilliseconds LatestTime = 253402300799999;
+
+// "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd HH:mm:ss.zzz" read as UTC; UnknownTime for any other
+// text or an impossible date.
+UtcMilliseconds UtcMillisecondsFromStamp(QByteArrayView text);
+
+// ISO 8601 in UTC with milliseconds and "Z", "2022-08-30T12:00:10.137Z"; empty when unknown.
+QString IsoUtcText(UtcMilliseconds time);
+
+}  // namespace skarvel
