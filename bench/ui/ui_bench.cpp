@@ -16,9 +16,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <random>
 
 namespace skarvel {
 namespace {
@@ -29,22 +31,26 @@ struct Program {
     MainWindow window{session};
 };
 
-// A shown window whose beacon table holds the record limit.
+// A shown window whose beacon table holds the record limit of noisy values: a slow swing
+// with scatter from record to record, as a real sensor gives, so no series is a flat line.
 std::unique_ptr<Program> WindowWithFullBeaconTable()
 {
     auto program = std::make_unique<Program>();
     MainWindow* window = &program->window;
     window->FillChannelCatalogue();
+    window->resize(1280, 900);
     window->show();
     QCoreApplication::processEvents();
     RecordTables& tables = window->State().tables;
+    std::mt19937 noise(20220830);
+    std::normal_distribution<double> scatter(0.0, 150.0);
     for (int i = 1; i <= RecordLimit; ++i) {
         const QString stamp = u"2022-08-30 %1:%2:%3.000"_qs.arg(i / 3600 % 24, 2, 10, QChar(u'0'))
                                   .arg(i / 60 % 60, 2, 10, QChar(u'0'))
                                   .arg(i % 60, 2, 10, QChar(u'0'));
-        TelemetryRecord* record = tables.AppendRecord(TableKind::Beacon, stamp);
+        TelemetryRecord* record = tables.AppendRecord(TableKind::Beacon, stamp, 1661817600000 + 1000LL * i);
         for (int k = 0; k < FirstObcChannel; ++k)
-            record->Values[k] = 1000 * std::sin(i / 500.0 + k) + k;
+            record->Values[k] = 1000 * std::sin(i / 500.0 + k) + k + scatter(noise);
     }
     return program;
 }
@@ -121,32 +127,66 @@ void BM_PeakMemoryWithBothTablesFull(benchmark::State& run)
 }
 BENCHMARK(BM_PeakMemoryWithBothTablesFull)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One redraw, drawing included, of a channel over 32767 records.
-void ChartOneChannelFullTable(benchmark::State& run, bool bars)
+enum class ChartKind { OneBars, OneLines, ThreeLines, ThreeBars };
+
+// Draws the chart of the kind asked for on channels k, k+1, k+2 of the beacon table.
+void DrawChart(MainWindow& window, ChartKind kind, int k)
+{
+    window.findChild<QCheckBox*>(u"Check1"_qs)->setChecked(kind == ChartKind::OneBars || kind == ChartKind::ThreeBars);
+    window.Chart().ChartOneChannel(k);
+    if (kind == ChartKind::ThreeLines || kind == ChartKind::ThreeBars)
+        window.Chart().ChartThreeChannels(k, k + 1, k + 2);
+}
+
+// One redraw, drawing included, of noisy channels over 32767 records.
+void ChartFullTable(benchmark::State& run, ChartKind kind)
 {
     auto program = WindowWithFullBeaconTable();
-    MainWindow* window = &program->window;
-    window->findChild<QCheckBox*>(u"Check1"_qs)->setChecked(bars);
-    auto* plot = window->findChild<QCustomPlot*>(u"MSChart1"_qs);
+    MainWindow& window = program->window;
+    auto* plot = window.findChild<QCustomPlot*>(u"MSChart1"_qs);
     int k = 0;
     for (auto _ : run) {
-        window->Chart().ChartOneChannel(k);
+        DrawChart(window, kind, k);
         plot->replot(QCustomPlot::rpImmediateRefresh);
-        k = (k + 1) % FirstObcChannel;
+        k = (k + 1) % (FirstObcChannel - 2);
+    }
+    run.counters["plot_width"] = plot->width();
+}
+
+// Redraws of one chart while the user zooms in and out and drags along the records.
+void ZoomAndPanFullTable(benchmark::State& run, ChartKind kind)
+{
+    auto program = WindowWithFullBeaconTable();
+    MainWindow& window = program->window;
+    auto* plot = window.findChild<QCustomPlot*>(u"MSChart1"_qs);
+    DrawChart(window, kind, 3);
+    const std::array<QCPRange, 6> views = {
+        QCPRange(0.5, RecordLimit + 0.5), QCPRange(1000, 9000), QCPRange(20000, 20400),
+        QCPRange(20100, 20500),           QCPRange(100, 30000), QCPRange(15000, 15040)};
+    size_t view = 0;
+    for (auto _ : run) {
+        plot->xAxis->setRange(views[view]);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        view = (view + 1) % views.size();
     }
 }
 
-void BM_ChartOneChannelBars(benchmark::State& run)
-{
-    ChartOneChannelFullTable(run, true);
-}
-BENCHMARK(BM_ChartOneChannelBars)->Unit(benchmark::kMillisecond);
+#define SKARVEL_CHART_BENCHMARK(kind)                                                                                  \
+    void BM_Chart##kind(benchmark::State& run)                                                                         \
+    {                                                                                                                  \
+        ChartFullTable(run, ChartKind::kind);                                                                          \
+    }                                                                                                                  \
+    BENCHMARK(BM_Chart##kind)->Unit(benchmark::kMillisecond);                                                          \
+    void BM_ZoomAndPan##kind(benchmark::State& run)                                                                    \
+    {                                                                                                                  \
+        ZoomAndPanFullTable(run, ChartKind::kind);                                                                     \
+    }                                                                                                                  \
+    BENCHMARK(BM_ZoomAndPan##kind)->Unit(benchmark::kMillisecond);
 
-void BM_ChartOneChannelLines(benchmark::State& run)
-{
-    ChartOneChannelFullTable(run, false);
-}
-BENCHMARK(BM_ChartOneChannelLines)->Unit(benchmark::kMillisecond);
+SKARVEL_CHART_BENCHMARK(OneBars)
+SKARVEL_CHART_BENCHMARK(OneLines)
+SKARVEL_CHART_BENCHMARK(ThreeBars)
+SKARVEL_CHART_BENCHMARK(ThreeLines)
 
 void BM_ShowRecord(benchmark::State& run)
 {

@@ -120,4 +120,10 @@ QString IsoUtcText(UtcMilliseconds time)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString UtcTimeOfDayText(UtcMilliseconds time)
+{
+    const QString iso = IsoUtcText(time);
+    return iso.isEmpty() ? iso : iso.sliced(11, 8);
+}
+
 }  // namespace skarvel

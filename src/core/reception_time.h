@@ -22,5 +22,7 @@ UtcMilliseconds UtcMillisecondsFromStamp(QByteArrayView text);
 
 // ISO 8601 in UTC with milliseconds and "Z", "2022-08-30T12:00:10.137Z"; empty when unknown.
 QString IsoUtcText(UtcMilliseconds time);
+// "12:00:10", the UTC time of day; empty when unknown.
+QString UtcTimeOfDayText(UtcMilliseconds time);
 
 }  // namespace skarvel

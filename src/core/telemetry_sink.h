@@ -39,6 +39,9 @@ public:
     }
     // The end of a load: select the channel, redraw the chart and show the record.
     virtual void SelectChannelAndShow(int channel) { (void)channel; }
+    // The same after frames of the live link: a window may keep its place, or follow the
+    // newest record, where a load shows record 1.
+    virtual void ShowLiveRecords(int channel) { SelectChannelAndShow(channel); }
 };
 
 }  // namespace skarvel

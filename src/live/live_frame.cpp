@@ -97,7 +97,7 @@ void LiveReception::HandleRead(const AssembledFrames& read)
         state_.frame.FrameTimestamp = readerTimestamp->text;
         state_.frame.FrameTime = readerTimestamp->time;
     }
-    sink_.SelectChannelAndShow(state_.SelectedChannel);
+    sink_.ShowLiveRecords(state_.SelectedChannel);
 }
 
 }  // namespace skarvel

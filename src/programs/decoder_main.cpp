@@ -1,9 +1,12 @@
 // skarvel-decoder: the window program.
 #include "core/clock.h"
+#include "core/product.h"
 #include "ui/decoder_window.h"
+#include "ui/window_memory.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 
 #include <cstdlib>
@@ -16,6 +19,13 @@ int main(int argc, char* argv[])
         skarvel::StartDecoderWindow(QCoreApplication::applicationDirPath(), clock, skarvel::ExecMessageBox);
     if (!program)
         return EXIT_FAILURE;
+
+    // The user's own settings of the window, apart from conf.ini, which belongs to the station.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Skarvel"_qs, skarvel::ProductTitle.toString());
+    skarvel::WindowMemory memory(settings);
+    memory.Restore(program->Window(), program->Commands());
+    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                     [&] { memory.Save(program->Window(), program->Commands()); });
     program->Window().show();
 
     // Files named on the command line are read once the window shows, as if dropped on the chart.

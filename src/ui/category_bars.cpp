@@ -18,7 +18,7 @@ void CategoryBars::draw(QCPPainter* painter)
     QCPAxis* keyAxis = mKeyAxis.data();
     QCPAxis* valueAxis = mValueAxis.data();
     if (!keyAxis || !valueAxis || mDataContainer->isEmpty()
-        || std::abs(keyAxis->coordToPixel(1) - keyAxis->coordToPixel(0)) >= ColumnDrawingBelowPixels) {
+        || std::abs(keyAxis->coordToPixel(categorySpacing_) - keyAxis->coordToPixel(0)) >= ColumnDrawingBelowPixels) {
         QCPBars::draw(painter);
         return;
     }

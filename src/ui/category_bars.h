@@ -11,8 +11,15 @@ class CategoryBars : public QCPBars {
 public:
     using QCPBars::QCPBars;
 
+    // The key distance between neighbouring records: 1 on the record axis, the usual time
+    // between records on the time axis.
+    void SetCategorySpacing(double keys) { categorySpacing_ = keys; }
+
 protected:
     void draw(QCPPainter* painter) override;
+
+private:
+    double categorySpacing_ = 1;
 };
 
 }  // namespace skarvel

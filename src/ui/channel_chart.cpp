@@ -3,15 +3,17 @@
 #include "core/channel_catalogue.h"
 #include "ui/category_bars.h"
 #include "ui/category_ticker.h"
+#include "ui/column_lines.h"
+#include "ui/time_ticker.h"
 
 #include <QAbstractButton>
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 namespace skarvel {
 
@@ -20,6 +22,7 @@ namespace {
 // The single chart sets no colour of its own and keeps series 1's, which only the combined
 // charts set, always to the first of these.
 const std::array<QColor, 3> SeriesColours = {QColor(70, 130, 180), QColor(34, 139, 34), QColor(176, 48, 96)};
+const QColor MarkerColour(230, 120, 0);
 
 constexpr double BarPenWidth = 1;
 constexpr double LinePenWidth = 2;
@@ -27,6 +30,11 @@ constexpr double LinePenWidth = 2;
 constexpr double ValueAxisRoom = 0.05;
 // Room left between the bars of neighbouring records.
 constexpr double CategoryFill = 0.8;
+constexpr double NoKey = std::numeric_limits<double>::quiet_NaN();
+// On the time axis a record without neighbours is given this much room, in seconds.
+constexpr double LoneRecordSeconds = 1;
+
+const QString MarkerLayer = QStringLiteral("marker");
 
 // The legend sits centred below the plot, as narrow as its entries: the empty cells on
 // either side take up the rest of the row.
@@ -44,23 +52,58 @@ void PlaceLegendBelowPlot(QCustomPlot* plot)
     plot->legend->setVisible(false);
 }
 
+// The marker lives on a buffered layer of its own, so moving it redraws only itself.
+QCPItemStraightLine* MakeMarker(QCustomPlot* plot)
+{
+    plot->addLayer(MarkerLayer, plot->layer(u"main"_qs), QCustomPlot::limAbove);
+    plot->layer(MarkerLayer)->setMode(QCPLayer::lmBuffered);
+    auto* marker = new QCPItemStraightLine(plot);
+    marker->setLayer(MarkerLayer);
+    marker->setPen(QPen(MarkerColour, 1));
+    marker->setSelectable(false);
+    marker->setVisible(false);
+    return marker;
+}
+
+// The usual distance between neighbouring keys: the median of the distances, so the gap
+// between two passes does not count.
+double TypicalSpacing(const std::vector<std::pair<double, int>>& keyOrder)
+{
+    std::vector<double> distances;
+    distances.reserve(keyOrder.size());
+    for (size_t i = 1; i < keyOrder.size(); ++i) {
+        const double distance = keyOrder[i].first - keyOrder[i - 1].first;
+        if (distance > 0)
+            distances.push_back(distance);
+    }
+    if (distances.empty())
+        return LoneRecordSeconds;
+    const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
+    std::nth_element(distances.begin(), middle, distances.end());
+    return *middle;
+}
+
 }  // namespace
 
 ChannelChart::ChannelChart(QCustomPlot* plot, const RecordTables& tables, const QAbstractButton* barsButton,
-                           std::function<void(int)> showRecord)
+                           const QAbstractButton* timeAxisButton, std::function<void(int)> showRecord)
     : plot_(plot),
       tables_(tables),
       barsButton_(barsButton),
+      timeAxisButton_(timeAxisButton),
       showRecord_(std::move(showRecord)),
-      ticker_(new CategoryTicker),
-      barsGroup_(new QCPBarsGroup(plot))
+      categoryTicker_(new CategoryTicker),
+      timeTicker_(new TimeTicker),
+      barsGroup_(new QCPBarsGroup(plot)),
+      marker_(MakeMarker(plot))
 {
-    plot_->xAxis->setTicker(ticker_);
+    UseAxis(false);
     plot_->xAxis->setSubTicks(false);
     plot_->xAxis->setRange(0.5, 1.5);
     barsGroup_->setSpacingType(QCPBarsGroup::stAbsolute);
     barsGroup_->setSpacing(0);
     PlaceLegendBelowPlot(plot_);
+    QObject::connect(plot_, &QCustomPlot::afterReplot, plot_, [this] { replotQueued_ = false; });
 }
 
 void ChannelChart::ChartOneChannel(int k)
@@ -80,9 +123,57 @@ void ChannelChart::ChartThreeChannels(int a, int b, int c)
     Draw(std::array{a, b, c});
 }
 
+void ChannelChart::Redraw()
+{
+    if (!seriesChannels_.isEmpty()) {
+        const QVector<int> channels = seriesChannels_;
+        Draw(std::span<const int>(channels.constData(), static_cast<size_t>(channels.size())));
+    }
+}
+
 double ChannelChart::StoredValue(int series, int row) const
 {
     return tables_.Record(table_, row).Values[static_cast<size_t>(seriesChannels_.value(series))];
+}
+
+UtcMilliseconds ChannelChart::TimeOf(int row) const
+{
+    return tables_.Record(table_, row).RxTime;
+}
+
+void ChannelChart::PlaceRecords(TableKind table)
+{
+    const int rows = tables_.Count(table);
+    bool anyTime = false;
+    for (int i = 1; i <= rows && !anyTime; ++i)
+        anyTime = tables_.Record(table, i).RxTime != UnknownTime;
+    UseAxis(timeAxisButton_->isChecked() && anyTime);
+
+    keys_.assign(static_cast<size_t>(rows), NoKey);
+    keyOrder_.clear();
+    keyOrder_.reserve(static_cast<size_t>(rows));
+    for (int i = 1; i <= rows; ++i) {
+        const UtcMilliseconds time = tables_.Record(table, i).RxTime;
+        if (onTimeAxis_ && time == UnknownTime)
+            continue;
+        const double key = onTimeAxis_ ? static_cast<double>(time) / 1000.0 : i;
+        keys_[static_cast<size_t>(i - 1)] = key;
+        keyOrder_.emplace_back(key, i);
+    }
+    // Records in the order of the table are in key order on the record axis already; a
+    // SatNOGS export is read last line first, so its times run backwards.
+    std::stable_sort(keyOrder_.begin(), keyOrder_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    spacing_ = onTimeAxis_ ? TypicalSpacing(keyOrder_) : 1;
+}
+
+void ChannelChart::UseAxis(bool time)
+{
+    onTimeAxis_ = time;
+    if (time)
+        plot_->xAxis->setTicker(timeTicker_);
+    else
+        plot_->xAxis->setTicker(categoryTicker_);
 }
 
 void ChannelChart::Draw(std::span<const int> channels)
@@ -94,30 +185,32 @@ void ChannelChart::Draw(std::span<const int> channels)
         return;
     }
 
+    // A label tells the record's time of day, in every locale alike; a record whose stamp
+    // could not be read as a time shows what stands there in its text.
     QVector<QString> labels(rows);
-    std::vector<const TelemetryRecord*> records(static_cast<size_t>(rows));
     for (int i = 0; i < rows; ++i) {
-        records[static_cast<size_t>(i)] = &tables_.Record(table, i + 1);
-        labels[i] = records[static_cast<size_t>(i)]->RxTimestamp.mid(11, 8);
+        const TelemetryRecord& record = tables_.Record(table, i + 1);
+        labels[i] = record.RxTime != UnknownTime ? UtcTimeOfDayText(record.RxTime) : record.RxTimestamp.mid(11, 8);
     }
+    PlaceRecords(table);
 
     plot_->clearPlottables();
     seriesChannels_.clear();
     table_ = table;
-    const double barWidth = CategoryFill / static_cast<double>(channels.size());
+    const double barWidth = CategoryFill * spacing_ / static_cast<double>(channels.size());
     for (size_t j = 0; j < channels.size(); ++j) {
         const int channel = channels[j];
         // A value that is not finite has no place on the value axis: a line leaves a gap
         // there, and no bar is drawn.
         QVector<double> keys;
         QVector<double> values;
-        keys.reserve(rows);
-        values.reserve(rows);
-        for (int i = 0; i < rows; ++i) {
-            const double value = records[static_cast<size_t>(i)]->Values[channel];
+        keys.reserve(static_cast<qsizetype>(keyOrder_.size()));
+        values.reserve(static_cast<qsizetype>(keyOrder_.size()));
+        for (const auto& [key, row] : keyOrder_) {
+            const double value = tables_.Record(table, row).Values[static_cast<size_t>(channel)];
             if (!std::isfinite(value) && barChart_)
                 continue;
-            keys.append(i + 1);
+            keys.append(key);
             values.append(std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN());
         }
         const QColor& colour = SeriesColours[j];
@@ -126,6 +219,7 @@ void ChannelChart::Draw(std::span<const int> channels)
             auto* bars = new CategoryBars(plot_->xAxis, plot_->yAxis);
             bars->setData(keys, values, true);
             bars->setWidth(barWidth);
+            bars->SetCategorySpacing(spacing_);
             bars->setBarsGroup(barsGroup_);
             bars->setPen(QPen(colour, BarPenWidth));
             bars->setBrush(colour);
@@ -134,7 +228,7 @@ void ChannelChart::Draw(std::span<const int> channels)
             bars->setAntialiasedFill(false);
             series = bars;
         } else {
-            auto* graph = new QCPGraph(plot_->xAxis, plot_->yAxis);
+            auto* graph = new ColumnLines(plot_->xAxis, plot_->yAxis);
             graph->setData(keys, values, true);
             graph->setPen(QPen(colour, LinePenWidth));
             series = graph;
@@ -144,11 +238,11 @@ void ChannelChart::Draw(std::span<const int> channels)
     }
 
     rows_ = rows;
-    ticker_->SetLabels(std::move(labels));
+    categoryTicker_->SetLabels(std::move(labels));
     const int step = CategoryTicker::StepForRows(rows);
-    ticker_->SetFixedStep(step);
+    categoryTicker_->SetFixedStep(step);
     // Fifty labels of a time of day fit side by side only when turned upright.
-    plot_->xAxis->setTickLabelRotation(step > 0 ? 90 : 0);
+    plot_->xAxis->setTickLabelRotation(!onTimeAxis_ && step > 0 ? 90 : 0);
     plot_->legend->setVisible(true);
     ShowAllRecords();
     showRecord_(1);
@@ -159,10 +253,59 @@ void ChannelChart::Clear()
     plot_->clearPlottables();
     seriesChannels_.clear();
     rows_ = 0;
-    ticker_->SetLabels({});
-    ticker_->SetFixedStep(0);
+    keys_.clear();
+    keyOrder_.clear();
+    UseAxis(false);
+    categoryTicker_->SetLabels({});
+    categoryTicker_->SetFixedStep(0);
     plot_->legend->setVisible(false);
     plot_->xAxis->setRange(0.5, 1.5);
+    MarkRecord(0);
+    QueueReplot();
+}
+
+int ChannelChart::RecordNearest(double key) const
+{
+    if (keyOrder_.empty() || !std::isfinite(key))
+        return 0;
+    if (!onTimeAxis_) {
+        const auto row = static_cast<int>(std::lround(key));
+        return row >= 1 && row <= rows_ ? row : 0;
+    }
+    const auto after = std::lower_bound(keyOrder_.begin(), keyOrder_.end(), key,
+                                        [](const auto& entry, double k) { return entry.first < k; });
+    if (after == keyOrder_.begin())
+        return after->second;
+    if (after == keyOrder_.end())
+        return keyOrder_.back().second;
+    const auto before = std::prev(after);
+    return key - before->first <= after->first - key ? before->second : after->second;
+}
+
+QCPRange ChannelChart::AllRecordsRange() const
+{
+    if (keyOrder_.empty())
+        return QCPRange(0.5, 1.5);
+    return QCPRange(keyOrder_.front().first - spacing_ / 2, keyOrder_.back().first + spacing_ / 2);
+}
+
+void ChannelChart::MarkRecord(int n)
+{
+    markedRecord_ = n;
+    const double key = n >= 1 && n <= rows_ ? keys_[static_cast<size_t>(n - 1)] : NoKey;
+    marker_->setVisible(std::isfinite(key));
+    if (std::isfinite(key)) {
+        marker_->point1->setCoords(key, 0);
+        marker_->point2->setCoords(key, 1);
+    }
+    // Moving the marker alone redraws its layer only; a whole redraw on its way draws it too.
+    if (!replotQueued_)
+        marker_->layer()->replot();
+}
+
+void ChannelChart::QueueReplot()
+{
+    replotQueued_ = true;
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -170,7 +313,7 @@ void ChannelChart::ShowAllRecords()
 {
     if (rows_ == 0)
         return;
-    plot_->xAxis->setRange(0.5, rows_ + 0.5);
+    plot_->xAxis->setRange(AllRecordsRange());
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -lowest;
     for (int i = 0; i < plot_->plottableCount(); ++i) {
@@ -200,7 +343,7 @@ void ChannelChart::ShowAllRecords()
     // A little room above and below the values, but bars keep standing on zero.
     const double room = (highest - lowest) * ValueAxisRoom;
     plot_->yAxis->setRange(lowest == 0 ? 0 : lowest - room, highest == 0 ? 0 : highest + room);
-    plot_->replot(QCustomPlot::rpQueuedReplot);
+    QueueReplot();
 }
 
 }  // namespace skarvel

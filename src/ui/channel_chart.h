@@ -7,35 +7,56 @@
 
 #include <functional>
 #include <span>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QCPBarsGroup;
+class QCPItemStraightLine;
+class QCPRange;
 class QCustomPlot;
 
 namespace skarvel {
 
 class CategoryTicker;
+class TimeTicker;
 
-// Charts one, two or three channels over every record of their table, one category per
-// record. Every operation that draws ends by showing record 1; a table without records
-// leaves the chart empty, so it never shows what another read left.
+// Charts one, two or three channels over every record of their table: one category per
+// record, or, on the time axis, each record at its reception time. Every operation that draws
+// ends by showing record 1; a table without records leaves the chart empty, so it never shows
+// what another read left.
 class ChannelChart {
 public:
-    // barsButton chooses bars or lines for the single-channel chart; showRecord shows a
-    // record number in the record view.
+    // The buttons choose bars or lines for the single-channel chart, and the record or the
+    // time axis; showRecord shows a record number in the record view.
     ChannelChart(QCustomPlot* plot, const RecordTables& tables, const QAbstractButton* barsButton,
-                 std::function<void(int)> showRecord);
+                 const QAbstractButton* timeAxisButton, std::function<void(int)> showRecord);
 
     void ChartOneChannel(int k);
     void ChartTwoChannels(int a, int b);
     void ChartThreeChannels(int a, int b, int c);
+    // The channels of the chart again, on the axis the time button now asks for.
+    void Redraw();
 
     // The channels drawn, series 1 first; empty before the first chart and when cleared.
     const QVector<int>& SeriesChannels() const { return seriesChannels_; }
     int Rows() const { return rows_; }
-    const CategoryTicker& Ticker() const { return *ticker_; }
+    const CategoryTicker& Ticker() const { return *categoryTicker_; }
+    // Whether the records stand at their reception times: the time box is ticked and some
+    // record of the table has a known time. Records without one are left out there.
+    bool OnTimeAxis() const { return onTimeAxis_; }
     // The value of a series at a record as stored, also where it is not finite and so not drawn.
     double StoredValue(int series, int row) const;
+    // The reception time of a record of the chart's table.
+    UtcMilliseconds TimeOf(int row) const;
+
+    // The record drawn nearest to a key of the axis; 0 when none is drawn.
+    int RecordNearest(double key) const;
+    // The keys from the first to the last record, with half a record's room at either end.
+    QCPRange AllRecordsRange() const;
+    // A thin line across the chart at the record the value boxes show.
+    void MarkRecord(int n);
+    int MarkedRecord() const { return markedRecord_; }
 
     // Every record on the axis and the value axis fitted to the finite values.
     void ShowAllRecords();
@@ -44,18 +65,32 @@ private:
     // All series come from the table of the first channel.
     void Draw(std::span<const int> channels);
     void Clear();
+    void PlaceRecords(TableKind table);
+    void UseAxis(bool time);
+    void QueueReplot();
 
     QCustomPlot* plot_;
     const RecordTables& tables_;
     const QAbstractButton* barsButton_;
+    const QAbstractButton* timeAxisButton_;
     std::function<void(int)> showRecord_;
-    QSharedPointer<CategoryTicker> ticker_;
+    QSharedPointer<CategoryTicker> categoryTicker_;
+    QSharedPointer<TimeTicker> timeTicker_;
     QCPBarsGroup* barsGroup_;
+    QCPItemStraightLine* marker_;
     QVector<int> seriesChannels_;
     TableKind table_ = TableKind::Beacon;
     // The chart type is set by the single chart only; the combined charts keep it.
     bool barChart_ = true;
+    bool onTimeAxis_ = false;
     int rows_ = 0;
+    int markedRecord_ = 0;
+    bool replotQueued_ = false;
+    // Key of each record 1..rows_ (its index + 1 on the record axis, its reception time in
+    // seconds on the time axis), and the drawn records as (key, record) in key order.
+    std::vector<double> keys_;
+    std::vector<std::pair<double, int>> keyOrder_;
+    double spacing_ = 1;
 };
 
 }  // namespace skarvel

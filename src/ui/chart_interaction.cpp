@@ -1,20 +1,63 @@
 #include "ui/chart_interaction.h"
 
 #include "core/number_text.h"
+#include "core/reception_time.h"
 #include "ui/category_ticker.h"
 #include "ui/channel_chart.h"
 
+#include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QToolTip>
 
 #include <qcustomplot.h>
 
+#include <array>
 #include <cmath>
 
 namespace skarvel {
 
-ChartInteraction::ChartInteraction(QCustomPlot* plot, ChannelChart& chart) : QObject(plot), plot_(plot), chart_(chart)
+namespace {
+
+// On the time axis a record answers the mouse this far from where it is drawn, in pixels,
+// so the gap between two passes names none.
+constexpr double TimeAxisReach = 8;
+
+struct KeyStep {
+    int key;
+    QAbstractSlider::SliderAction action;
+};
+
+constexpr std::array<KeyStep, 6> KeySteps = {{
+    {Qt::Key_Left, QAbstractSlider::SliderSingleStepSub},
+    {Qt::Key_Right, QAbstractSlider::SliderSingleStepAdd},
+    {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+    {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+    {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+    {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+}};
+
+// "2022-08-30 12:00:10.137 UTC", the full reception time.
+QString FullTimeText(UtcMilliseconds time)
+{
+    QString text = IsoUtcText(time);
+    if (text.isEmpty())
+        return text;
+    text[10] = u' ';
+    text.chop(1);
+    return text + u" UTC"_qs;
+}
+
+}  // namespace
+
+ChartInteraction::ChartInteraction(QCustomPlot* plot, ChannelChart& chart, ShowRecord showRecord,
+                                   StepRecords stepRecords)
+    : QObject(plot),
+      plot_(plot),
+      chart_(chart),
+      showRecord_(std::move(showRecord)),
+      stepRecords_(std::move(stepRecords))
 {
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->axisRect()->setRangeDrag(Qt::Horizontal);
@@ -23,18 +66,29 @@ ChartInteraction::ChartInteraction(QCustomPlot* plot, ChannelChart& chart) : QOb
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { KeepWithinRecords(); });
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { chart_.ShowAllRecords(); });
     connect(plot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) { FollowMouse(event); });
+    connect(plot_, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) { pressedAt_ = event->pos(); });
+    connect(plot_, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) { Released(event); });
+}
+
+int ChartInteraction::RecordAt(QPoint position) const
+{
+    if (chart_.Rows() == 0 || !plot_->axisRect()->rect().contains(position))
+        return 0;
+    const int row = chart_.RecordNearest(plot_->xAxis->pixelToCoord(position.x()));
+    if (row == 0 || !chart_.OnTimeAxis())
+        return row;
+    const double drawnAt = plot_->xAxis->coordToPixel(static_cast<double>(chart_.TimeOf(row)) / 1000.0);
+    return std::abs(drawnAt - position.x()) <= TimeAxisReach ? row : 0;
 }
 
 QString ChartInteraction::HoverText(QPoint position) const
 {
-    const int rows = chart_.Rows();
-    if (rows == 0 || !plot_->axisRect()->rect().contains(position))
-        return {};
-    const auto row = static_cast<int>(std::lround(plot_->xAxis->pixelToCoord(position.x())));
-    if (row < 1 || row > rows)
+    const int row = RecordAt(position);
+    if (row == 0)
         return {};
     const QChar separator = DecimalSeparator(QLocale());
-    QString text = u'#' + QString::number(row) + u"  "_qs + chart_.Ticker().Labels()[row - 1];
+    const QString when = chart_.OnTimeAxis() ? FullTimeText(chart_.TimeOf(row)) : chart_.Ticker().Labels()[row - 1];
+    QString text = u'#' + QString::number(row) + u"  "_qs + when;
     for (int i = 0; i < plot_->plottableCount(); ++i) {
         const double value = chart_.StoredValue(i, row);
         text += u'\n' + plot_->plottable(i)->name() + u": "_qs + GeneralNumberText(value, separator);
@@ -55,7 +109,33 @@ bool ChartInteraction::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == plot_ && event->type() == QEvent::KeyPress && StepByKey(static_cast<QKeyEvent*>(event)))
+        return true;
     return QObject::eventFilter(watched, event);
+}
+
+bool ChartInteraction::StepByKey(const QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    for (const KeyStep& step : KeySteps) {
+        if (event->key() == step.key) {
+            stepRecords_(step.action);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ChartInteraction::Released(QMouseEvent* event)
+{
+    // A click, not the end of a drag, shows the record under the mouse.
+    if (event->button() != Qt::LeftButton
+        || (event->pos() - pressedAt_).manhattanLength() >= QApplication::startDragDistance())
+        return;
+    const int row = RecordAt(event->pos());
+    if (row > 0)
+        showRecord_(row);
 }
 
 void ChartInteraction::FollowMouse(QMouseEvent* event)
@@ -71,10 +151,9 @@ void ChartInteraction::FollowMouse(QMouseEvent* event)
 
 void ChartInteraction::KeepWithinRecords()
 {
-    const int rows = chart_.Rows();
-    if (rows == 0)
+    if (chart_.Rows() == 0)
         return;
-    const QCPRange all(0.5, rows + 0.5);
+    const QCPRange all = chart_.AllRecordsRange();
     const QCPRange shown = plot_->xAxis->range();
     const QCPRange bounded = shown.size() >= all.size() ? all : shown.bounded(all.lower, all.upper);
     if (bounded != shown)

@@ -1,24 +1,35 @@
 #pragma once
 
+#include <QAbstractSlider>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 class QCustomPlot;
+class QKeyEvent;
 class QMouseEvent;
 
 namespace skarvel {
 
 class ChannelChart;
 
-// What the chart does under the mouse: hovering names the record, its time and values;
-// the wheel zooms and dragging pans along the records only; a double-click shows them all.
+// What the chart does under the mouse and the keyboard: hovering names the record, its time
+// and values; a click shows the record in the value boxes; the wheel zooms and dragging pans
+// along the records only; a double-click shows them all. With the focus on the chart, the
+// arrow keys, Page Up and Down, Home and End step through the records as on the scroll bar.
 // Nothing here runs while the chart is drawn.
 class ChartInteraction : public QObject {
     Q_OBJECT
 public:
-    ChartInteraction(QCustomPlot* plot, ChannelChart& chart);
+    using ShowRecord = std::function<void(int)>;
+    using StepRecords = std::function<void(QAbstractSlider::SliderAction)>;
 
+    ChartInteraction(QCustomPlot* plot, ChannelChart& chart, ShowRecord showRecord, StepRecords stepRecords);
+
+    // The record under a position of the plot; 0 where none is drawn.
+    int RecordAt(QPoint position) const;
     // The hover text at a position of the plot; empty where no record is drawn.
     QString HoverText(QPoint position) const;
 
@@ -28,9 +39,14 @@ protected:
 private:
     void KeepWithinRecords();
     void FollowMouse(QMouseEvent* event);
+    void Released(QMouseEvent* event);
+    bool StepByKey(const QKeyEvent* event);
 
     QCustomPlot* plot_;
     ChannelChart& chart_;
+    ShowRecord showRecord_;
+    StepRecords stepRecords_;
+    QPoint pressedAt_;
 };
 
 }  // namespace skarvel

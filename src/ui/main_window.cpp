@@ -12,11 +12,13 @@
 #include "ui/value_box.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QInputEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -34,6 +37,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace skarvel {
 
@@ -41,6 +45,15 @@ namespace {
 
 constexpr int WindowWidthTwips = 11010;
 constexpr int WindowHeightTwips = 10320;
+
+// The design's margin of 120 twips, between the window's edge and its controls.
+constexpr int Margin = 120 / TwipsPerPixel;
+constexpr int RowSpacing = 4;
+// In a small window the pages keep the tab row and three rows of the grid, the chart this much.
+constexpr int PagesMinimumHeight = 120;
+constexpr int ChartMinimumHeight = 220;
+// Page Up and Page Down move this many records.
+constexpr int RecordPageStep = 10;
 
 // The chart frame's caption is larger than the window's other texts.
 constexpr double CaptionPointSize = 9.75;
@@ -85,11 +98,10 @@ void SetTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-QLineEdit* StatusBox(const char* name, QWidget* parent, QRect place)
+QLineEdit* StatusBox(const char* name)
 {
-    auto* box = new QLineEdit(parent);
+    auto* box = new QLineEdit;
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(place);
     box->setFrame(false);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
@@ -98,6 +110,18 @@ QLineEdit* StatusBox(const char* name, QWidget* parent, QRect place)
     box->setPalette(palette);
     return box;
 }
+
+// A page's scroll area asks for room for its whole grid, so the window opens with the grid
+// whole; it scrolls only in a smaller window.
+class GridScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->size() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
 
 }  // namespace
 
@@ -112,16 +136,23 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent),
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
-
     BuildMenus();
-    BuildTopRow(central);
-    BuildTabs(central);
-    BuildChartFrame(central);
-    BuildFootRow(central);
+
+    // From the top: the live link, the pages, the time stamp row, the chart and the foot row.
+    // Only the chart grows with the window; the pages keep the grid's height.
+    auto* rows = new QVBoxLayout(central);
+    rows->setContentsMargins(Margin, Margin / 2, Margin, Margin / 2);
+    rows->setSpacing(RowSpacing);
+    rows->addLayout(BuildTopRow());
+    rows->addWidget(BuildPages());
+    rows->addLayout(BuildTimeRow());
+    rows->addWidget(BuildChartFrame(), 1);
+    rows->addLayout(BuildFootRow());
     FitGridToTexts();
-    FitPositionText();
-    central->setFixedSize(WindowWidthTwips / TwipsPerPixel + extraWidth_, WindowHeightTwips / TwipsPerPixel);
     TakeDropsOnTheChartOnly();
+    // The designed size to begin with, or wider where the grid's texts need it.
+    resize(std::max(sizeHint().width(), WindowWidthTwips / TwipsPerPixel),
+           WindowHeightTwips / TwipsPerPixel + menuBar()->sizeHint().height());
 
     // Log lines reach the pane in batches, at the latest at the event loop's next turn:
     // appending one line at a time would cost a long read most of its time.
@@ -136,15 +167,15 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent),
 
     ProgramState& state = session_.State();
     view_ = std::make_unique<RecordView>(state, channels_.values, receptionTimeLabel_);
-    chart_ = std::make_unique<ChannelChart>(plot_, state.tables, barsCheckBox_,
+    chart_ = std::make_unique<ChannelChart>(plot_, state.tables, barsCheckBox_, timeAxisCheckBox_,
                                             [this](int n) { navigator_->ShowRecordNumber(n); });
     navigator_ = std::make_unique<RecordNavigator>(
         state, RecordNavigator::Widgets{channels_, chartFrame_, recordScrollBar_, positionText_}, *view_, *chart_);
-    chartInteraction_ = new ChartInteraction(plot_, *chart_);
+    chartInteraction_ = new ChartInteraction(
+        plot_, *chart_, [this](int n) { navigator_->ShowRecordNumber(n); },
+        [this](QAbstractSlider::SliderAction action) { recordScrollBar_->triggerAction(action); });
     ConnectHandlers();
     ShowSettings();
-
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 MainWindow::~MainWindow()
@@ -181,50 +212,75 @@ void MainWindow::BuildMenus()
     info->setObjectName(u"MnuInfo"_qs);
     connect(info, &QAction::triggered, this, &MainWindow::ShowAboutBox);
     connect(menuActions_.exit, &QAction::triggered, this, &QWidget::close);
+
+    // Not in a menu, whose items the design fixes: a shortcut of the whole window.
+    auto* goToRecord = new QAction(u"Go to record"_qs, this);
+    goToRecord->setObjectName(u"GoToRecord"_qs);
+    goToRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    goToRecord->setShortcutContext(Qt::WindowShortcut);
+    addAction(goToRecord);
+    connect(goToRecord, &QAction::triggered, this, &MainWindow::AskForRecordNumber);
 }
 
-void MainWindow::BuildTopRow(QWidget* central)
+QLayout* MainWindow::BuildTopRow()
 {
-    linkCheckBox_ = new QCheckBox(u"TCP client"_qs, central);
+    linkCheckBox_ = new QCheckBox(u"TCP client"_qs);
     linkCheckBox_->setObjectName(u"Check5"_qs);
-    linkCheckBox_->setGeometry(TwipRect(120, 120, 1215, 255));
 
-    linkStateLamp_ = new FilledShape(IndicatorIdle, central);
+    linkStateLamp_ = new FilledShape(IndicatorIdle, nullptr);
     linkStateLamp_->setObjectName(u"Shape10"_qs);
-    linkStateLamp_->setGeometry(TwipRect(1560, 180, 255, 135));
+    linkStateLamp_->setFixedSize(TwipRect(0, 0, 255, 135).size());
 
-    linkStateLabel_ = new QLabel(central);
+    linkStateLabel_ = new QLabel;
     linkStateLabel_->setObjectName(u"Label2"_qs);
-    linkStateLabel_->setGeometry(TwipRect(1920, 120, 5175, 255));
+    linkStateLabel_->setMinimumWidth(0);
+    linkStateLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     SetTextColour(linkStateLabel_, GreyText);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(Margin);
+    row->addWidget(linkCheckBox_);
+    row->addWidget(linkStateLamp_);
+    row->addWidget(linkStateLabel_, 1);
+    return row;
 }
 
-void MainWindow::BuildTabs(QWidget* central)
+QWidget* MainWindow::BuildPages()
 {
-    pages_ = new QTabWidget(central);
+    pages_ = new QTabWidget;
     pages_->setObjectName(u"SSTab1"_qs);
-    pages_->setGeometry(TwipRect(120, 600, 10815, 3735));
-    auto* beaconPage = new QWidget;
-    auto* obcPage = new QWidget;
-    auto* infoPage = new QWidget;
-    pages_->addTab(beaconPage, u"Beacon"_qs);
-    pages_->addTab(obcPage, u"OBC Telemetry"_qs);
-    pages_->addTab(infoPage, u"Info"_qs);
+    // As high as the grid and no higher; lower, with scroll bars, in a small window.
+    pages_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    pages_->setMinimumHeight(PagesMinimumHeight);
 
+    std::array<QScrollArea*, 2> scrollers{};
+    for (const auto& [scroller, title] :
+         {std::pair{&scrollers[0], u"Beacon"_qs}, std::pair{&scrollers[1], u"OBC Telemetry"_qs}}) {
+        auto* page = new QWidget;
+        *scroller = new GridScrollArea(page);
+        (*scroller)->setFrameShape(QFrame::NoFrame);
+        auto* fill = new QVBoxLayout(page);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(*scroller);
+        pages_->addTab(page, title);
+    }
     // Places on a page were measured from the tab control's corner, tab row included.
     const QPoint pageOrigin(1, pages_->tabBar()->sizeHint().height() + 1);
+    grids_ = {BuildChannelGrid(0, FirstObcChannel - 1, pageOrigin),
+              BuildChannelGrid(FirstObcChannel, ChannelCount - 1, pageOrigin)};
+    for (size_t page = 0; page < grids_.size(); ++page)
+        scrollers[page]->setWidget(grids_[page]);
 
     auto* group = new QButtonGroup(this);
     group->setObjectName(u"Option1"_qs);
-    BuildChannelGrid(beaconPage, 0, FirstObcChannel - 1, pageOrigin);
-    BuildChannelGrid(obcPage, FirstObcChannel, ChannelCount - 1, pageOrigin);
     for (int k = 0; k < ChannelCount; ++k)
         group->addButton(channels_.options[k], k);
     channels_.options[0]->setChecked(true);
 
+    auto* infoPage = new QWidget;
+    pages_->addTab(infoPage, u"Info"_qs);
     logPane_ = new QPlainTextEdit(infoPage);
     logPane_->setObjectName(u"Text5"_qs);
-    logPane_->setGeometry(TwipRect(120, 480, 10575, 3135).translated(-pageOrigin));
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF(DesignPointSize);
     logPane_->setFont(fixed);
@@ -234,10 +290,15 @@ void MainWindow::BuildTabs(QWidget* central)
     logPane_->setMaximumBlockCount(LogLinesKept);
     logPane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logPane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* fill = new QVBoxLayout(infoPage);
+    fill->setContentsMargins(Margin, Margin, Margin, Margin);
+    fill->addWidget(logPane_);
+    return pages_;
 }
 
-void MainWindow::BuildChannelGrid(QWidget* page, int firstChannel, int lastChannel, QPoint pageOrigin)
+QWidget* MainWindow::BuildChannelGrid(int firstChannel, int lastChannel, QPoint pageOrigin)
 {
+    auto* grid = new QWidget;
     for (int k = firstChannel; k <= lastChannel; ++k) {
         const int row = (k - firstChannel) / 3;
         const int column = (k - firstChannel) % 3;
@@ -245,31 +306,32 @@ void MainWindow::BuildChannelGrid(QWidget* page, int firstChannel, int lastChann
         const int shift = column * GridColumnPitch;
         const QString index = QString::number(k);
 
-        auto* option = new QRadioButton(page);
+        auto* option = new QRadioButton(grid);
         option->setObjectName(u"Option1_"_qs + index);
         option->setGeometry(TwipRect(OptionLeft + shift, top, OptionWidth, GridControlHeight).translated(-pageOrigin));
         option->installEventFilter(this);
         channels_.options[k] = option;
 
-        auto* value = new QLineEdit(page);
+        auto* value = new QLineEdit(grid);
         value->setObjectName(u"Text1_"_qs + index);
         value->setGeometry(TwipRect(ValueLeft + shift, top, ValueWidth, GridControlHeight).translated(-pageOrigin));
         if (ChannelCatalogue()[static_cast<size_t>(k)].grey)
             SetTextColour(value, LightGreyText);
         channels_.values[k] = value;
 
-        auto* unit = new QLabel(page);
+        auto* unit = new QLabel(grid);
         unit->setObjectName(u"Label1_"_qs + index);
         unit->setGeometry(
             TwipRect(UnitLeft + UnitGap + shift, top, UnitWidth, GridControlHeight).translated(-pageOrigin));
         channels_.units[k] = unit;
     }
+    return grid;
 }
 
 void MainWindow::FitGridToTexts()
 {
     // The platform's fonts run wider than the design's: the grid's columns grow until every
-    // caption, the widest value texts and every unit fit, and the window grows with them.
+    // caption, the widest value texts and every unit fit.
     int optionWidth = OptionWidth / TwipsPerPixel;
     int valueWidth = ValueWidth / TwipsPerPixel;
     int unitWidth = UnitWidth / TwipsPerPixel;
@@ -290,7 +352,6 @@ void MainWindow::FitGridToTexts()
     const int gap = UnitGap / TwipsPerPixel;
     const int designPitch = GridColumnPitch / TwipsPerPixel;
     const int pitch = std::max(designPitch, optionWidth + 1 + valueWidth + gap + unitWidth + gap);
-    extraWidth_ = 3 * (pitch - designPitch);
     for (int k = 0; k < ChannelCount; ++k) {
         const int column = (k < FirstObcChannel ? k : k - FirstObcChannel) % 3;
         const int left = channels_.options[k]->x() - column * designPitch + column * pitch;
@@ -307,26 +368,13 @@ void MainWindow::FitGridToTexts()
         channels_.units[k]->setHidden(wordsBox);
     }
 
-    // What stands right of the grid moves right with it; what spans the window grows.
-    for (QWidget* widget :
-         {static_cast<QWidget*>(pages_), static_cast<QWidget*>(logPane_), static_cast<QWidget*>(chartFrame_),
-          static_cast<QWidget*>(plot_), static_cast<QWidget*>(statusLine_)})
-        widget->resize(widget->width() + extraWidth_, widget->height());
-    for (QWidget* widget : {static_cast<QWidget*>(receptionTimeLabel_), static_cast<QWidget*>(barsCheckBox_),
-                            static_cast<QWidget*>(positionText_), static_cast<QWidget*>(recordScrollBar_)})
-        widget->move(widget->x() + extraWidth_, widget->y());
-}
-
-void MainWindow::FitPositionText()
-{
-    // "#32767 / 32767" must show whole: the position text grows to the left, into the
-    // status line.
-    const int shortfall = WidthForText(positionText_, WidestPositionText) - positionText_->width();
-    if (shortfall <= 0)
-        return;
-    positionText_->setGeometry(positionText_->x() - shortfall, positionText_->y(), positionText_->width() + shortfall,
-                               positionText_->height());
-    statusLine_->resize(statusLine_->width() - shortfall, statusLine_->height());
+    // Each grid is as large as its controls and a margin; the pages ask for the larger.
+    for (QWidget* grid : grids_) {
+        QRect extent;
+        for (const QWidget* control : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            extent |= control->geometry();
+        grid->setFixedSize(extent.right() + 1 + Margin, extent.bottom() + 1 + Margin);
+    }
 }
 
 void MainWindow::TakeDropsOnTheChartOnly()
@@ -338,71 +386,120 @@ void MainWindow::TakeDropsOnTheChartOnly()
     }
 }
 
-void MainWindow::BuildChartFrame(QWidget* central)
+QLayout* MainWindow::BuildTimeRow()
 {
     // The address line and the progress bar had no place of their own: they share the row
     // of the time stamp, left of it.
-    addressLineLabel_ = new QLabel(central);
+    addressLineLabel_ = new QLabel;
     addressLineLabel_->setObjectName(u"Label5"_qs);
-    addressLineLabel_->setGeometry(TwipRect(120, 4440, 2400, 255));
 
-    progressBar_ = new QProgressBar(central);
+    progressBar_ = new QProgressBar;
     progressBar_->setObjectName(u"ProgressBar1"_qs);
-    progressBar_->setGeometry(TwipRect(2640, 4440, 2520, 255));
+    progressBar_->setFixedSize(TwipRect(0, 0, 2520, 255).size());
     progressBar_->setTextVisible(false);
     progressBar_->hide();
 
-    receptionTimeLabel_ = new QLabel(central);
+    receptionTimeLabel_ = new QLabel;
     receptionTimeLabel_->setObjectName(u"Label4"_qs);
-    // Wider to the left than designed: a bold stamp with " UTC" needs the room.
-    receptionTimeLabel_->setGeometry(TwipRect(5280, 4440, 5535, 255));
     receptionTimeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont bold = receptionTimeLabel_->font();
     bold.setBold(true);
     receptionTimeLabel_->setFont(bold);
 
-    chartFrame_ = new QGroupBox(central);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(Margin);
+    row->addWidget(addressLineLabel_);
+    row->addWidget(progressBar_);
+    row->addStretch(1);
+    row->addWidget(receptionTimeLabel_);
+    return row;
+}
+
+QWidget* MainWindow::BuildChartFrame()
+{
+    chartFrame_ = new QGroupBox;
     chartFrame_->setObjectName(u"Frame1"_qs);
-    chartFrame_->setGeometry(TwipRect(120, 4800, 10815, 4935));
+    chartFrame_->setMinimumHeight(ChartMinimumHeight);
 
     // The chart takes its fonts when it is made, so it is made before the frame turns bold.
     plot_ = new QCustomPlot(chartFrame_);
     plot_->setObjectName(u"MSChart1"_qs);
     plot_->setFont(font());
-    plot_->setGeometry(TwipRect(120, 240, 10575, 4575));
     plot_->setToolTip(u"graphical value"_qs);
+    plot_->setMinimumSize(TwipRect(0, 0, 4500, 1500).size());
+    plot_->setFocusPolicy(Qt::StrongFocus);
 
-    barsCheckBox_ = new QCheckBox(u"B"_qs, chartFrame_);
+    // What the chart shows, under its right corner; a screenshot leaves the row out.
+    chartToggles_ = new QWidget(chartFrame_);
+    followCheckBox_ = new QCheckBox(u"follow"_qs, chartToggles_);
+    followCheckBox_->setObjectName(u"FollowNewest"_qs);
+    followCheckBox_->setToolTip(u"Show each newly received record"_qs);
+    timeAxisCheckBox_ = new QCheckBox(u"time axis"_qs, chartToggles_);
+    timeAxisCheckBox_->setObjectName(u"TimeAxis"_qs);
+    timeAxisCheckBox_->setToolTip(u"Place the records at their reception time (UTC)"_qs);
+    barsCheckBox_ = new QCheckBox(u"B"_qs, chartToggles_);
     barsCheckBox_->setObjectName(u"Check1"_qs);
-    barsCheckBox_->setFont(font());
-    barsCheckBox_->setGeometry(TwipRect(10080, 4320, 375, 255));
     barsCheckBox_->setChecked(true);
-    WidenToFit(barsCheckBox_);
-    barsCheckBox_->raise();
+    auto* toggles = new QHBoxLayout(chartToggles_);
+    toggles->setContentsMargins(0, 0, 0, 0);
+    toggles->setSpacing(Margin * 2);
+    toggles->addStretch(1);
+    // In the window's font, not in the frame's bold caption.
+    QFont plain = font();
+    plain.setBold(false);
+    chartToggles_->setFont(plain);
+    for (QCheckBox* box : {followCheckBox_, timeAxisCheckBox_, barsCheckBox_})
+        toggles->addWidget(box);
+    QSizePolicy keepRoom = chartToggles_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    chartToggles_->setSizePolicy(keepRoom);
+
+    auto* inside = new QVBoxLayout(chartFrame_);
+    inside->setContentsMargins(Margin, Margin, Margin, Margin / 2);
+    inside->setSpacing(0);
+    inside->addWidget(plot_, 1);
+    inside->addWidget(chartToggles_);
 
     QFont caption = font();
     caption.setBold(true);
     caption.setPointSizeF(CaptionPointSize);
     chartFrame_->setFont(caption);
+    return chartFrame_;
 }
 
-void MainWindow::BuildFootRow(QWidget* central)
+QLayout* MainWindow::BuildFootRow()
 {
-    screenshotButton_ = new QPushButton(u"S"_qs, central);
+    screenshotButton_ = new QPushButton(u"S"_qs);
     screenshotButton_->setObjectName(u"Command1"_qs);
-    screenshotButton_->setGeometry(TwipRect(120, 9840, 495, 315));
+    screenshotButton_->setFixedSize(TwipRect(0, 0, 495, 315).size());
+    QSizePolicy keepRoom = screenshotButton_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    screenshotButton_->setSizePolicy(keepRoom);
 
-    statusLine_ = StatusBox("Text4", central, TwipRect(720, 9840, 7335, 285));
+    statusLine_ = StatusBox("Text4");
     SetTextColour(statusLine_, GreyText);
 
-    positionText_ = StatusBox("Text2", central, TwipRect(8160, 9840, 1335, 285));
+    positionText_ = StatusBox("Text2");
     positionText_->setAlignment(Qt::AlignRight);
+    // "#32767 / 32767" must show whole.
+    positionText_->setFixedWidth(
+        std::max(TwipRect(0, 0, 1335, 0).width(), WidthForText(positionText_, WidestPositionText)));
 
-    recordScrollBar_ = new QScrollBar(Qt::Horizontal, central);
+    recordScrollBar_ = new QScrollBar(Qt::Horizontal);
     recordScrollBar_->setObjectName(u"HScroll1"_qs);
-    recordScrollBar_->setGeometry(TwipRect(9600, 9840, 1335, 375));
+    recordScrollBar_->setMinimumWidth(TwipRect(0, 0, 1335, 0).width());
     recordScrollBar_->setRange(1, 32767);
     recordScrollBar_->setValue(1);
+    recordScrollBar_->setPageStep(RecordPageStep);
+    recordScrollBar_->setFocusPolicy(Qt::StrongFocus);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(Margin);
+    row->addWidget(screenshotButton_);
+    row->addWidget(statusLine_, 3);
+    row->addWidget(positionText_);
+    row->addWidget(recordScrollBar_, 1);
+    return row;
 }
 
 void MainWindow::ConnectHandlers()
@@ -412,6 +509,45 @@ void MainWindow::ConnectHandlers()
             [this](int k) { navigator_->ChannelClicked(k, clickModifiers_.testFlag(Qt::ShiftModifier)); });
     connect(recordScrollBar_, &QScrollBar::valueChanged, this, [this] { navigator_->ScrollChanged(); });
     connect(barsCheckBox_, &QCheckBox::clicked, this, [this] { chart_->ChartOneChannel(State().SelectedChannel); });
+    // The record the boxes show stays the record shown.
+    connect(timeAxisCheckBox_, &QCheckBox::toggled, this, [this] {
+        const int shown = recordScrollBar_->value();
+        chart_->Redraw();
+        navigator_->ShowRecordNumber(shown);
+    });
+}
+
+bool MainWindow::BarsChosen() const
+{
+    return barsCheckBox_->isChecked();
+}
+
+void MainWindow::ChooseBars(bool bars)
+{
+    barsCheckBox_->setChecked(bars);
+}
+
+void MainWindow::AskForRecordNumber()
+{
+    const int newest = navigator_->ScrollMaximum();
+    if (newest == 0) {
+        SetStatus(u"There are no records to go to."_qs);
+        return;
+    }
+    auto* dialog = new QInputDialog(this);
+    dialog->setObjectName(u"GoToRecordDialog"_qs);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(u"Go to record"_qs);
+    dialog->setLabelText(u"Record (1 to %1):"_qs.arg(newest));
+    dialog->setInputMode(QInputDialog::IntInput);
+    dialog->setIntRange(1, newest);
+    dialog->setIntValue(recordScrollBar_->value());
+    connect(dialog, &QInputDialog::intValueSelected, this, [this](int n) {
+        // The table may have shrunk by a fresh load while the dialog stood open.
+        if (n <= navigator_->ScrollMaximum())
+            navigator_->ShowRecordNumber(n);
+    });
+    dialog->open();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -455,7 +591,7 @@ LiveLinkWidgets MainWindow::LiveLinkControls() const
 
 CommandWidgets MainWindow::CommandControls() const
 {
-    return {channels_, centralWidget(), plot_, barsCheckBox_, screenshotButton_};
+    return {channels_, centralWidget(), plot_, chartToggles_, screenshotButton_};
 }
 
 void MainWindow::FillChannelCatalogue()
@@ -579,6 +715,17 @@ void MainWindow::SelectChannelAndShow(int channel)
     channels_.options[channel]->setChecked(true);
     navigator_->ChannelClicked(channel, false);
     navigator_->ScrollChanged();
+}
+
+void MainWindow::ShowLiveRecords(int channel)
+{
+    // Standing on the newest record, or with "follow" ticked, the view goes with each new
+    // record; elsewhere it stays on the record the user chose.
+    const bool follow = followCheckBox_->isChecked() || navigator_->StandsOnNewest();
+    const int shown = recordScrollBar_->value();
+    SelectChannelAndShow(channel);
+    const int newest = navigator_->ScrollMaximum();
+    navigator_->ShowRecordNumber(follow ? newest : std::min(shown, newest));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

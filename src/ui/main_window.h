@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 class QAbstractButton;
@@ -15,6 +16,7 @@ class QAction;
 class QCheckBox;
 class QCustomPlot;
 class QGroupBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,7 +42,7 @@ struct CommandWidgets {
     ChannelWidgets channels;
     QWidget* clientArea;                // the window without its frame and menu bar
     QWidget* chart;                     // MSChart1, takes file drops
-    QWidget* barsCheckBox;              // Check1, left out of a screenshot
+    QWidget* chartToggles;              // "follow", "time axis" and "B", left out of a screenshot
     QAbstractButton* screenshotButton;  // Command1, "S"
 };
 
@@ -56,8 +58,10 @@ struct MenuActions {
 };
 
 // The main window (Form1): the record view on two tab pages, the log on the third, the
-// channel chart below and the record scroll bar at the foot. It is a view of its session,
-// and the sink through which the readers and decoders reach the widgets.
+// channel chart below and the record scroll bar at the foot. The window can be resized; the
+// chart takes what room there is, and the pages scroll where the channel grid does not fit.
+// It is a view of its session, and the sink through which the readers and decoders reach the
+// widgets.
 class MainWindow : public QMainWindow, public TelemetrySink {
     Q_OBJECT
 public:
@@ -83,6 +87,11 @@ public:
     void ClearRecordView();
     void ClearLog();
     void ShowAboutBox();
+    // "B": bars, or lines.
+    bool BarsChosen() const;
+    void ChooseBars(bool bars);
+    // Asks for a record number (Ctrl+G) and shows that record.
+    void AskForRecordNumber();
 
     // TelemetrySink
     void LogLine(const QString& line) override;
@@ -96,6 +105,7 @@ public:
     void ShowAddressLine(const QString& line) override;
     void RecordAppended(TableKind table, int count) override;
     void SelectChannelAndShow(int channel) override;
+    void ShowLiveRecords(int channel) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,13 +113,13 @@ protected:
 
 private:
     void BuildMenus();
-    void BuildTopRow(QWidget* central);
-    void BuildTabs(QWidget* central);
-    void BuildChannelGrid(QWidget* page, int firstChannel, int lastChannel, QPoint pageOrigin);
-    void BuildChartFrame(QWidget* central);
-    void BuildFootRow(QWidget* central);
+    QLayout* BuildTopRow();
+    QWidget* BuildPages();
+    QWidget* BuildChannelGrid(int firstChannel, int lastChannel, QPoint pageOrigin);
+    QLayout* BuildTimeRow();
+    QWidget* BuildChartFrame();
+    QLayout* BuildFootRow();
     void FitGridToTexts();
-    void FitPositionText();
     void TakeDropsOnTheChartOnly();
     void ConnectHandlers();
     int ChannelOf(const QRadioButton* option) const;
@@ -119,16 +129,19 @@ private:
     MenuActions menuActions_;
 
     ChannelWidgets channels_;
-    QCheckBox* linkCheckBox_ = nullptr;        // Check5
-    FilledShape* linkStateLamp_ = nullptr;     // Shape10
-    QLabel* linkStateLabel_ = nullptr;         // Label2
-    QTabWidget* pages_ = nullptr;              // SSTab1
-    QPlainTextEdit* logPane_ = nullptr;        // Text5
-    QLabel* receptionTimeLabel_ = nullptr;     // Label4
-    QLabel* addressLineLabel_ = nullptr;       // Label5
-    QProgressBar* progressBar_ = nullptr;      // ProgressBar1
-    QGroupBox* chartFrame_ = nullptr;          // Frame1
-    QCustomPlot* plot_ = nullptr;              // MSChart1
+    QCheckBox* linkCheckBox_ = nullptr;     // Check5
+    FilledShape* linkStateLamp_ = nullptr;  // Shape10
+    QLabel* linkStateLabel_ = nullptr;      // Label2
+    QTabWidget* pages_ = nullptr;           // SSTab1
+    QPlainTextEdit* logPane_ = nullptr;     // Text5
+    QLabel* receptionTimeLabel_ = nullptr;  // Label4
+    QLabel* addressLineLabel_ = nullptr;    // Label5
+    QProgressBar* progressBar_ = nullptr;   // ProgressBar1
+    QGroupBox* chartFrame_ = nullptr;       // Frame1
+    QCustomPlot* plot_ = nullptr;           // MSChart1
+    QWidget* chartToggles_ = nullptr;
+    QCheckBox* followCheckBox_ = nullptr;
+    QCheckBox* timeAxisCheckBox_ = nullptr;
     QCheckBox* barsCheckBox_ = nullptr;        // Check1
     QPushButton* screenshotButton_ = nullptr;  // Command1
     QLineEdit* statusLine_ = nullptr;          // Text4
@@ -136,6 +149,7 @@ private:
     QScrollBar* recordScrollBar_ = nullptr;    // HScroll1
     QTimer* linkStateTimer_ = nullptr;         // Timer1
     QTimer* logFlush_ = nullptr;
+    std::array<QWidget*, 2> grids_{};  // the channel grids of the pages "Beacon" and "OBC Telemetry"
     QStringList pendingLog_;
 
     std::unique_ptr<RecordView> view_;
@@ -144,8 +158,6 @@ private:
     ChartInteraction* chartInteraction_ = nullptr;
     AboutBox* aboutBox_ = nullptr;
     Qt::KeyboardModifiers clickModifiers_;
-    // Pixels the window is wider than designed, so the grid's texts fit.
-    int extraWidth_ = 0;
     bool busy_ = false;
 };
 

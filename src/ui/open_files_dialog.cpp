@@ -5,9 +5,9 @@
 
 namespace skarvel {
 
-QStringList ExecOpenFilesDialog(QWidget* parent, const QString& filter)
+QStringList ExecOpenFilesDialog(QWidget* parent, const QString& filter, const QString& startFolder)
 {
-    return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
+    return QFileDialog::getOpenFileNames(parent, QString(), startFolder, filter);
 }
 
 void TellTooManyFiles(QWidget* parent, const MessageBoxRunner& run)

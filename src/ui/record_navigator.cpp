@@ -80,6 +80,7 @@ void RecordNavigator::ScrollChanged()
     WritePositionText();
     if (scrollMaximum_ > 0)
         view_.ShowRecord(widgets_.scrollBar->value());
+    chart_.MarkRecord(scrollMaximum_ > 0 ? widgets_.scrollBar->value() : 0);
 }
 
 void RecordNavigator::ShowRecordNumber(int n)
@@ -97,8 +98,14 @@ void RecordNavigator::SetScrollMaximum(int maximum)
     widgets_.scrollBar->setMaximum(std::max(maximum, widgets_.scrollBar->minimum()));
 }
 
+bool RecordNavigator::StandsOnNewest() const
+{
+    return countedMaximum_ == 0 || widgets_.scrollBar->value() == countedMaximum_;
+}
+
 void RecordNavigator::WritePositionText()
 {
+    countedMaximum_ = scrollMaximum_;
     widgets_.positionText->setText(u'#' + QString::number(widgets_.scrollBar->value()) + u" / "_qs
                                    + QString::number(scrollMaximum_));
 }

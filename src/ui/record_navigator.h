@@ -37,6 +37,9 @@ public:
     // an empty table) is kept here.
     void SetScrollMaximum(int maximum);
     int ScrollMaximum() const { return scrollMaximum_; }
+    // Whether the record shown is the newest of those the position text last counted, or
+    // there were none: records that arrive since then are followed.
+    bool StandsOnNewest() const;
 
 private:
     void WritePositionText();
@@ -46,6 +49,7 @@ private:
     RecordView& view_;
     ChannelChart& chart_;
     int scrollMaximum_;
+    int countedMaximum_ = 0;  // the maximum the position text last showed
 };
 
 }  // namespace skarvel

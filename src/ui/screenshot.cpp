@@ -84,7 +84,7 @@ private:
 
 QImage CaptureClientArea(const ScreenshotWidgets& widgets, TelemetrySink& sink)
 {
-    const HiddenWhileCapturing hidden{widgets.barsCheckBox, widgets.screenshotButton};
+    const HiddenWhileCapturing hidden{widgets.chartToggles, widgets.screenshotButton};
     sink.ProcessEvents();
     return widgets.clientArea->grab().toImage();
 }

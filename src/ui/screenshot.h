@@ -26,7 +26,7 @@ QString FindConverter();
 
 struct ScreenshotWidgets {
     QWidget* clientArea;        // what the picture shows
-    QWidget* barsCheckBox;      // left out of the picture
+    QWidget* chartToggles;      // left out of the picture
     QWidget* screenshotButton;  // the button itself, left out too
 };
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,7 +24,7 @@ WindowCommands::WindowCommands(MainWindow& window)
       widgets_(window.CommandControls()),
       seams_(PlatformCommandSeams()),
       open_(*this,
-            {[this](const QString& filter) { return seams_.openFiles(&window_, filter); },
+            {[this](const QString& filter) { return ChooseFiles(filter); },
              [this] { TellTooManyFiles(&window_, seams_.runMessageBox); }})
 {
     ConnectMenu();
@@ -51,6 +52,14 @@ void WindowCommands::ConnectMenu()
     connect(menus.writeMagFile, &QAction::triggered, this, [=, this] { status(Model().WriteMagFiles(QLocale())); });
 }
 
+QStringList WindowCommands::ChooseFiles(const QString& filter)
+{
+    const QStringList chosen = seams_.openFiles(&window_, filter, lastFolder_);
+    if (!chosen.isEmpty())
+        lastFolder_ = QFileInfo(chosen.front()).absolutePath();
+    return chosen;
+}
+
 void WindowCommands::ShowSingleStringWindow()
 {
     if (!singleStringWindow_)
@@ -67,7 +76,7 @@ void WindowCommands::FileDropped(const QString& path)
 
 void WindowCommands::TakeScreenshotClicked()
 {
-    TakeScreenshot({widgets_.clientArea, widgets_.barsCheckBox, widgets_.screenshotButton},
+    TakeScreenshot({widgets_.clientArea, widgets_.chartToggles, widgets_.screenshotButton},
                    Model().Settings().ImagePath, Model().State(), window_,
                    {seams_.findConverter, seams_.runMessageBox});
 }

@@ -17,7 +17,7 @@ namespace skarvel {
 // Everything the commands hand to the user or look for outside the program. Tests replace
 // these, so that no test waits for a person.
 struct CommandSeams {
-    std::function<QStringList(QWidget* parent, const QString& filter)> openFiles;
+    std::function<QStringList(QWidget* parent, const QString& filter, const QString& startFolder)> openFiles;
     MessageBoxRunner runMessageBox;
     std::function<QString()> findConverter;
 };
@@ -34,6 +34,9 @@ public:
 
     CommandSeams& Seams() { return seams_; }
     const QStringList& ChosenFiles() const { return open_.ChosenFiles(); }
+    // Where the open dialog starts: the folder of the files chosen last.
+    const QString& LastFolder() const { return lastFolder_; }
+    void SetLastFolder(const QString& folder) { lastFolder_ = folder; }
     // The single-string window while it is open.
     SingleStringWindow* DecodeWindow() const { return singleStringWindow_; }
 
@@ -50,6 +53,7 @@ public:
 
 private:
     void ConnectMenu();
+    QStringList ChooseFiles(const QString& filter);
     void ShowSingleStringWindow();
     void TakeScreenshotClicked();
 
@@ -58,6 +62,7 @@ private:
     CommandSeams seams_;
     OpenCommands open_;
     QPointer<SingleStringWindow> singleStringWindow_;  // Form2
+    QString lastFolder_;
 };
 
 }  // namespace skarvel

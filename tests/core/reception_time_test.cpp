@@ -32,6 +32,7 @@ TEST(ReceptionTime, StampTextsReadAsUtcAndWriteBackInIsoForm)
         const QDateTime qt = QDateTime::fromString(QString::fromLatin1(c.iso), Qt::ISODateWithMs);
         EXPECT_EQ(time, qt.toMSecsSinceEpoch()) << c.stamp;
         EXPECT_EQ(IsoUtcText(time), QString::fromLatin1(c.iso)) << c.stamp;
+        EXPECT_EQ(UtcTimeOfDayText(time), QString::fromLatin1(c.stamp).sliced(11, 8)) << c.stamp;
     }
 }
 
@@ -45,6 +46,7 @@ TEST(ReceptionTime, OtherTextsAndImpossibleDatesAreUnknown)
         EXPECT_EQ(UtcMillisecondsFromStamp(text), UnknownTime) << text;
     EXPECT_EQ(IsoUtcText(UnknownTime), QString());
     EXPECT_EQ(IsoUtcText(LatestTime + 1), QString());
+    EXPECT_EQ(UtcTimeOfDayText(UnknownTime), QString());
 }
 
 TEST(ReceptionTime, TheLiveStampsTextAndNumberComeFromOneReading)

@@ -33,14 +33,16 @@ struct CommandsWindow {
     WindowCommands commands{shown.window};
     std::deque<QStringList> choices;
     QStringList dialogFilters;
+    QStringList dialogFolders;
     std::vector<ShownMessage> messages;
     QString converter;
 
     explicit CommandsWindow(const Config& config = {}) : shown(config)
     {
         commands.Seams() = {
-            [this](QWidget*, const QString& filter) {
+            [this](QWidget*, const QString& filter, const QString& folder) {
                 dialogFilters << filter;
+                dialogFolders << folder;
                 if (choices.empty())
                     return QStringList();
                 QStringList next = choices.front();

@@ -50,7 +50,7 @@ private slots:
         for (int k = 0; k < ChannelCount; ++k) {
             QCOMPARE(Option(k)->text(), ChannelCaption(k));
             QCOMPARE(Control<QLabel>(Window(), u"Label1_%1"_qs.arg(k))->text(), ChannelUnit(k));
-            QCOMPARE(Option(k)->parentWidget(), tabs->widget(ChannelTable(k) == TableKind::Beacon ? 0 : 1));
+            QVERIFY(tabs->widget(ChannelTable(k) == TableKind::Beacon ? 0 : 1)->isAncestorOf(Option(k)));
         }
         QCOMPARE(Control<QLabel>(Window(), u"Label1_46"_qs)->text(), u"m/s\u00B2"_qs);
         QVERIFY(Option(0)->isChecked());

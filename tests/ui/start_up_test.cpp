@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -88,7 +89,6 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), u"Skarvel Telemetry Decoder"_qs);
-        QCOMPARE(window.minimumSize(), window.maximumSize());
 
         const struct {
             const char* name;
@@ -132,14 +132,20 @@ private slots:
         QCOMPARE(Control<QCustomPlot>(window, u"MSChart1"_qs)->parentWidget(), Control<QWidget>(window, u"Frame1"_qs));
         QVERIFY(window.LiveLinkControls().stateLamp);
 
-        // Nothing the user can see overlaps or sticks out: the window's controls and the pages' grids.
+        // Nothing the user can see overlaps or sticks out: the window's controls, the pages and
+        // their grids.
         QList<const QWidget*> containers{window.centralWidget()};
-        for (int page = 0; page < tabs->count(); ++page)
+        for (int page = 0; page < tabs->count(); ++page) {
             containers << tabs->widget(page);
+            if (auto* scroller = tabs->widget(page)->findChild<QScrollArea*>())
+                containers << scroller->widget();
+        }
         for (const QWidget* container : containers) {
             // A page is laid out when it is first shown.
-            if (container != window.centralWidget())
-                tabs->setCurrentWidget(const_cast<QWidget*>(container));
+            for (int page = 0; page < tabs->count(); ++page) {
+                if (tabs->widget(page)->isAncestorOf(container) || tabs->widget(page) == container)
+                    tabs->setCurrentIndex(page);
+            }
             const QList<QWidget*> controls = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
             for (const QWidget* a : controls) {
                 if (a->isHidden())
