@@ -286,7 +286,11 @@ QCPRange ChannelChart::AllRecordsRange() const
 {
     if (keyOrder_.empty())
         return QCPRange(0.5, 1.5);
-    return QCPRange(keyOrder_.front().first - spacing_ / 2, keyOrder_.back().first + spacing_ / 2);
+    // On the time axis a long span would put the first and last records on the very edges,
+    // where the mouse cannot reach them: a margin of a hundredth of the span keeps them inside.
+    const double span = keyOrder_.back().first - keyOrder_.front().first;
+    const double margin = onTimeAxis_ ? std::max(spacing_ / 2, span / 100) : spacing_ / 2;
+    return QCPRange(keyOrder_.front().first - margin, keyOrder_.back().first + margin);
 }
 
 void ChannelChart::MarkRecord(int n)

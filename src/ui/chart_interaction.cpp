@@ -7,13 +7,11 @@
 
 #include <QApplication>
 #include <QHelpEvent>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QToolTip>
 
 #include <qcustomplot.h>
 
-#include <array>
 #include <cmath>
 
 namespace skarvel {
@@ -23,20 +21,6 @@ namespace {
 // On the time axis a record answers the mouse this far from where it is drawn, in pixels,
 // so the gap between two passes names none.
 constexpr double TimeAxisReach = 8;
-
-struct KeyStep {
-    int key;
-    QAbstractSlider::SliderAction action;
-};
-
-constexpr std::array<KeyStep, 6> KeySteps = {{
-    {Qt::Key_Left, QAbstractSlider::SliderSingleStepSub},
-    {Qt::Key_Right, QAbstractSlider::SliderSingleStepAdd},
-    {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
-    {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
-    {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
-    {Qt::Key_End, QAbstractSlider::SliderToMaximum},
-}};
 
 // "2022-08-30 12:00:10.137 UTC", the full reception time.
 QString FullTimeText(UtcMilliseconds time)
@@ -51,13 +35,8 @@ QString FullTimeText(UtcMilliseconds time)
 
 }  // namespace
 
-ChartInteraction::ChartInteraction(QCustomPlot* plot, ChannelChart& chart, ShowRecord showRecord,
-                                   StepRecords stepRecords)
-    : QObject(plot),
-      plot_(plot),
-      chart_(chart),
-      showRecord_(std::move(showRecord)),
-      stepRecords_(std::move(stepRecords))
+ChartInteraction::ChartInteraction(QCustomPlot* plot, ChannelChart& chart, ShowRecord showRecord)
+    : QObject(plot), plot_(plot), chart_(chart), showRecord_(std::move(showRecord))
 {
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->axisRect()->setRangeDrag(Qt::Horizontal);
@@ -109,22 +88,7 @@ bool ChartInteraction::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == plot_ && event->type() == QEvent::KeyPress && StepByKey(static_cast<QKeyEvent*>(event)))
-        return true;
     return QObject::eventFilter(watched, event);
-}
-
-bool ChartInteraction::StepByKey(const QKeyEvent* event)
-{
-    if (event->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    for (const KeyStep& step : KeySteps) {
-        if (event->key() == step.key) {
-            stepRecords_(step.action);
-            return true;
-        }
-    }
-    return false;
 }
 
 void ChartInteraction::Released(QMouseEvent* event)

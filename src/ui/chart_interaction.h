@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractSlider>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -8,7 +7,6 @@
 #include <functional>
 
 class QCustomPlot;
-class QKeyEvent;
 class QMouseEvent;
 
 namespace skarvel {
@@ -17,16 +15,14 @@ class ChannelChart;
 
 // What the chart does under the mouse and the keyboard: hovering names the record, its time
 // and values; a click shows the record in the value boxes; the wheel zooms and dragging pans
-// along the records only; a double-click shows them all. With the focus on the chart, the
-// arrow keys, Page Up and Down, Home and End step through the records as on the scroll bar.
+// along the records only; a double-click shows them all.
 // Nothing here runs while the chart is drawn.
 class ChartInteraction : public QObject {
     Q_OBJECT
 public:
     using ShowRecord = std::function<void(int)>;
-    using StepRecords = std::function<void(QAbstractSlider::SliderAction)>;
 
-    ChartInteraction(QCustomPlot* plot, ChannelChart& chart, ShowRecord showRecord, StepRecords stepRecords);
+    ChartInteraction(QCustomPlot* plot, ChannelChart& chart, ShowRecord showRecord);
 
     // The record under a position of the plot; 0 where none is drawn.
     int RecordAt(QPoint position) const;
@@ -40,12 +36,10 @@ private:
     void KeepWithinRecords();
     void FollowMouse(QMouseEvent* event);
     void Released(QMouseEvent* event);
-    bool StepByKey(const QKeyEvent* event);
 
     QCustomPlot* plot_;
     ChannelChart& chart_;
     ShowRecord showRecord_;
-    StepRecords stepRecords_;
     QPoint pressedAt_;
 };
 

@@ -7,6 +7,7 @@
 #include "ui/chart_interaction.h"
 #include "ui/design_units.h"
 #include "ui/filled_shape.h"
+#include "ui/record_keys.h"
 #include "ui/record_navigator.h"
 #include "ui/record_view.h"
 #include "ui/value_box.h"
@@ -171,9 +172,8 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent),
                                             [this](int n) { navigator_->ShowRecordNumber(n); });
     navigator_ = std::make_unique<RecordNavigator>(
         state, RecordNavigator::Widgets{channels_, chartFrame_, recordScrollBar_, positionText_}, *view_, *chart_);
-    chartInteraction_ = new ChartInteraction(
-        plot_, *chart_, [this](int n) { navigator_->ShowRecordNumber(n); },
-        [this](QAbstractSlider::SliderAction action) { recordScrollBar_->triggerAction(action); });
+    chartInteraction_ = new ChartInteraction(plot_, *chart_, [this](int n) { navigator_->ShowRecordNumber(n); });
+    new RecordKeys(recordScrollBar_, {plot_});
     ConnectHandlers();
     ShowSettings();
 }
@@ -529,8 +529,9 @@ void MainWindow::ChooseBars(bool bars)
 
 void MainWindow::AskForRecordNumber()
 {
+    const ProgramState& state = session_.State();
     const int newest = navigator_->ScrollMaximum();
-    if (newest == 0) {
+    if (state.tables.Count(ChannelTable(state.SelectedChannel)) == 0) {
         SetStatus(u"There are no records to go to."_qs);
         return;
     }
