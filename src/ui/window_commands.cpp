@@ -49,6 +49,7 @@ void WindowCommands::ConnectMenu()
     connect(menus.writeTlmFile, &QAction::triggered, this,
             [=, this] { status(Model().WriteTlmFile(ShownTexts(), QLocale())); });
     connect(menus.writeMagFile, &QAction::triggered, this, [=, this] { status(Model().WriteMagFiles(QLocale())); });
+    connect(menus.writeTablesCsv, &QAction::triggered, this, [=, this] { status(Model().WriteTablesCsv()); });
 }
 
 void WindowCommands::ShowSingleStringWindow()
