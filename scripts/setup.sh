@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need; skips what is there.
 set -euo pipefail
 packages=(g++ cmake ninja-build make qt6-base-dev libqcustomplot-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth time clang libclang-rt-14-dev iproute2)
+          libbenchmark-dev xvfb xauth time clang libclang-rt-14-dev iproute2 python3-pandas)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,7 +2,9 @@
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
 #include "export/beacon_csv.h"
+#include "export/json_lines.h"
 #include "export/mag_files.h"
+#include "export/tables_csv.h"
 #include "inputs/kiss_file_reader.h"
 #include "inputs/satnogs_reader.h"
 #include "pass_model.h"
@@ -101,6 +103,24 @@ void MagFiles(benchmark::State& state)
         benchmark::DoNotOptimize(MagFilesTexts(tables, locale));
 }
 BENCHMARK(MagFiles)->Unit(benchmark::kMillisecond);
+
+void TablesCsv(benchmark::State& state)
+{
+    const RecordTables& tables = FullTables().tables;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TableCsvText(tables, TableKind::Beacon));
+        benchmark::DoNotOptimize(TableCsvText(tables, TableKind::Obc));
+    }
+}
+BENCHMARK(TablesCsv)->Unit(benchmark::kMillisecond);
+
+void JsonLines(benchmark::State& state)
+{
+    const RecordTables& tables = FullTables().tables;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JsonLinesText(tables));
+}
+BENCHMARK(JsonLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -42,3 +42,7 @@ measure "capture --csv --mag" --csv "$work/out.csv" --mag "$work/out" "$work/ben
 measure "mixed-stamp capture --csv --mag" --csv "$work/out.csv" --mag "$work/out" "$work/bench_mixed.kss"
 measure "SatNOGS export --csv" --csv "$work/out.csv" "$work/bench.csv"
 measure "SatNOGS export --csv --mag" --csv "$work/out.csv" --mag "$work/out" "$work/bench.csv"
+measure "capture --tables-csv" --tables-csv "$work/out" "$work/bench.kss"
+measure "capture --json" --json "$work/out.jsonl" "$work/bench.kss"
+measure "capture + export, summary" "$work/bench.kss" "$work/bench.csv"
+measure "capture + export --dedupe, summary" --dedupe "$work/bench.kss" "$work/bench.csv"

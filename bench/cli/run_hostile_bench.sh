@@ -17,7 +17,7 @@ for size in $sizes; do
         /usr/bin/time -f "%e %M" -o "$work/time.txt" "$bin/skarvel-cli" "$file" > "$work/log.txt"
         read -r wall rss < "$work/time.txt"
         printf '%-12s %4d MiB   %6.2f s   peak RSS %5d MB   %s\n' "$kind" "$size" "$wall" "$((rss / 1024))" \
-            "$(tail -n 2 "$work/log.txt" | tr '\n' ' ')"
+            "$(head -n 3 "$work/log.txt" | tr '\n' ' ')"
         rm -f "$file"
     done
 done

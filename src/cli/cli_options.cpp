@@ -15,23 +15,40 @@ into one pair of record tables (beacon and OBC telemetry), each file appended to
 what the files before it gave. Inputs are never modified; a SatNOGS export with LF
 line ends is read as if they were CR LF.
 
-Without an output option the readers' log lines and the record counts are printed.
+Without an output option a summary is printed: records per table, frames that were
+no telemetry, and the first and last reception time; --log adds the readers' log
+lines before it. --frame decodes one frame without any input file.
+
 An output FILE of "-" means standard output; a device or named pipe is written as it
 stands, a symbolic link through to its target, and a file is replaced in one step, so
 a failed run leaves no half-written file. No output may be named twice. The CSV, TLM
 and magnetometer files are the bytes the window writes: Windows-1252 text, CR LF line
-ends, numbers in the chosen locale. A progress bar goes to standard error when it is a
-terminal.
+ends, numbers in the chosen locale. The tables of --tables-csv are for spreadsheets
+and scripts: UTF-8, commas, rx_time_utc in ISO 8601, numbers with "." whatever the
+locale. A progress bar goes to standard error when it is a terminal.
 
 Exit status: 0 success, 1 an input could not be read (missing, a folder, no
 permission, larger than 256 MiB) or an output not written (with the reason), 2 usage
 error (also an output that would replace an input or is named twice, or a --record
-number that the tables do not hold).)";
+number that the tables do not hold). With --frame: 1 when a text was no frame of the
+satellite (with the reason).)";
 
 bool IsKnownLocale(const QString& name)
 {
     const QLocale locale(name);
     return locale != QLocale::c() || name == QStringLiteral("C") || name == QStringLiteral("POSIX");
+}
+
+// Options that name two files need a base for them; standard output cannot hold two.
+bool HasBaseName(const std::optional<QString>& base)
+{
+    return !base || (!base->isEmpty() && *base != QStringLiteral("-"));
+}
+
+bool WritesToStandardOutput(const CliOptions& options)
+{
+    const auto isStandardOutput = [](const std::optional<QString>& path) { return path == QStringLiteral("-"); };
+    return isStandardOutput(options.csvPath) || isStandardOutput(options.tlmPath) || isStandardOutput(options.jsonPath);
 }
 
 }  // namespace
@@ -58,11 +75,29 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
         QStringLiteral("Write every record as JSON Lines, beacon records first: table, record, rx_timestamp "
                        "and the record's own channel values by caption (null for NaN and infinities)."),
         QStringLiteral("FILE"));
+    const QCommandLineOption tables(
+        QStringLiteral("tables-csv"),
+        QStringLiteral("Write each record table as BASE_beacon.csv and BASE_obc.csv: UTF-8, comma-separated, "
+                       "rx_time_utc in ISO 8601, then the table's channels headed \"Caption (unit)\"."),
+        QStringLiteral("BASE"));
+    const QCommandLineOption frame(
+        QStringLiteral("frame"),
+        QStringLiteral("Decode one frame, given as hex (an AX.25 frame as a SatNOGS export holds it) or as the "
+                       "base64 text of an OBC record, and print its channels, one \"Caption: value unit\" a line; "
+                       "\"-\" reads one frame per line of standard input. Takes no INPUT."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption log(QStringLiteral("log"),
+                                 QStringLiteral("Print the readers' log lines before the summary, or while the "
+                                                "outputs are made."));
+    const QCommandLineOption dedupe(
+        QStringLiteral("dedupe"),
+        QStringLiteral("Read a telemetry frame whose AX.25 bytes equal those of one read before (from any "
+                       "input) only once; the summary counts the frames dropped."));
     const QCommandLineOption locale(QStringLiteral("locale"),
                                     QStringLiteral("Locale of number and date texts, e.g. de_DE, en_US or C "
                                                    "(default: the user's)."),
                                     QStringLiteral("NAME"));
-    parser.addOptions({help, csv, mag, tlm, record, json, locale});
+    parser.addOptions({help, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale});
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("KISS captures and SatNOGS exports."),
                                  QStringLiteral("INPUT..."));
 
@@ -88,15 +123,32 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     options.magBase = valueOf(mag);
     options.tlmPath = valueOf(tlm);
     options.jsonPath = valueOf(json);
+    options.tablesBase = valueOf(tables);
     options.localeName = valueOf(locale);
+    options.frameText = valueOf(frame);
+    options.log = parser.isSet(log);
+    options.dedupe = parser.isSet(dedupe);
 
-    if (options.inputs.isEmpty())
-        result.usageError = QStringLiteral("no input file given");
-    else if (options.magBase && (options.magBase->isEmpty() || *options.magBase == QStringLiteral("-")))
-        result.usageError = QStringLiteral("--mag needs a base name for its two files");
-    else if (options.tlmPath.has_value() != parser.isSet(record))
-        result.usageError = QStringLiteral("--tlm and --record go together");
-    else if (options.localeName && !IsKnownLocale(*options.localeName))
+    // The first rule a command line breaks is its usage error.
+    const bool frameWithOthers = options.frameText
+        && (!options.inputs.isEmpty() || options.HasOutput() || parser.isSet(record) || options.log || options.dedupe);
+    const struct {
+        bool broken;
+        const char* message;
+    } rules[] = {
+        {frameWithOthers, "--frame decodes its text alone: no input files, outputs, --log or --dedupe"},
+        {!options.frameText && options.inputs.isEmpty(), "no input file given"},
+        {!HasBaseName(options.magBase), "--mag needs a base name for its two files"},
+        {!HasBaseName(options.tablesBase), "--tables-csv needs a base name for its two files"},
+        {options.log && WritesToStandardOutput(options),
+         "--log prints to standard output, which an output already takes"},
+        {options.tlmPath.has_value() != parser.isSet(record), "--tlm and --record go together"},
+    };
+    for (const auto& rule : rules) {
+        if (rule.broken && result.usageError.isEmpty())
+            result.usageError = QString::fromUtf8(rule.message);
+    }
+    if (result.usageError.isEmpty() && options.localeName && !IsKnownLocale(*options.localeName))
         result.usageError = QStringLiteral("unknown locale: ") + *options.localeName;
     if (!result.usageError.isEmpty())
         return result;

@@ -15,9 +15,14 @@ struct CliOptions {
     std::optional<QString> tlmPath;
     int tlmRecord = 0;
     std::optional<QString> jsonPath;
+    std::optional<QString> tablesBase;
     std::optional<QString> localeName;
+    // One frame to decode on its own, or "-": one per line of standard input.
+    std::optional<QString> frameText;
+    bool log = false;
+    bool dedupe = false;
 
-    bool HasOutput() const { return csvPath || magBase || tlmPath || jsonPath; }
+    bool HasOutput() const { return csvPath || magBase || tlmPath || jsonPath || tablesBase; }
 };
 
 struct CliParseResult {

@@ -1,10 +1,13 @@
 #include "cli/cli_run.h"
 
+#include "cli/cli_frame.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
 #include "cli/cli_sink.h"
+#include "cli/cli_summary.h"
 #include "export/json_lines.h"
 #include "export/output_name.h"
+#include "export/tables_csv.h"
 #include "inputs/input_file.h"
 #include "session/session.h"
 
@@ -58,6 +61,10 @@ QStringList OutputPaths(const CliOptions& options)
             paths << *path;
     if (options.magBase)
         paths << *options.magBase + QStringLiteral("_mmc_mag.csv") << *options.magBase + QStringLiteral("_mpu_mag.csv");
+    if (options.tablesBase) {
+        for (TableKind table : {TableKind::Beacon, TableKind::Obc})
+            paths << *options.tablesBase + TableCsvEnding(table);
+    }
     return paths;
 }
 
@@ -119,6 +126,10 @@ bool WriteOutputs(const CliOptions& options, const Session& session)
     }
     if (options.jsonPath)
         build(*options.jsonPath, [&session] { return session.JsonLines(); });
+    if (options.tablesBase) {
+        for (TableKind table : {TableKind::Beacon, TableKind::Obc})
+            build(*options.tablesBase + TableCsvEnding(table), [&session, table] { return session.TableCsv(table); });
+    }
 
     bool written = true;
     for (PendingOutput& output : outputs)
@@ -132,6 +143,8 @@ int RunCli(const CliOptions& options)
 {
     if (options.localeName)
         QLocale::setDefault(QLocale(*options.localeName));
+    if (options.frameText)
+        return RunFrameDecoding(*options.frameText, QLocale());
     if (!OutputsAreSound(options))
         return UsageError;
     if (!std::all_of(options.inputs.begin(), options.inputs.end(), CheckReadable))
@@ -139,15 +152,13 @@ int RunCli(const CliOptions& options)
 
     Session session;
     const RecordTables& tables = session.State().tables;
-    CliSink sink(options.HasOutput() ? nullptr : stdout, isatty(fileno(stderr)) == 1);
+    CliSink sink(options.log ? stdout : nullptr, isatty(fileno(stderr)) == 1, options.dedupe);
     ReadInputs(options.inputs, session, sink);
     if (sink.InputFailed())
         return Failure;
 
-    if (!options.HasOutput()) {
-        std::printf("beacon records: %d\nOBC records: %d\n", tables.BeaconCount, tables.ObcCount);
-        return Success;
-    }
+    if (!options.HasOutput())
+        return WriteOutput(QStringLiteral("-"), SummaryText(tables, sink.Tally()).toStdString()) ? Success : Failure;
     // The window can show any record number up to the larger count.
     const int shownRecords = std::max(tables.BeaconCount, tables.ObcCount);
     if (options.tlmPath && options.tlmRecord > shownRecords) {

@@ -12,7 +12,10 @@ constexpr int BarWidth = 30;
 
 }  // namespace
 
-CliSink::CliSink(std::FILE* log, bool showProgress) : log_(log), showProgress_(showProgress) {}
+CliSink::CliSink(std::FILE* log, bool showProgress, bool dedupe)
+    : log_(log), showProgress_(showProgress), tally_(dedupe)
+{
+}
 
 void CliSink::LogLine(const QString& line)
 {
@@ -64,6 +67,16 @@ void CliSink::SetProgressValue(int value)
     progressValue_ = value;
     if (showProgress_ && progressShown_)
         DrawProgress();
+}
+
+bool CliSink::FrameRead(QByteArrayView frame, std::optional<TableKind> table)
+{
+    return tally_.Take(frame, table);
+}
+
+void CliSink::RecordAppended(TableKind, int)
+{
+    tally_.RecordAppended();
 }
 
 void CliSink::DrawProgress()

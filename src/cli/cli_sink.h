@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/frame_tally.h"
 #include "core/telemetry_sink.h"
 
 #include <QString>
@@ -8,24 +9,27 @@
 
 namespace skarvel {
 
-// The command-line front end of the readers: log lines to a stream (or nowhere), and a
-// progress bar on standard error when that is a terminal.
+// The command-line front end of the readers: log lines to a stream (or nowhere), a progress bar
+// on standard error when that is a terminal, and the tally of the frames read.
 class CliSink : public TelemetrySink {
 public:
-    // log may be null: the log lines are then dropped.
-    CliSink(std::FILE* log, bool showProgress);
+    // log may be null: the log lines are then dropped. dedupe: see FrameTally.
+    CliSink(std::FILE* log, bool showProgress, bool dedupe = false);
 
     // Named in front of the progress bar while the next file is read.
     void SetCurrentFile(const QString& name) { currentFile_ = name; }
 
     // True once a reader met an input it could not read.
     bool InputFailed() const { return inputFailed_; }
+    const FrameTally& Tally() const { return tally_; }
 
     void LogLine(const QString& line) override;
     void InputNotRead(const QString& problem) override;
     void SetProgressVisible(bool visible) override;
     void SetProgressMaximum(int maximum) override;
     void SetProgressValue(int value) override;
+    bool FrameRead(QByteArrayView frame, std::optional<TableKind> table) override;
+    void RecordAppended(TableKind table, int count) override;
 
 private:
     void DrawProgress();
@@ -38,6 +42,7 @@ private:
     int progressValue_ = 0;
     QString currentFile_;
     bool inputFailed_ = false;
+    FrameTally tally_;
 };
 
 }  // namespace skarvel

@@ -59,6 +59,15 @@ bool IsObcFrame(const FrameBuffer& frame)
     return frame.FrameText.size() == 142 && HexHolds(frame.FrameHex, ObcHeader);
 }
 
+std::optional<TableKind> TelemetryTable(const FrameBuffer& frame)
+{
+    if (IsBeaconFrame(frame))
+        return TableKind::Beacon;
+    if (IsObcFrame(frame))
+        return TableKind::Obc;
+    return std::nullopt;
+}
+
 void KeepSignatureOnly(FrameBuffer& frame, const std::function<bool(std::string_view signature)>& hexHolds)
 {
     frame.FrameHex.clear();

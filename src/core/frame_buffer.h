@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/channel_catalogue.h"
 #include "core/reception_time.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace skarvel {
@@ -35,6 +37,8 @@ struct FrameBuffer {
 
 bool IsBeaconFrame(const FrameBuffer& frame);
 bool IsObcFrame(const FrameBuffer& frame);
+// The table of the frame's kind by the two tests, the beacon test first; none for no telemetry.
+std::optional<TableKind> TelemetryTable(const FrameBuffer& frame);
 
 // A frame whose hex would be longer than this is no telemetry of the satellite (a beacon is
 // a few hundred bytes): a reader keeps in FrameHex only the signature that hexHolds finds in

@@ -157,6 +157,13 @@ constexpr int Base64First = 17;
 
 }  // namespace
 
+QByteArrayView ObcBase64Text(const FrameBuffer& frame)
+{
+    const int last = std::min(frame.FrameLength() - 1, static_cast<int>(frame.FrameBytes.size()) - 1);
+    const int textLength = std::max(0, last - Base64First + 1);
+    return {reinterpret_cast<const char*>(frame.FrameBytes.data()) + Base64First, textLength};
+}
+
 void FillObcChannels(const FrameBuffer& frame, TelemetryRecord& record)
 {
     // Unrolled, every field's type and conversion are constants and the switches fold away.
@@ -172,14 +179,10 @@ bool DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sin
         return false;
     ShowAddressLine(frame, sink);
 
-    const int last = std::min(frame.FrameLength() - 1, static_cast<int>(frame.FrameBytes.size()) - 1);
-    const int textLength = std::max(0, last - Base64First + 1);
-    const QByteArrayView text(reinterpret_cast<const char*>(frame.FrameBytes.data()) + Base64First, textLength);
-
     // Decoded aside first: on a failure the buffer must still hold the frame.
     std::array<std::uint8_t, 192> payload;
     qsizetype size = 0;
-    if (Base64DecodeInto(text, payload, size) != Base64Failure::None)
+    if (Base64DecodeInto(ObcBase64Text(frame), payload, size) != Base64Failure::None)
         return true;
     const auto copied = std::min<qsizetype>(size, ObcPayloadSize);
     std::memcpy(frame.FrameBytes.data() + 1, payload.data(), static_cast<size_t>(copied));

@@ -2,7 +2,10 @@
 
 #include "core/channel_catalogue.h"
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 namespace skarvel {
 
@@ -31,6 +34,14 @@ public:
     virtual void ProcessEvents() {}
     // The address line of the frame just decoded (QX7KVN->CQ).
     virtual void ShowAddressLine(const QString& line) { (void)line; }
+    // A data frame of an input file (its AX.25 bytes) and the table its kind belongs to (none:
+    // no telemetry), before it is decoded. False drops it: it makes no record.
+    virtual bool FrameRead(QByteArrayView frame, std::optional<TableKind> table)
+    {
+        (void)frame;
+        (void)table;
+        return true;
+    }
     // A record was appended; count is the table's new count.
     virtual void RecordAppended(TableKind table, int count)
     {

@@ -2,6 +2,7 @@
 
 #include "core/channel_catalogue.h"
 #include "core/hex_text.h"
+#include "core/reception_time.h"
 #include "core/record_tables.h"
 
 #include <QByteArray>
@@ -77,6 +78,12 @@ std::string JsonLinesText(const RecordTables& tables)
             out += std::to_string(position);
             out += R"(,"rx_timestamp":)";
             AppendJsonString(out, record.RxTimestamp);
+            out += R"(,"rx_time":)";
+            const QString rxTime = IsoUtcText(record.RxTime);
+            if (rxTime.isEmpty())
+                out += "null";
+            else
+                AppendJsonString(out, rxTime);
             out += R"(,"values":{)";
             for (int k = range.firstChannel; k <= range.lastChannel; ++k) {
                 if (k != range.firstChannel)

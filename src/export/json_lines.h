@@ -7,9 +7,10 @@ namespace skarvel {
 class RecordTables;
 
 // Every record as one JSON object per line, beacon records first:
-// {"table":"beacon"|"obc","record":N,"rx_timestamp":"...","values":{"<caption>":<number>,...}}
-// with the record's own channels in channel order. Numbers are written so that they read back
-// to the same double; NaN and infinities, which JSON cannot hold, are null. UTF-8, LF line ends.
+// {"table":"beacon"|"obc","record":N,"rx_timestamp":"...","rx_time":"...","values":{"<caption>":<number>,...}}
+// with the record's own channels in channel order. rx_timestamp is the time stamp as the input
+// gave it; rx_time the same time in ISO 8601 UTC ("2022-08-30T12:00:10.137Z"), null when unknown. Numbers are written
+// so that they read back to the same double; NaN and infinities, which JSON cannot hold, are null. UTF-8, LF line ends.
 std::string JsonLinesText(const RecordTables& tables);
 
 }  // namespace skarvel

@@ -145,13 +145,13 @@ bool TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink,
         return true;
     }
     LoadDataFrame(frame);
-    if (IsBeaconFrame(frame))
+    const std::optional<TableKind> table = TelemetryTable(frame);
+    if (!sink.FrameRead(QByteArrayView(frame.FrameText).sliced(1), table) || !table)
+        return true;
+    if (*table == TableKind::Beacon)
         return DecodeBeaconFrame(frame, state.tables, sink);
-    if (IsObcFrame(frame)) {
-        sink.LogLine(ObcLogLine(frame.FrameHex));
-        return DecodeObcFrame(frame, state.tables, sink);
-    }
-    return true;
+    sink.LogLine(ObcLogLine(frame.FrameHex));
+    return DecodeObcFrame(frame, state.tables, sink);
 }
 
 }  // namespace

@@ -75,11 +75,12 @@ bool TakeInLine(QByteArrayView line, ProgramState& state, TelemetrySink& sink)
     FrameBuffer& frame = state.frame;
     TakeStamp(frame, line);
     LoadFrame(frame, line.size() > HexStart ? line.sliced(HexStart) : QByteArrayView());
-    if (IsBeaconFrame(frame))
+    const std::optional<TableKind> table = TelemetryTable(frame);
+    if (!sink.FrameRead(QByteArrayView(frame.FrameText).chopped(1), table) || !table)
+        return true;
+    if (*table == TableKind::Beacon)
         return DecodeBeaconFrame(frame, state.tables, sink);
-    if (IsObcFrame(frame))
-        return DecodeObcFrame(frame, state.tables, sink);
-    return true;
+    return DecodeObcFrame(frame, state.tables, sink);
 }
 
 // The lines of a text end at an LF, a CR right before it belonging to the line end; an empty

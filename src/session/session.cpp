@@ -4,6 +4,7 @@
 #include "export/beacon_csv.h"
 #include "export/json_lines.h"
 #include "export/record_texts.h"
+#include "export/tables_csv.h"
 #include "inputs/line_ends.h"
 
 namespace skarvel {
@@ -86,6 +87,11 @@ ExportResult Session::WriteMagFiles(const QLocale& locale)
     return skarvel::WriteMagFiles(state_.InputPath, state_.tables, locale);
 }
 
+ExportResult Session::WriteTablesCsv() const
+{
+    return skarvel::WriteTablesCsv(state_.InputPath, state_.tables);
+}
+
 std::string Session::BeaconCsv(const QLocale& locale) const
 {
     return BeaconCsvText(state_.tables, locale);
@@ -104,6 +110,11 @@ std::string Session::TlmReport(int n, const QLocale& locale) const
 std::string Session::JsonLines() const
 {
     return JsonLinesText(state_.tables);
+}
+
+std::string Session::TableCsv(TableKind table) const
+{
+    return TableCsvText(state_.tables, table);
 }
 
 std::unique_ptr<LiveLink> Session::MakeLiveLink(TelemetrySink& sink, const Clock& clock,

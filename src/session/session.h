@@ -58,6 +58,7 @@ public:
     ExportResult WriteCsvFile(const QLocale& locale) const;
     ExportResult WriteTlmFile(const TlmReportTexts& shown, const QLocale& locale);
     ExportResult WriteMagFiles(const QLocale& locale);
+    ExportResult WriteTablesCsv() const;
 
     // The export texts of the tables as they stand.
     std::string BeaconCsv(const QLocale& locale) const;
@@ -65,6 +66,7 @@ public:
     // The report of record n as the window shows it, with the catalogue's captions and units.
     std::string TlmReport(int n, const QLocale& locale) const;
     std::string JsonLines() const;
+    std::string TableCsv(TableKind table) const;
 
     // The live link of the settings' server into this session's tables.
     std::unique_ptr<LiveLink> MakeLiveLink(TelemetrySink& sink, const Clock& clock,

@@ -207,7 +207,8 @@ void MainWindow::BuildMenus()
     addMenu("TLM File",
             {{"WriteCSVFile", "Write CSV File", &MenuActions::writeCsvFile},
              {"WriteTLMFile", "Write TLM File", &MenuActions::writeTlmFile},
-             {"MnuWriteMagFile", "Write Mag File", &MenuActions::writeMagFile}});
+             {"MnuWriteMagFile", "Write Mag File", &MenuActions::writeMagFile},
+             {"WriteTablesCSV", "Write Tables CSV", &MenuActions::writeTablesCsv}});
     QAction* info = menuBar()->addAction(u"Info"_qs);
     info->setObjectName(u"MnuInfo"_qs);
     connect(info, &QAction::triggered, this, &MainWindow::ShowAboutBox);

@@ -50,6 +50,7 @@ void WindowCommands::ConnectMenu()
     connect(menus.writeTlmFile, &QAction::triggered, this,
             [=, this] { status(Model().WriteTlmFile(ShownTexts(), QLocale())); });
     connect(menus.writeMagFile, &QAction::triggered, this, [=, this] { status(Model().WriteMagFiles(QLocale())); });
+    connect(menus.writeTablesCsv, &QAction::triggered, this, [=, this] { status(Model().WriteTablesCsv()); });
 }
 
 QStringList WindowCommands::ChooseFiles(const QString& filter)

@@ -89,10 +89,10 @@ TEST_F(CliTest, SatnogsExportOfThePassGivesTheSameValuesAsTheCapture)
     EXPECT_EQ(FileBytes(lfPath), lfText);
 }
 
-TEST_F(CliTest, WithoutOutputPrintsTheLogAndBothCountsOfAllInputsAppended)
+TEST_F(CliTest, WithLogPrintsTheLogAndBothCountsOfAllInputsAppended)
 {
     QFile::copy(Sample("pass.kss"), folder.filePath("PASS.KSS"));
-    const CliRun run = RunCli({folder.filePath("PASS.KSS"), Sample("pass.csv")});
+    const CliRun run = RunCli({"--log", folder.filePath("PASS.KSS"), Sample("pass.csv")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, QByteArray());
     const QList<QByteArray> lines = run.out.split('\n');
@@ -101,7 +101,7 @@ TEST_F(CliTest, WithoutOutputPrintsTheLogAndBothCountsOfAllInputsAppended)
     EXPECT_TRUE(run.out.contains("\nfile: " + Sample("pass.csv").toUtf8()
                                  + "\nrecords from SatNOGS: 72\n"
                                    "after removing duplicates: 72\n\n"));
-    EXPECT_TRUE(run.out.endsWith("beacon records: 72\nOBC records: 72\n"));
+    EXPECT_TRUE(run.out.contains("\nbeacon records: 72\nOBC records: 72\n"));
 }
 
 TEST_F(CliTest, JsonLinesListBeaconRecordsFirstWithTheirOwnChannels)
@@ -266,8 +266,8 @@ TEST_F(CliTest, HelpDescribesEveryOptionAndTheExitStatus)
 {
     const CliRun run = RunCli({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* part : {"--csv", "--mag", "--tlm", "--record", "--json", "--locale", "INPUT", ".kss", ".csv",
-                             "Exit status", "standard output"})
+    for (const char* part : {"--csv", "--mag", "--tlm", "--record", "--json", "--tables-csv", "--frame", "--log",
+                             "--dedupe", "--locale", "INPUT", ".kss", ".csv", "Exit status", "standard output"})
         EXPECT_TRUE(run.out.contains(part)) << part;
 }
 

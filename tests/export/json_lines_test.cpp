@@ -10,7 +10,7 @@
 namespace skarvel {
 namespace {
 
-TEST(JsonLines, NumbersReadBackExactlyAndNonFiniteValuesAreNull)
+TEST(JsonLines, NumbersReadBackExactlyAndNonFiniteValuesAndUnknownTimesAreNull)
 {
     RecordTables tables;
     TelemetryRecord* obc = tables.AppendRecord(TableKind::Obc, QStringLiteral("say \"hi\" \\ \t\u00B0"));
@@ -20,18 +20,20 @@ TEST(JsonLines, NumbersReadBackExactlyAndNonFiniteValuesAreNull)
     obc->Values[32] = 1e-300;
     obc->Values[33] = -0.0;
     obc->Values[46] = 9.8066 / 16384 * 7;
-    tables.AppendRecord(TableKind::Beacon, QStringLiteral("2022-08-30 12:00:00"))->Values[0] = 8412950;
+    tables.AppendRecord(TableKind::Beacon, QStringLiteral("2022-08-30 12:00:00"), 1661860800000)->Values[0] = 8412950;
 
     const std::string text = JsonLinesText(tables);
     const size_t split = text.find('\n');
     const std::string beacon = text.substr(0, split);
     const std::string obcLine = text.substr(split + 1);
     EXPECT_TRUE(beacon.starts_with(
-        R"({"table":"beacon","record":1,"rx_timestamp":"2022-08-30 12:00:00","values":{"Uptime total":8412950,)"));
+        R"({"table":"beacon","record":1,"rx_timestamp":"2022-08-30 12:00:00","rx_time":"2022-08-30T12:00:00.000Z",)"
+        R"("values":{"Uptime total":8412950,)"));
     EXPECT_TRUE(obcLine.starts_with(
         R"({"table":"obc","record":1,"rx_timestamp":"say \"hi\" \\ \u0009)"
         "\xC2\xB0"
-        R"(","values":{"Timestamp":0.30000000000000004,"OBC Temp":null,"Solar Temp X+":null,"Solar Temp Y+":1e-300,)"))
+        R"(","rx_time":null,"values":{"Timestamp":0.30000000000000004,"OBC Temp":null,"Solar Temp X+":null,)"
+        R"("Solar Temp Y+":1e-300,)"))
         << obcLine;
     EXPECT_NE(obcLine.find(R"("Solar Temp X-":-0,)"), std::string::npos);
     EXPECT_TRUE(obcLine.ends_with(R"("OBC FAT TS free":0}})"

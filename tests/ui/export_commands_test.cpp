@@ -48,6 +48,9 @@ private slots:
                              << 74;
         QTest::newRow("Mag") << u"MnuWriteMagFile"_qs << u"data.old/pass.kss"_qs
                              << QStringList{u"data.old/pass_mmc_mag.csv"_qs, u"data.old/pass_mpu_mag.csv"_qs} << 3;
+        // The beacon table's file is written first; the status names the OBC table's.
+        QTest::newRow("Tables") << u"WriteTablesCSV"_qs << u"data.old/pass.kss"_qs
+                                << QStringList{u"data.old/pass_obc.csv"_qs} << 3;
     }
 
     void EachExportIsWrittenBesideTheInputFile()
@@ -78,6 +81,7 @@ private slots:
         QTest::newRow("CSV beside the SatNOGS export") << u"WriteCSVFile"_qs << u"pass.csv"_qs << u"pass_beacon.csv"_qs;
         QTest::newRow("TLM") << u"WriteTLMFile"_qs << u"pass.tlm"_qs << u"pass_2.tlm"_qs;
         QTest::newRow("Mag") << u"MnuWriteMagFile"_qs << u"pass_mmc_mag.csv"_qs << u"pass_2_mpu_mag.csv"_qs;
+        QTest::newRow("Tables") << u"WriteTablesCSV"_qs << u"pass_beacon.csv"_qs << u"pass_2_obc.csv"_qs;
     }
 
     void ExportsKeepTheFilesTheyDidNotWrite()

@@ -1,0 +1,99 @@
+#include "cli/cli_frame.h"
+
+#include "cli/cli_output.h"
+#include "export/record_texts.h"
+#include "session/one_frame.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace skarvel {
+
+namespace {
+
+constexpr int Success = 0;
+constexpr int Failure = 1;
+
+void ReportError(const QString& message)
+{
+    std::fprintf(stderr, "skarvel-cli: %s\n", qPrintable(message));
+}
+
+QString ChannelLine(int channel, const QString& value)
+{
+    const QString unit = ChannelUnit(channel);
+    const QString line = ChannelCaption(channel) + QStringLiteral(": ") + value;
+    return unit.isEmpty() ? line : line + u' ' + unit;
+}
+
+// Decodes and prints one text; where names it in a refusal ("line 3: "), if at all.
+class FramePrinter {
+public:
+    explicit FramePrinter(const QLocale& locale) : locale_(locale) {}
+
+    void Print(QStringView text, const QString& where)
+    {
+        const OneFrame frame = DecodeOneFrame(text);
+        if (!frame.table) {
+            ReportError(where + frame.message);
+            status_ = Failure;
+            return;
+        }
+        QString block = printed_ ? QStringLiteral("\n") : QString();
+        block += FrameLines(frame, locale_).join(u'\n') + u'\n';
+        printed_ = true;
+        const QString problem = WriteCliOutput(QStringLiteral("-"), block.toStdString());
+        if (!problem.isEmpty()) {
+            ReportError(problem);
+            status_ = Failure;
+            writable_ = false;
+        }
+    }
+
+    bool Writable() const { return writable_; }
+    int Status() const { return status_; }
+
+private:
+    const QLocale& locale_;
+    bool printed_ = false;
+    bool writable_ = true;
+    int status_ = Success;
+};
+
+}  // namespace
+
+QStringList FrameLines(const OneFrame& frame, const QLocale& locale)
+{
+    const TelemetryRecord& record = frame.record;
+    const auto valueText = [&](int k) { return RecordValueText(k, record.Values[static_cast<size_t>(k)], locale); };
+    QStringList lines;
+    int first = 0;
+    int last = FirstObcChannel - 1;
+    if (frame.table == TableKind::Obc) {
+        lines << OnboardTimeLine(valueText(OnboardTimeChannel), locale);
+        first = OnboardTimeChannel + 1;
+        last = ChannelCount - 1;
+    }
+    for (int k = first; k <= last; ++k)
+        lines << ChannelLine(k, valueText(k));
+    return lines;
+}
+
+int RunFrameDecoding(const QString& text, const QLocale& locale)
+{
+    FramePrinter printer(locale);
+    if (text != QStringLiteral("-")) {
+        printer.Print(text, {});
+        return printer.Status();
+    }
+    std::string line;
+    for (int number = 1; printer.Writable() && std::getline(std::cin, line); ++number) {
+        const QString lineText = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        if (!lineText.trimmed().isEmpty())
+            printer.Print(lineText, QStringLiteral("line %1: ").arg(number));
+    }
+    return printer.Status();
+}
+
+}  // namespace skarvel

@@ -1,0 +1,129 @@
+#include "export/tables_csv.h"
+
+#include "core/record_tables.h"
+#include "export/export_target.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace skarvel {
+
+namespace {
+
+constexpr std::string_view CsvLineEnd = "\r\n";
+
+struct TableColumns {
+    TableKind table;
+    QStringView ending;
+    int firstChannel;
+    int lastChannel;
+};
+
+constexpr std::array<TableColumns, 2> Tables = {{
+    {TableKind::Beacon, u"_beacon.csv", 0, FirstObcChannel - 1},
+    {TableKind::Obc, u"_obc.csv", FirstObcChannel, ChannelCount - 1},
+}};
+
+const TableColumns& ColumnsOf(TableKind table)
+{
+    return Tables[table == TableKind::Beacon ? 0 : 1];
+}
+
+// A field holding a comma, a quote or a line break is quoted, its quotes doubled.
+void AppendCsvField(std::string& out, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n')) {
+        out.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+        return;
+    }
+    out += '"';
+    for (char c : bytes) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void AppendHeader(std::string& out, const TableColumns& columns)
+{
+    out += "rx_time_utc";
+    for (int k = columns.firstChannel; k <= columns.lastChannel; ++k) {
+        const QString unit = ChannelUnit(k);
+        out += ',';
+        AppendCsvField(out, unit.isEmpty() ? ChannelCaption(k) : ChannelCaption(k) + u" ("_qs + unit + u')');
+    }
+    out += CsvLineEnd;
+}
+
+// std::to_chars without a precision writes the shortest text that reads back to the same
+// double, in the C locale's form whatever the user's.
+void AppendNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value))
+        return;
+    std::array<char, 32> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
+bool BeginsWithHeader(const QString& path, TableKind table)
+{
+    std::string header;
+    AppendHeader(header, ColumnsOf(table));
+    return FileHead(path, static_cast<qint64>(header.size())).toStdString() == header;
+}
+
+}  // namespace
+
+QString TableCsvEnding(TableKind table)
+{
+    return ColumnsOf(table).ending.toString();
+}
+
+std::string TableCsvText(const RecordTables& tables, TableKind table)
+{
+    const TableColumns& columns = ColumnsOf(table);
+    std::string out;
+    // A time stamp and a few short numbers per channel.
+    out.reserve(static_cast<size_t>(tables.Count(table) + 1)
+                * (32 + 12 * static_cast<size_t>(columns.lastChannel - columns.firstChannel + 1)));
+    AppendHeader(out, columns);
+    for (int position = 1; position <= tables.Count(table); ++position) {
+        const TelemetryRecord& record = tables.Record(table, position);
+        out += IsoUtcText(record.RxTime).toStdString();
+        for (int k = columns.firstChannel; k <= columns.lastChannel; ++k) {
+            out += ',';
+            AppendNumber(out, record.Values[static_cast<size_t>(k)]);
+        }
+        out += CsvLineEnd;
+    }
+    return out;
+}
+
+bool IsBeaconTableCsvFile(const QString& path)
+{
+    return BeginsWithHeader(path, TableKind::Beacon);
+}
+
+bool IsObcTableCsvFile(const QString& path)
+{
+    return BeginsWithHeader(path, TableKind::Obc);
+}
+
+ExportResult WriteTablesCsv(const QString& inputPath, const RecordTables& tables)
+{
+    if (inputPath.isEmpty())
+        return {false, QStringLiteral("no input file")};
+    static constexpr ExportFileKind Files[] = {{Tables[0].ending, IsBeaconTableCsvFile},
+                                               {Tables[1].ending, IsObcTableCsvFile}};
+    const std::string texts[] = {TableCsvText(tables, TableKind::Beacon), TableCsvText(tables, TableKind::Obc)};
+    return WriteWindowExport(inputPath, {}, Files, texts);
+}
+
+}  // namespace skarvel
