@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/cli_live_options.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,8 @@ struct CliOptions {
     int tlmRecord = 0;
     std::optional<QString> jsonPath;
     std::optional<QString> localeName;
+    // Set for a live run (--kiss-tcp): no inputs, --json streams.
+    std::optional<LiveCliOptions> live;
 
     bool HasOutput() const { return csvPath || magBase || tlmPath || jsonPath; }
 };

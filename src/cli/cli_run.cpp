@@ -1,5 +1,6 @@
 #include "cli/cli_run.h"
 
+#include "cli/cli_live.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
 #include "cli/cli_sink.h"
@@ -130,6 +131,8 @@ bool WriteOutputs(const CliOptions& options, const Session& session)
 
 int RunCli(const CliOptions& options)
 {
+    if (options.live)
+        return RunLiveCli(options);
     if (options.localeName)
         QLocale::setDefault(QLocale(*options.localeName));
     if (!OutputsAreSound(options))

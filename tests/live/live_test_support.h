@@ -4,12 +4,10 @@
 #include "support/recording_sink.h"
 #include "support/test_frames.h"
 #include "support/text_printer.h"
+#include "support/wait_for.h"
 
 #include <QDateTime>
-#include <QTest>
 #include <QTimeZone>
-
-#include <functional>
 
 namespace skarvel::test {
 
@@ -27,17 +25,6 @@ private:
 inline QDateTime Utc(int year, int month, int day, int hour, int minute, int second, int ms)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc());
-}
-
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 }  // namespace skarvel::test
