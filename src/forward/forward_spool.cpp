@@ -6,7 +6,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace skarvel {
@@ -18,19 +22,24 @@ constexpr qint64 RewriteAbove = 1024 * 1024;
 
 }  // namespace
 
-ForwardSpool::ForwardSpool(QString path, qsizetype limit)
-    : path_(std::move(path)), limit_(limit), lock_(path_ + QStringLiteral(".lock")), file_(path_)
+ForwardSpool::ForwardSpool(QString path, qsizetype limit) : path_(std::move(path)), limit_(limit), file_(path_) {}
+
+ForwardSpool::~ForwardSpool()
 {
+    if (lockDescriptor_ >= 0)
+        ::close(lockDescriptor_);
 }
 
 QString ForwardSpool::Open()
 {
     const QString shown = QDir::toNativeSeparators(path_);
-    lock_.setStaleLockTime(0);
-    if (!lock_.tryLock(0)) {
-        return lock_.error() == QLockFile::LockFailedError
+    const QByteArray lockPath = QFile::encodeName(path_ + QStringLiteral(".lock"));
+    lockDescriptor_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockDescriptor_ < 0 || ::flock(lockDescriptor_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        return error == EWOULDBLOCK
             ? shown + QStringLiteral(" is in use by another running program")
-            : shown + QStringLiteral(" cannot be locked (no permission to write beside it?)");
+            : shown + QStringLiteral(" cannot be locked: ") + QString::fromLocal8Bit(std::strerror(error));
     }
     // Unbuffered: every record reaches the system as it is written, and reads see them all.
     if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered))

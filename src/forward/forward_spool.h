@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
-#include <QLockFile>
 #include <QString>
 
 #include <cstdint>
@@ -28,6 +27,9 @@ struct SpooledFrame {
 class ForwardSpool {
 public:
     ForwardSpool(QString path, qsizetype limit);
+    ~ForwardSpool();
+    ForwardSpool(const ForwardSpool&) = delete;
+    ForwardSpool& operator=(const ForwardSpool&) = delete;
 
     // Opens the spool, creating it, and reads back what a former run left waiting. Empty on
     // success, else why the spool cannot be used.
@@ -67,7 +69,9 @@ private:
 
     QString path_;
     qsizetype limit_;
-    QLockFile lock_;
+    // "<spool>.lock", held with an advisory lock while the spool is used. The system lets go
+    // of it however the program ends, a power cut included, so no stale lock ever remains.
+    int lockDescriptor_ = -1;
     QFile file_;
     std::deque<Entry> waiting_;
     std::uint64_t nextSequence_ = 1;

@@ -152,12 +152,18 @@ TEST_F(ForwardSpoolTest, AFileThatIsNoSpoolIsLeftAsItIs)
     EXPECT_EQ(FileBytes(Path()), QByteArray("my notes\n"));
 }
 
-TEST_F(ForwardSpoolTest, OneProgramAtATime)
+TEST_F(ForwardSpoolTest, OneProgramAtATimeAndNoLockOutlivesItsProgram)
 {
-    ForwardSpool first(Path(), 100);
-    ASSERT_EQ(first.Open(), QString());
+    Reopen();
     ForwardSpool second(Path(), 100);
     EXPECT_TRUE(second.Open().endsWith(u"is in use by another running program"_qs));
+
+    // The system lets go of the lock when its holder ends, even on a crash or a power cut: the
+    // lock file stays behind and stands in no one's way.
+    spool.reset();
+    ASSERT_TRUE(QFile::exists(Path() + u".lock"_qs));
+    ForwardSpool next(Path(), 100);
+    EXPECT_EQ(next.Open(), QString());
 }
 
 }  // namespace
