@@ -31,7 +31,13 @@ Exit status: 0 success, 1 an input could not be read (missing, a folder, no
 permission, larger than 256 MiB) or an output not written (with the reason), 2 usage
 error (also an output that would replace an input or is named twice, or a --record
 number that the tables do not hold). With --frame: 1 when a text was no frame of the
-satellite (with the reason).)";
+satellite (with the reason).
+
+With --kiss-tcp the records come live from a KISS server instead of files: --json
+streams one line per record as it is decoded (a file is appended to, flushed per
+line), connection changes and failures go to standard error with their UTC time,
+and the run ends on SIGINT or SIGTERM with everything written (exit 0), or with exit
+1 when the connection drops without --reconnect or an output cannot be written.)";
 
 bool IsKnownLocale(const QString& name)
 {
@@ -98,6 +104,8 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
                                                    "(default: the user's)."),
                                     QStringLiteral("NAME"));
     parser.addOptions({help, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale});
+    const LiveCliOptionSet liveOptions;
+    parser.addOptions(liveOptions.Options());
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("KISS captures and SatNOGS exports."),
                                  QStringLiteral("INPUT..."));
 
@@ -129,6 +137,19 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     options.log = parser.isSet(log);
     options.dedupe = parser.isSet(dedupe);
 
+    options.live = liveOptions.Read(parser, result.usageError);
+    if (!result.usageError.isEmpty())
+        return result;
+    if (options.live) {
+        if (!options.inputs.isEmpty())
+            result.usageError = QStringLiteral("--kiss-tcp reads no input files");
+        else if (options.csvPath || options.magBase || options.tlmPath || parser.isSet(record) || options.tablesBase
+                 || options.frameText || options.log || options.dedupe)
+            result.usageError = QStringLiteral("--kiss-tcp writes --json only");
+        else
+            result.options = options;
+        return result;
+    }
     // The first rule a command line breaks is its usage error.
     const bool frameWithOthers = options.frameText
         && (!options.inputs.isEmpty() || options.HasOutput() || parser.isSet(record) || options.log || options.dedupe);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/cli_live_options.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,8 @@ struct CliOptions {
     std::optional<QString> frameText;
     bool log = false;
     bool dedupe = false;
+    // Set for a live run (--kiss-tcp): no inputs, --json streams.
+    std::optional<LiveCliOptions> live;
 
     bool HasOutput() const { return csvPath || magBase || tlmPath || jsonPath || tablesBase; }
 };

@@ -1,6 +1,7 @@
 #include "cli/cli_run.h"
 
 #include "cli/cli_frame.h"
+#include "cli/cli_live.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
 #include "cli/cli_sink.h"
@@ -141,6 +142,8 @@ bool WriteOutputs(const CliOptions& options, const Session& session)
 
 int RunCli(const CliOptions& options)
 {
+    if (options.live)
+        return RunLiveCli(options);
     if (options.localeName)
         QLocale::setDefault(QLocale(*options.localeName));
     if (options.frameText)

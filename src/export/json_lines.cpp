@@ -61,38 +61,45 @@ void AppendJsonNumber(std::string& out, double value)
 
 }  // namespace
 
-std::string JsonLinesText(const RecordTables& tables)
+JsonRecordLines::JsonRecordLines()
 {
     // The captions are the same on every line: quote them once.
-    std::array<std::string, ChannelCount> quotedCaptions;
     for (int k = 0; k < ChannelCount; ++k) {
-        AppendJsonString(quotedCaptions[static_cast<size_t>(k)], ChannelCaption(k));
-        quotedCaptions[static_cast<size_t>(k)] += ':';
+        AppendJsonString(quotedCaptions_[static_cast<size_t>(k)], ChannelCaption(k));
+        quotedCaptions_[static_cast<size_t>(k)] += ':';
     }
+}
 
+void JsonRecordLines::Append(std::string& out, TableKind table, qint64 number, const TelemetryRecord& record) const
+{
+    const TableRange& range = Tables[table == TableKind::Beacon ? 0 : 1];
+    out.append(R"({"table":")").append(range.name).append(R"(","record":)");
+    out += std::to_string(number);
+    out += R"(,"rx_timestamp":)";
+    AppendJsonString(out, record.RxTimestamp);
+    out += R"(,"rx_time":)";
+    const QString rxTime = IsoUtcText(record.RxTime);
+    if (rxTime.isEmpty())
+        out += "null";
+    else
+        AppendJsonString(out, rxTime);
+    out += R"(,"values":{)";
+    for (int k = range.firstChannel; k <= range.lastChannel; ++k) {
+        if (k != range.firstChannel)
+            out += ',';
+        out += quotedCaptions_[static_cast<size_t>(k)];
+        AppendJsonNumber(out, record.Values[static_cast<size_t>(k)]);
+    }
+    out += "}}\n";
+}
+
+std::string JsonLinesText(const RecordTables& tables)
+{
+    const JsonRecordLines lines;
     std::string out;
     for (const TableRange& range : Tables) {
-        for (int position = 1; position <= tables.Count(range.table); ++position) {
-            const TelemetryRecord& record = tables.Record(range.table, position);
-            out.append(R"({"table":")").append(range.name).append(R"(","record":)");
-            out += std::to_string(position);
-            out += R"(,"rx_timestamp":)";
-            AppendJsonString(out, record.RxTimestamp);
-            out += R"(,"rx_time":)";
-            const QString rxTime = IsoUtcText(record.RxTime);
-            if (rxTime.isEmpty())
-                out += "null";
-            else
-                AppendJsonString(out, rxTime);
-            out += R"(,"values":{)";
-            for (int k = range.firstChannel; k <= range.lastChannel; ++k) {
-                if (k != range.firstChannel)
-                    out += ',';
-                out += quotedCaptions[static_cast<size_t>(k)];
-                AppendJsonNumber(out, record.Values[static_cast<size_t>(k)]);
-            }
-            out += "}}\n";
-        }
+        for (int position = 1; position <= tables.Count(range.table); ++position)
+            lines.Append(out, range.table, position, tables.Record(range.table, position));
     }
     return out;
 }

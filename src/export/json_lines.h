@@ -1,10 +1,16 @@
 #pragma once
 
+#include "core/channel_catalogue.h"
+
+#include <QtGlobal>
+
+#include <array>
 #include <string>
 
 namespace skarvel {
 
 class RecordTables;
+struct TelemetryRecord;
 
 // Every record as one JSON object per line, beacon records first:
 // {"table":"beacon"|"obc","record":N,"rx_timestamp":"...","rx_time":"...","values":{"<caption>":<number>,...}}
@@ -12,5 +18,17 @@ class RecordTables;
 // gave it; rx_time the same time in ISO 8601 UTC ("2022-08-30T12:00:10.137Z"), null when unknown. Numbers are written
 // so that they read back to the same double; NaN and infinities, which JSON cannot hold, are null. UTF-8, LF line ends.
 std::string JsonLinesText(const RecordTables& tables);
+
+// The lines of JsonLinesText one record at a time, for a writer that streams them; the
+// captions are quoted once for all.
+class JsonRecordLines {
+public:
+    JsonRecordLines();
+    // The record's line, its line end included, numbered as the number-th of its table.
+    void Append(std::string& out, TableKind table, qint64 number, const TelemetryRecord& record) const;
+
+private:
+    std::array<std::string, ChannelCount> quotedCaptions_;
+};
 
 }  // namespace skarvel

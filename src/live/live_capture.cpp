@@ -59,8 +59,11 @@ int LiveCapture::FileNumberFor(const QString& dayFile, qint64 bytes) const
     return QFileInfo(NumberedFile(dayFile, last)).size() + bytes <= fileLimit_ ? last : last + 1;
 }
 
-QString LiveCapture::Append(const QByteArray& liveBlock, FrameBuffer& frame, const Clock& clock, TelemetrySink& sink)
+CaptureOutcome LiveCapture::Append(const QByteArray& liveBlock, FrameBuffer& frame, const Clock& clock,
+                                   TelemetrySink& sink)
 {
+    if (folder_.isEmpty())
+        return {};
     const QString dayFile = LiveCaptureFilePath(folder_, clock);
     const int number = FileNumberFor(dayFile, StampFrameBytes + liveBlock.size());
     const QString path = NumberedFile(dayFile, number);
@@ -82,10 +85,11 @@ QString LiveCapture::Append(const QByteArray& liveBlock, FrameBuffer& frame, con
     }
     const QString shownPath = QDir::toNativeSeparators(path);
     if (stored)
-        return QStringLiteral("%1 bytes has been added to %2").arg(liveBlock.size()).arg(shownPath);
-    return QStringLiteral("%1 bytes could not be added to %2: %3")
-        .arg(liveBlock.size())
-        .arg(shownPath, file.errorString());
+        return {QStringLiteral("%1 bytes has been added to %2").arg(liveBlock.size()).arg(shownPath)};
+    return {QStringLiteral("%1 bytes could not be added to %2: %3")
+                .arg(liveBlock.size())
+                .arg(shownPath, file.errorString()),
+            true};
 }
 
 }  // namespace skarvel

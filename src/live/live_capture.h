@@ -20,17 +20,24 @@ QString LiveCaptureFilePath(const QString& folder, const Clock& clock);
 // file's end as a KISS time-stamp frame (FEND, 0x09, 27 characters, FEND). False if not written.
 bool WriteStampFrame(QFile& file, FrameBuffer& frame, const Clock& clock);
 
+struct CaptureOutcome {
+    // The status line's text: the byte count and the file, or the file and the reason it
+    // could not be written.
+    QString status;
+    bool failed = false;
+};
+
 // The daily capture files of a folder. Every live frame is appended, after a time-stamp
 // frame, to the file of its UTC day, which is closed again at once, so it is complete on disk
 // after every frame. A file never grows beyond what the readers take in: at that bound the
-// day goes on in "_quorrel_2.kss", then "_3", and so on, and the log says so.
+// day goes on in "_quorrel_2.kss", then "_3", and so on, and the log says so. Without a
+// folder nothing is kept.
 class LiveCapture {
 public:
     explicit LiveCapture(QString folder, qint64 fileLimit = InputFileLimit);
 
-    // Appends the stamp and liveBlock, unchanged. Returns the status line's text: the byte
-    // count and the file, or the file and the reason it could not be written.
-    QString Append(const QByteArray& liveBlock, FrameBuffer& frame, const Clock& clock, TelemetrySink& sink);
+    // Appends the stamp and liveBlock, unchanged.
+    CaptureOutcome Append(const QByteArray& liveBlock, FrameBuffer& frame, const Clock& clock, TelemetrySink& sink);
 
 private:
     // The number of the day's file that takes bytes more without passing the bound.

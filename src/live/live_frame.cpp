@@ -52,14 +52,21 @@ LiveReception::LiveReception(ProgramState& state, TelemetrySink& sink, const Clo
 void LiveReception::HandleFrame(const QByteArray& liveBlock)
 {
     FrameBuffer& frame = state_.frame;
-    LoadLiveFrame(liveBlock, UtcStampNow(clock_), frame);
+    const UtcStamp received = UtcStampNow(clock_);
+    LoadLiveFrame(liveBlock, received, frame);
     sink_.LogLine(LiveLogLine(frame));
     std::optional<TableKind> refusedBy;
     if (IsBeaconFrame(frame) && !DecodeBeaconFrame(frame, state_.tables, sink_))
         refusedBy = TableKind::Beacon;
     if (IsObcFrame(frame) && !DecodeObcFrame(frame, state_.tables, sink_))
         refusedBy = TableKind::Obc;
-    QString status = capture_.Append(liveBlock, frame, clock_, sink_);
+    const CaptureOutcome captured = capture_.Append(liveBlock, frame, clock_, sink_);
+    QString status = captured.status;
+    if (onFrame_) {
+        // FrameText holds the frame and the NUL behind it.
+        onFrame_(
+            {QByteArrayView(frame.FrameText).chopped(1), received.time, captured.failed ? captured.status : QString()});
+    }
 
     // A full table freezes the view: the log says so once, the status line every time.
     if (refusedBy) {

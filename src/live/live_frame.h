@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace skarvel {
 
@@ -22,6 +23,13 @@ void LoadLiveFrame(QByteArrayView liveBlock, const UtcStamp& received, FrameBuff
 // "<stamp> | len:  | 142": the log pane's line for the frame in the buffer.
 QString LiveLogLine(const FrameBuffer& frame);
 
+// One frame as the live link received and handled it, for whoever passes it on.
+struct ReceivedFrame {
+    QByteArrayView ax25;                 // the AX.25 frame: unescaped, without the KISS command byte
+    UtcMilliseconds time = UnknownTime;  // when it arrived
+    QString captureProblem;              // why it is not in the day's capture; empty when it is
+};
+
 // What the live link does with the frames that arrive, and what it keeps from one read to the
 // next: the day's capture files and the count of frames that full tables did not take.
 class LiveReception {
@@ -32,6 +40,9 @@ public:
     // the view is refreshed once at the end. A file read that yielded to us keeps its time
     // stamp.
     void HandleRead(const AssembledFrames& read);
+    // Called for every frame once it is decoded and captured; the frame's bytes last as long
+    // as the call.
+    void OnFrame(std::function<void(const ReceivedFrame&)> handler) { onFrame_ = std::move(handler); }
 
 private:
     void HandleFrame(const QByteArray& liveBlock);
@@ -40,6 +51,7 @@ private:
     TelemetrySink& sink_;
     const Clock& clock_;
     LiveCapture capture_;
+    std::function<void(const ReceivedFrame&)> onFrame_;
     // Frames of the satellite not stored because their table was full, and whether the log
     // has said so for each table.
     int notStored_ = 0;

@@ -31,6 +31,7 @@ LiveLink::LiveLink(const LiveServer& server, ProgramState& state, TelemetrySink&
       settings_(settings),
       reception_(state, sink, clock, LiveCapture(server.captureFolder, settings.captureFileLimit))
 {
+    reception_.OnFrame([this](const ReceivedFrame& frame) { emit FrameReceived(frame); });
     retryTimer_.setSingleShot(true);
     retryTimer_.setInterval(settings.retryInterval);
     connect(&retryTimer_, &QTimer::timeout, this, &LiveLink::Retry);
@@ -85,6 +86,7 @@ void LiveLink::Connect()
 void LiveLink::OnConnected()
 {
     end_ = LinkEnd::None;
+    emit Connected();
     socket_.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
 #ifdef Q_OS_LINUX
     const qintptr descriptor = socket_.socketDescriptor();
@@ -105,15 +107,19 @@ void LiveLink::OnErrorOccurred(QAbstractSocket::SocketError error)
         return;
     end_ = error == QAbstractSocket::RemoteHostClosedError ? LinkEnd::PeerClosed : LinkEnd::Failed;
     ScheduleRetry();
+    emit Lost(socket_.errorString());
 }
 
 void LiveLink::OnDisconnected()
 {
     if (!started_)
         return;
-    if (end_ == LinkEnd::None)
-        end_ = LinkEnd::PeerClosed;
     ScheduleRetry();
+    // A close that came with an error has been told already.
+    if (end_ == LinkEnd::None) {
+        end_ = LinkEnd::PeerClosed;
+        emit Lost(QStringLiteral("The remote host closed the connection"));
+    }
 }
 
 void LiveLink::ScheduleRetry()

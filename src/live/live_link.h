@@ -56,6 +56,13 @@ public:
     // 0 to 9, the numbers of SocketStateLooks.
     int StateNumber() const;
 
+signals:
+    void Connected();
+    // A connection attempt failed, or the connection ended: the system's reason.
+    void Lost(const QString& reason);
+    // Every frame, once decoded and captured.
+    void FrameReceived(const skarvel::ReceivedFrame& frame);
+
 private:
     void Connect();
     void OnConnected();

@@ -11,7 +11,20 @@ namespace skarvel {
 
 namespace {
 
-enum class Key { ImagePath, TcpServer, TcpPort, Screenshot, TcpAutoConnect, TcpReconnect, CapturePath };
+enum class Key {
+    ImagePath,
+    TcpServer,
+    TcpPort,
+    Screenshot,
+    TcpAutoConnect,
+    TcpReconnect,
+    CapturePath,
+    ForwardUrl,
+    ForwardNorad,
+    ForwardCallsign,
+    ForwardLatitude,
+    ForwardLongitude,
+};
 
 struct KeyName {
     QStringView name;
@@ -26,6 +39,11 @@ constexpr KeyName KeyNames[] = {
     {u"TCP_AUTOCONNECT", Key::TcpAutoConnect},
     {u"TCP_RECONNECT", Key::TcpReconnect},
     {u"CAPTURE_PATH", Key::CapturePath},
+    {u"FORWARD_URL", Key::ForwardUrl},
+    {u"FORWARD_NORAD", Key::ForwardNorad},
+    {u"FORWARD_CALLSIGN", Key::ForwardCallsign},
+    {u"FORWARD_LATITUDE", Key::ForwardLatitude},
+    {u"FORWARD_LONGITUDE", Key::ForwardLongitude},
 };
 
 bool IsYes(QStringView value)
@@ -106,6 +124,21 @@ struct Reading {
             break;
         case Key::CapturePath:
             config.CapturePath = FolderOfTheProgram(programFolder, value);
+            break;
+        case Key::ForwardUrl:
+            config.Forward.url = value;
+            break;
+        case Key::ForwardNorad:
+            config.Forward.noradId = value;
+            break;
+        case Key::ForwardCallsign:
+            config.Forward.callsign = value;
+            break;
+        case Key::ForwardLatitude:
+            config.Forward.latitude = value;
+            break;
+        case Key::ForwardLongitude:
+            config.Forward.longitude = value;
             break;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forward/forward_target.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -21,6 +23,10 @@ struct Config {
     bool TcpReconnect = false;
     // Folder of the daily live capture file; a relative one is the program's folder's.
     QString CapturePath;
+    // The SiDS server live frames are shared with (FORWARD_URL) and the station's NORAD ID,
+    // callsign and position (FORWARD_NORAD, FORWARD_CALLSIGN, FORWARD_LATITUDE,
+    // FORWARD_LONGITUDE), as written; checked when forwarding starts. No URL, no forwarding.
+    ForwardRequest Forward;
 };
 
 // Settings of a run whose conf.ini holds nothing: both folders are the program's own.

@@ -7,6 +7,8 @@
 #include "export/tables_csv.h"
 #include "inputs/line_ends.h"
 
+#include <QDir>
+
 namespace skarvel {
 
 Session::Session(Config config) : config_(std::move(config)) {}
@@ -121,7 +123,29 @@ std::unique_ptr<LiveLink> Session::MakeLiveLink(TelemetrySink& sink, const Clock
                                                 const LiveLinkSettings& settings)
 {
     const LiveServer server{config_.RemoteHost, config_.RemotePort, config_.TcpReconnect, config_.CapturePath};
-    return std::make_unique<LiveLink>(server, state_, sink, clock, settings);
+    auto link = std::make_unique<LiveLink>(server, state_, sink, clock, settings);
+    // Only frames received live: frames read from files may be others', already shared.
+    QObject::connect(link.get(), &LiveLink::FrameReceived, link.get(), [this](const ReceivedFrame& frame) {
+        if (forwarder_)
+            forwarder_->Take(frame.ax25, frame.time);
+    });
+    return link;
+}
+
+bool Session::StartForwarding(TelemetrySink& sink, const ForwardSettings& settings)
+{
+    if (config_.Forward.url.isEmpty())
+        return false;
+    const ForwardTargetResult result = ForwardTargetFrom(config_.Forward);
+    if (!result.target) {
+        sink.LogLine(QStringLiteral("Forwarding: off, since ") + result.problem);
+        return false;
+    }
+    const QString spool = QDir(config_.CapturePath).filePath(ForwardSpoolName.toString());
+    forwarder_ = std::make_unique<FrameForwarder>(*result.target, spool, sink, settings);
+    if (!forwarder_->Start())
+        forwarder_.reset();
+    return forwarder_ != nullptr;
 }
 
 }  // namespace skarvel

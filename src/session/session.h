@@ -4,6 +4,7 @@
 #include "export/export_file.h"
 #include "export/mag_files.h"
 #include "export/tlm_report.h"
+#include "forward/frame_forwarder.h"
 #include "live/live_link.h"
 #include "session/command_gate.h"
 #include "session/config.h"
@@ -68,12 +69,21 @@ public:
     std::string JsonLines() const;
     std::string TableCsv(TableKind table) const;
 
-    // The live link of the settings' server into this session's tables.
+    // The live link of the settings' server into this session's tables. Its frames go on to
+    // the forwarder, once forwarding has started.
     std::unique_ptr<LiveLink> MakeLiveLink(TelemetrySink& sink, const Clock& clock,
                                            const LiveLinkSettings& settings = {});
 
+    // Forwarding of live frames to the settings' SiDS server, its spool in the capture folder;
+    // what it does goes to the sink's log. Without a URL nothing happens; settings it cannot
+    // use, or a spool it cannot open, are logged and leave it off (false).
+    bool StartForwarding(TelemetrySink& sink, const ForwardSettings& settings = {});
+    // The forwarder once started, else null.
+    const FrameForwarder* Forwarder() const { return forwarder_.get(); }
+
 private:
     Config config_;
+    std::unique_ptr<FrameForwarder> forwarder_;
     ProgramState state_;
     CommandGate gate_{state_};
 };

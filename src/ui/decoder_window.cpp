@@ -13,6 +13,7 @@ DecoderWindow::DecoderWindow(const Config& config, const Clock& clock)
       commands_(window_)
 {
     window_.FillChannelCatalogue();
+    session_.StartForwarding(window_);
 }
 
 std::unique_ptr<DecoderWindow> StartDecoderWindow(const QString& programFolder, const Clock& clock,

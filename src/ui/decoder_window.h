@@ -16,7 +16,8 @@ namespace skarvel {
 class Clock;
 
 // The window program as it runs: the session with conf.ini's settings, the main window as its
-// view, the live link with its controls, and the window's commands.
+// view, the live link with its controls, forwarding (its lines in the log pane), and the
+// window's commands.
 class DecoderWindow {
 public:
     DecoderWindow(const Config& config, const Clock& clock);

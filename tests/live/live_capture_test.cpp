@@ -46,13 +46,13 @@ TEST(LiveCapture, ExtendsTheDaysFileAndStartsANewOneAfterMidnight)
     const QByteArray block2 = KissDataFrame("second");
     const QByteArray block3 = KissDataFrame("third");
 
-    EXPECT_EQ(capture.Append(block1, frame, clock, sink),
+    EXPECT_EQ(capture.Append(block1, frame, clock, sink).status,
               QStringLiteral("%1 bytes has been added to %2").arg(block1.size()).arg(QDir::toNativeSeparators(day1)));
     EXPECT_EQ(frame.FrameTimestamp, QStringLiteral("2022-08-30 23:59:58.250 UTC"));
     clock.Set(Utc(2022, 8, 30, 23, 59, 59, 999));
     capture.Append(block2, frame, clock, sink);
     clock.Set(Utc(2022, 8, 31, 0, 0, 0, 7));
-    const QString status = capture.Append(block3, frame, clock, sink);
+    const QString status = capture.Append(block3, frame, clock, sink).status;
 
     EXPECT_EQ(FileBytes(day1),
               "earlier" + KissTextStampFrame(Utc(2022, 8, 30, 23, 59, 58, 250)) + block1
@@ -71,10 +71,12 @@ TEST(LiveCapture, ReportsAFileThatCannotBeOpenedWithItsNameAndReason)
     FrameBuffer frame;
     RecordingSink sink;
 
-    const QString status = LiveCapture(missingFolder).Append(KissDataFrame("frame"), frame, clock, sink);
+    const CaptureOutcome outcome = LiveCapture(missingFolder).Append(KissDataFrame("frame"), frame, clock, sink);
+    const QString& status = outcome.status;
 
     const QString file =
         QDir::toNativeSeparators(QDir(missingFolder).filePath(QStringLiteral("2022-08-30_quorrel.kss")));
+    EXPECT_TRUE(outcome.failed);
     EXPECT_FALSE(status.contains(QStringLiteral("has been added"))) << status.toStdString();
     EXPECT_TRUE(status.contains(file)) << status.toStdString();
     EXPECT_TRUE(status.endsWith(QStringLiteral("No such file or directory"))) << status.toStdString();

@@ -39,6 +39,11 @@ TEST_P(ConfText, GivesTheSettings)
     EXPECT_EQ(read.TcpAutoConnect, expected.TcpAutoConnect);
     EXPECT_EQ(read.TcpReconnect, expected.TcpReconnect);
     EXPECT_EQ(read.CapturePath, expected.CapturePath);
+    EXPECT_EQ(read.Forward.url, expected.Forward.url);
+    EXPECT_EQ(read.Forward.noradId, expected.Forward.noradId);
+    EXPECT_EQ(read.Forward.callsign, expected.Forward.callsign);
+    EXPECT_EQ(read.Forward.latitude, expected.Forward.latitude);
+    EXPECT_EQ(read.Forward.longitude, expected.Forward.longitude);
 }
 
 const ConfCase Cases[] = {
@@ -124,6 +129,13 @@ const ConfCase Cases[] = {
      }},
     {"RelativeImagePathWithoutSlashStaysSo", "IMAGE_PATH = shots",
      [](Config& c) { c.ImagePath = u"/opt/skarvel/shots"_qs; }},
+    // A URL's path is case-sensitive: every forwarding value stays as written.
+    {"ForwardingKeysKeepTheirValuesAsWritten",
+     "forward_url = https://db.satnogs.org/api/Telemetry/\nFORWARD_NORAD = 99999\nFORWARD_CALLSIGN = dl0abc\n"
+     "FORWARD_LATITUDE = 52.52\nFORWARD_LONGITUDE = -13.4\n",
+     [](Config& c) {
+         c.Forward = {u"https://db.satnogs.org/api/Telemetry/"_qs, u"99999"_qs, u"dl0abc"_qs, u"52.52"_qs, u"-13.4"_qs};
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConfText, testing::ValuesIn(Cases),

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -70,6 +71,32 @@ private slots:
         QCOMPARE(program->Model().Settings().RemoteHost, u"Ground.Local"_qs);
         QCOMPARE(program->Model().Settings().ImagePath, folder.path() + u'/');
         QCOMPARE(Control<QRadioButton>(window, u"Option1_3"_qs)->text(), u"MCU Voltage"_qs);
+    }
+
+    void ForwardingIsToldInTheLogPane()
+    {
+        const struct {
+            QByteArray url;
+            QString line;
+        } cases[] = {
+            {"http://127.0.0.1:9/api/telemetry/",
+             u"Forwarding: live frames of the satellite go to http://127.0.0.1:9/api/telemetry/ as DL0ABC (NORAD "
+             "99999); 0 sent, 0 waiting"_qs},
+            {"ftp://127.0.0.1/",
+             u"Forwarding: off, since the forwarding URL must be an http or https URL with a host"_qs},
+        };
+        for (const auto& c : cases) {
+            QTemporaryDir folder;
+            WriteConf(folder,
+                      "FORWARD_URL = " + c.url
+                          + "\nFORWARD_NORAD = 99999\nFORWARD_CALLSIGN = DL0ABC\nFORWARD_LATITUDE = 52.52\n"
+                            "FORWARD_LONGITUDE = 13.4\n");
+            const auto program = StartDecoderWindow(folder.path(), clock, Unexpected());
+            QVERIFY(program);
+            const auto* log = Control<QPlainTextEdit>(program->Window(), u"Text5"_qs);
+            QTRY_VERIFY(log->toPlainText().contains(c.line));
+            QCOMPARE(program->Model().Forwarder() != nullptr, c.url.startsWith("http"));
+        }
     }
 
     void EmptyConfLeavesTheWindowAsDesigned()

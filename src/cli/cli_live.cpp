@@ -1,0 +1,151 @@
+#include "cli/cli_live.h"
+
+#include "cli/cli_options.h"
+#include "cli/live_record_writer.h"
+#include "cli/stop_signals.h"
+#include "cli/timed_error_log.h"
+#include "core/clock.h"
+#include "session/session.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace skarvel {
+
+namespace {
+
+constexpr int Stopped = 0;
+constexpr int Failure = 1;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// What the run tells of its connection: each change once, a failure that repeats while
+// the link retries only the first time.
+class LinkReport {
+public:
+    LinkReport(TelemetrySink& log, const LiveCliOptions& live) : log_(log), live_(live) {}
+
+    QString Server() const
+    {
+        return (live_.host.contains(u':') ? u'[' + live_.host + u']' : live_.host) + u':' + QString::number(live_.port);
+    }
+
+    void Connected()
+    {
+        lastLoss_.clear();
+        log_.LogLine(QStringLiteral("connected to ") + Server());
+    }
+
+    void Lost(const QString& reason)
+    {
+        if (reason == lastLoss_)
+            return;
+        lastLoss_ = reason;
+        log_.LogLine(Server() + QStringLiteral(": ") + reason
+                     + (live_.reconnect ? QStringLiteral("; trying again every 5 s") : QString()));
+    }
+
+    void Frame(const ReceivedFrame& frame)
+    {
+        ++frames_;
+        if (!frame.captureProblem.isEmpty() && !captureFailing_)
+            log_.LogLine(frame.captureProblem);
+        else if (frame.captureProblem.isEmpty() && captureFailing_)
+            log_.LogLine(QStringLiteral("frames are added to the capture again"));
+        captureFailing_ = !frame.captureProblem.isEmpty();
+    }
+
+    qint64 Frames() const { return frames_; }
+
+private:
+    TelemetrySink& log_;
+    const LiveCliOptions& live_;
+    QString lastLoss_;
+    qint64 frames_ = 0;
+    bool captureFailing_ = false;
+};
+
+}  // namespace
+
+int RunLiveCli(const CliOptions& options)
+{
+    const LiveCliOptions& live = *options.live;
+    const SystemClock clock;
+    TimedErrorLog log(clock);
+    // A reader of standard output that goes away is a write error, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (!live.captureDir.isEmpty() && !QFileInfo(live.captureDir).isDir()) {
+        log.LogLine(QStringLiteral("--capture-dir %1: no such folder").arg(live.captureDir));
+        return Failure;
+    }
+    std::unique_ptr<std::FILE, FileCloser> jsonFile;
+    std::FILE* json = nullptr;
+    QString jsonName;
+    if (options.jsonPath && *options.jsonPath == QStringLiteral("-")) {
+        json = stdout;
+        jsonName = QStringLiteral("standard output");
+    } else if (options.jsonPath) {
+        jsonName = *options.jsonPath;
+        // Appended to: a restarted station keeps what it wrote before.
+        jsonFile.reset(std::fopen(QFile::encodeName(jsonName).constData(), "ab"));
+        if (!jsonFile) {
+            log.LogLine(jsonName + QStringLiteral(" could not be opened: ")
+                        + QString::fromLocal8Bit(std::strerror(errno)));
+            return Failure;
+        }
+        json = jsonFile.get();
+    }
+
+    Config config;
+    config.RemoteHost = live.host;
+    config.RemotePort = live.port;
+    config.TcpReconnect = live.reconnect;
+    config.CapturePath = live.captureDir;
+    config.Forward = live.forward;
+    Session session(config);
+    if (!live.forward.url.isEmpty() && !session.StartForwarding(log))
+        return Failure;
+
+    LiveRecordWriter records(session.State().tables, json, jsonName, [&log](const QString& problem) {
+        log.LogLine(problem);
+        QCoreApplication::exit(Failure);
+    });
+    const std::unique_ptr<LiveLink> link = session.MakeLiveLink(records, clock);
+    LinkReport report(log, live);
+    QObject::connect(link.get(), &LiveLink::Connected, link.get(), [&report] { report.Connected(); });
+    QObject::connect(link.get(), &LiveLink::Lost, link.get(), [&report, &live](const QString& reason) {
+        report.Lost(reason);
+        if (!live.reconnect)
+            QCoreApplication::exit(Failure);
+    });
+    QObject::connect(link.get(), &LiveLink::FrameReceived, link.get(),
+                     [&report](const ReceivedFrame& frame) { report.Frame(frame); });
+    StopSignals stop;
+    QObject::connect(&stop, &StopSignals::Received, &stop, [&log](const QString& name) {
+        log.LogLine(QStringLiteral("stopping on ") + name);
+        QCoreApplication::exit(Stopped);
+    });
+
+    // Started from the event loop, so that even a failure at once can end it.
+    QTimer::singleShot(0, link.get(), &LiveLink::Start);
+    const int status = QCoreApplication::exec();
+    link->Stop();
+    log.LogLine(QStringLiteral("%1 frames received: %2 beacon and %3 OBC records")
+                    .arg(report.Frames())
+                    .arg(records.Written(TableKind::Beacon))
+                    .arg(records.Written(TableKind::Obc)));
+    return status;
+}
+
+}  // namespace skarvel

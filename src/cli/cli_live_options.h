@@ -1,0 +1,47 @@
+#pragma once
+
+#include "forward/forward_target.h"
+
+#include <QCommandLineOption>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QCommandLineParser;
+
+namespace skarvel {
+
+// What a live run (--kiss-tcp) asks for besides --json.
+struct LiveCliOptions {
+    QString host;
+    int port = 0;
+    QString captureDir;  // empty: no capture
+    bool reconnect = false;
+    ForwardRequest forward;  // empty url: no forwarding
+};
+
+// "HOST:PORT", "[IPv6]:PORT": the host and a port from 1 to 65535; nullopt for anything else.
+std::optional<std::pair<QString, int>> HostAndPort(const QString& text);
+
+// The options of a live run, for the command line's parser.
+class LiveCliOptionSet {
+public:
+    LiveCliOptionSet();
+    QList<QCommandLineOption> Options() const;
+    // The live run the parsed command line asks for; nullopt without --kiss-tcp. A live option
+    // without --kiss-tcp, or a value that cannot be used, sets problem (a usage error).
+    std::optional<LiveCliOptions> Read(const QCommandLineParser& parser, QString& problem) const;
+
+private:
+    QCommandLineOption kissTcp_;
+    QCommandLineOption captureDir_;
+    QCommandLineOption reconnect_;
+    QCommandLineOption forward_;
+    QCommandLineOption norad_;
+    QCommandLineOption callsign_;
+    QCommandLineOption latitude_;
+    QCommandLineOption longitude_;
+};
+
+}  // namespace skarvel

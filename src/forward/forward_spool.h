@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/reception_time.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace skarvel {
+
+struct SpooledFrame {
+    UtcMilliseconds time = UnknownTime;
+    QByteArray ax25;
+};
+
+// The frames that wait to be forwarded, in a file that outlives the program: a restart or a
+// power cut loses none of them. Frames and "done" marks are appended, each with its own
+// check; a spool with nothing waiting is cut back to its header, and one with much done in it
+// is rewritten with only what waits, through a file that replaces it in one step. One program
+// at a time holds it. What waits is read back from the file when its turn comes, so memory
+// stays small whatever the spool holds.
+class ForwardSpool {
+public:
+    ForwardSpool(QString path, qsizetype limit);
+    ~ForwardSpool();
+    ForwardSpool(const ForwardSpool&) = delete;
+    ForwardSpool& operator=(const ForwardSpool&) = delete;
+
+    // Opens the spool, creating it, and reads back what a former run left waiting. Empty on
+    // success, else why the spool cannot be used.
+    QString Open();
+    const QString& Path() const { return path_; }
+    qsizetype Waiting() const { return static_cast<qsizetype>(waiting_.size()); }
+    qsizetype Limit() const { return limit_; }
+    // Bytes of an unfinished last record (a crash while it was written), cut off by Open.
+    qint64 UnfinishedBytes() const { return unfinishedBytes_; }
+
+    enum class Stored { Yes, Full, Failed };
+    // Appends a frame behind the others. Sync puts it on the disk itself.
+    Stored Append(QByteArrayView ax25, UtcMilliseconds time);
+    bool Sync();
+
+    // The frame whose turn it is; nullopt when none waits or it cannot be read.
+    std::optional<SpooledFrame> Front();
+    // Marks the front frame done (sent, or refused for good), on the disk at once.
+    bool PopFront();
+
+    QString ErrorString() const { return file_.errorString(); }
+
+private:
+    // Where a waiting frame's record stands in the file.
+    struct Entry {
+        std::uint64_t sequence;
+        qint64 offset;
+        qint64 size;
+    };
+
+    QString ReadBack();
+    bool AppendRecord(const QByteArray& record);
+    bool StartAfresh();
+    bool CutBackToHeader();
+    bool Rewrite();
+    QByteArray RecordBytes(const Entry& frame);
+
+    QString path_;
+    qsizetype limit_;
+    // "<spool>.lock", held with an advisory lock while the spool is used. The system lets go
+    // of it however the program ends, a power cut included, so no stale lock ever remains.
+    int lockDescriptor_ = -1;
+    QFile file_;
+    std::deque<Entry> waiting_;
+    std::uint64_t nextSequence_ = 1;
+    qint64 fileSize_ = 0;
+    qint64 waitingBytes_ = 0;
+    qint64 unfinishedBytes_ = 0;
+};
+
+}  // namespace skarvel

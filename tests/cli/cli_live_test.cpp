@@ -1,0 +1,383 @@
+#include "cli_process.h"
+
+#include "cli/cli_live_options.h"
+#include "core/channel_catalogue.h"
+#include "core/program_state.h"
+#include "inputs/kiss_file_reader.h"
+
+#include "capture_encoding.h"
+#include "support/recording_sink.h"
+#include "support/sids_test_server.h"
+#include "support/test_frames.h"
+#include "support/wait_for.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace skarvel::test {
+namespace {
+
+using capturegen::KissDataFrame;
+
+// The record the satellite's frame gives, as a JSON line must carry it.
+void ExpectRecordOf(const QJsonObject& line, const QByteArray& frame)
+{
+    const bool obc = IsObcFrame(LoadedFrame(frame));
+    EXPECT_EQ(line.value("table").toString(), obc ? "obc" : "beacon");
+    const QJsonObject values = line.value("values").toObject();
+    const std::array<double, ChannelCount> expected = DecodedValues(frame);
+    const int first = obc ? FirstObcChannel : 0;
+    const int last = obc ? ChannelCount - 1 : FirstObcChannel - 1;
+    EXPECT_EQ(values.size(), last - first + 1);
+    for (int k = first; k <= last; ++k)
+        EXPECT_EQ(values.value(ChannelCaption(k)).toDouble(), expected[static_cast<size_t>(k)]) << k;
+}
+
+class LiveCliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(kissServer.listen(QHostAddress::LocalHost));
+    }
+
+    void TearDown() override
+    {
+        if (cli.state() != QProcess::NotRunning) {
+            cli.kill();
+            cli.waitForFinished();
+        }
+    }
+
+    QString JsonPath() const { return folder.filePath("records.jsonl"); }
+
+    QStringList LiveArguments(const QStringList& more = {}) const
+    {
+        return QStringList{"--kiss-tcp",    QStringLiteral("127.0.0.1:%1").arg(kissServer.serverPort()),
+                           "--json",        JsonPath(),
+                           "--capture-dir", folder.path()}
+        + more;
+    }
+
+    void StartCli(const QStringList& arguments)
+    {
+        cli.start(QStringLiteral(SKARVEL_CLI_PATH), arguments);
+        ASSERT_TRUE(cli.waitForStarted());
+    }
+
+    // The server side of the tool's next connection.
+    QTcpSocket* Accept(int timeoutMs = 10000)
+    {
+        if (!WaitFor([this] { return kissServer.hasPendingConnections(); }, timeoutMs))
+            return nullptr;
+        return kissServer.nextPendingConnection();
+    }
+
+    static void Send(QTcpSocket* peer, const QByteArray& bytes)
+    {
+        peer->write(bytes);
+        peer->flush();
+        // Apart in time, so the tool reads them apart.
+        QTest::qWait(50);
+    }
+
+    // Ends the run as systemd stops a service; its exit status.
+    int Terminate()
+    {
+        cli.terminate();
+        if (!cli.waitForFinished(10000) || cli.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return cli.exitCode();
+    }
+
+    int WaitForExit()
+    {
+        if (!WaitFor([this] { return cli.state() == QProcess::NotRunning; }, 10000))
+            return -1;
+        return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    }
+
+    QByteArray JsonBytes() const
+    {
+        QFile file(JsonPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    qsizetype JsonLineCount() const { return JsonBytes().count('\n'); }
+
+    QList<QJsonObject> JsonRecords() const
+    {
+        QList<QJsonObject> records;
+        QList<QByteArray> lines = JsonBytes().split('\n');
+        EXPECT_EQ(lines.takeLast(), QByteArray()) << "the last line is not complete";
+        for (const QByteArray& line : lines) {
+            QJsonParseError error;
+            records << QJsonDocument::fromJson(line, &error).object();
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        }
+        return records;
+    }
+
+    // Every capture file of the run, read back in the order of their names.
+    ProgramState CapturedRecords() const
+    {
+        ProgramState state;
+        RecordingSink sink;
+        const QDir dir(folder.path());
+        for (const QString& name : dir.entryList({"*_quorrel*.kss"}, QDir::Files, QDir::Name))
+            ReadKissFile(dir.filePath(name), state, sink);
+        return state;
+    }
+
+    QTemporaryDir folder;
+    QTcpServer kissServer;
+    QProcess cli;
+};
+
+TEST_F(LiveCliTest, DecodesEveryFrameHoweverTheStreamCutsItAndEndsCleanOnSigterm)
+{
+    StartCli(LiveArguments());
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    const QByteArray frames[] = {EscapedObcFrame(1), PassObcFrame(2), PassBeaconFrame(3), EscapedObcFrame(4)};
+
+    // A TNC that sends FEND only after a frame, and that frame in two pieces.
+    const QByteArray first = KissDataFrame(frames[0]).sliced(1);
+    Send(peer, first.first(60));
+    Send(peer, first.sliced(60));
+    // Two frames in one write.
+    Send(peer, KissDataFrame(frames[1]) + KissDataFrame(frames[2]));
+    // A frame cut between FESC and TFEND of its escaped last byte.
+    const QByteArray last = KissDataFrame(frames[3]);
+    Send(peer, last.first(last.size() - 2));
+    Send(peer, last.last(2));
+    ASSERT_TRUE(WaitFor([&] { return JsonLineCount() == 4; }));
+
+    EXPECT_EQ(Terminate(), 0);
+    const QList<QJsonObject> records = JsonRecords();
+    ASSERT_EQ(records.size(), 4);
+    const int numbers[] = {1, 2, 1, 3};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ExpectRecordOf(records[i], frames[i]);
+        EXPECT_EQ(records[i].value("record").toInt(), numbers[i]);
+        EXPECT_EQ(records[i].value("rx_timestamp").toString().size(), 23);
+    }
+    // The capture gives the same records back.
+    const ProgramState captured = CapturedRecords();
+    ASSERT_EQ(captured.tables.ObcCount, 3);
+    ASSERT_EQ(captured.tables.BeaconCount, 1);
+    EXPECT_EQ(captured.tables.Record(TableKind::Obc, 3).Values, DecodedValues(frames[3]));
+    EXPECT_EQ(captured.tables.Record(TableKind::Beacon, 1).Values, DecodedValues(frames[2]));
+
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    const QRegularExpression connected(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z connected to 127\.0\.0\.1:%1$)")
+            .arg(kissServer.serverPort()),
+        QRegularExpression::MultilineOption);
+    EXPECT_TRUE(connected.match(err).hasMatch()) << err.toStdString();
+    EXPECT_TRUE(err.contains("Z stopping on SIGTERM\n")) << err.toStdString();
+    EXPECT_TRUE(err.endsWith("Z 4 frames received: 1 beacon and 3 OBC records\n")) << err.toStdString();
+    EXPECT_EQ(cli.readAllStandardOutput(), QByteArray());
+}
+
+TEST_F(LiveCliTest, SigtermMidStreamLeavesEveryDecodedRecordWrittenAndTheCaptureWhole)
+{
+    StartCli(LiveArguments());
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    // A server that never pauses for long: ten frames every few milliseconds.
+    int sent = 0;
+    QTimer stream;
+    QObject::connect(&stream, &QTimer::timeout, [&] {
+        QByteArray burst;
+        for (int i = 0; i < 10; ++i, ++sent)
+            burst += KissDataFrame(sent % 2 ? PassBeaconFrame(sent) : PassObcFrame(sent));
+        peer->write(burst);
+    });
+    stream.start(2);
+    ASSERT_TRUE(WaitFor([&] { return JsonLineCount() >= 300; }, 20000));
+
+    EXPECT_EQ(Terminate(), 0);
+    stream.stop();
+    const QList<QJsonObject> records = JsonRecords();
+    const ProgramState captured = CapturedRecords();
+    EXPECT_EQ(captured.tables.BeaconCount + captured.tables.ObcCount, records.size());
+    ASSERT_GE(records.size(), 300);
+    for (int i : {0, 1, static_cast<int>(records.size()) - 1})
+        ExpectRecordOf(records[i], i % 2 ? PassBeaconFrame(i) : PassObcFrame(i));
+}
+
+TEST_F(LiveCliTest, ReconnectsAfterTheServerDropsAndComesBack)
+{
+    StartCli(LiveArguments({"--reconnect"}));
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    Send(peer, KissDataFrame(PassObcFrame(1)));
+    ASSERT_TRUE(WaitFor([&] { return JsonLineCount() == 1; }));
+
+    // The server goes away for a moment; the tool tries again every 5 s.
+    const quint16 port = kissServer.serverPort();
+    kissServer.close();
+    peer->disconnectFromHost();
+    QTest::qWait(1000);
+    ASSERT_TRUE(kissServer.listen(QHostAddress::LocalHost, port));
+    QTcpSocket* again = Accept(15000);
+    ASSERT_NE(again, nullptr);
+    Send(again, KissDataFrame(PassBeaconFrame(2)));
+    ASSERT_TRUE(WaitFor([&] { return JsonLineCount() == 2; }));
+
+    EXPECT_EQ(Terminate(), 0);
+    const QList<QJsonObject> records = JsonRecords();
+    ASSERT_EQ(records.size(), 2);
+    ExpectRecordOf(records[1], PassBeaconFrame(2));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(err.count("Z connected to 127.0.0.1:"), 2) << err.toStdString();
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("Z 127.0.0.1:%1: The remote host closed the connection; trying again every 5 s\n").arg(port)))
+        << err.toStdString();
+}
+
+TEST_F(LiveCliTest, WithoutReconnectARefusedOrDroppedConnectionEndsTheRunWithOne)
+{
+    // The server takes one frame's worth and goes.
+    StartCli(LiveArguments());
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    Send(peer, KissDataFrame(PassObcFrame(1)));
+    peer->disconnectFromHost();
+    EXPECT_EQ(WaitForExit(), 1);
+    EXPECT_EQ(JsonRecords().size(), 1);
+    const QByteArray dropped = cli.readAllStandardError();
+    EXPECT_TRUE(dropped.contains(": The remote host closed the connection\n")) << dropped.toStdString();
+
+    // Nobody listens.
+    const QStringList arguments = LiveArguments();
+    kissServer.close();
+    StartCli(arguments);
+    EXPECT_EQ(WaitForExit(), 1);
+    const QByteArray refused = cli.readAllStandardError();
+    EXPECT_TRUE(refused.contains(": Connection refused\n")) << refused.toStdString();
+}
+
+TEST_F(LiveCliTest, BadUseOfTheLiveOptions)
+{
+    const QString url = "https://db.satnogs.org/api/telemetry/";
+    const QStringList station = {"--norad", "99999", "--callsign", "DL0ABC", "--lat", "52.52", "--lon", "13.4"};
+    const QString plain = folder.filePath("plain");
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        QString errorPart;
+    } cases[] = {
+        {"inputs too", {"--kiss-tcp", "localhost:8001", Sample("pass.kss")}, 2, "--kiss-tcp reads no input files"},
+        {"no port", {"--kiss-tcp", "localhost"}, 2, "--kiss-tcp needs HOST:PORT"},
+        {"port 0", {"--kiss-tcp", "localhost:0"}, 2, "--kiss-tcp needs HOST:PORT"},
+        {"IPv6 without brackets", {"--kiss-tcp", "::1:8001"}, 2, "--kiss-tcp needs HOST:PORT"},
+        {"a file export", {"--kiss-tcp", "localhost:8001", "--csv", "-"}, 2, "--kiss-tcp writes --json only"},
+        {"live option alone", {"--reconnect", Sample("pass.kss")}, 2, "go with --kiss-tcp"},
+        {"station incomplete",
+         {"--kiss-tcp", "localhost:8001", "--capture-dir", folder.path(), "--forward", url, "--norad", "99999"},
+         2,
+         "--forward, --norad, --callsign, --lat and --lon go together"},
+        {"forwarding without a capture folder", QStringList{"--kiss-tcp", "localhost:8001", "--forward", url} + station,
+         2, "--forward needs --capture-dir"},
+        {"forwarding over ftp",
+         QStringList{"--kiss-tcp", "localhost:8001", "--capture-dir", folder.path(), "--forward", "ftp://x/"} + station,
+         2, "--forward: the forwarding URL must be an http or https URL with a host"},
+        {"capture folder that is a file",
+         {"--kiss-tcp", "localhost:8001", "--capture-dir", plain},
+         1,
+         "--capture-dir " + plain + ": no such folder"},
+        {"JSON output in a folder that is a file",
+         {"--kiss-tcp", "localhost:8001", "--json", plain + "/records.jsonl"},
+         1,
+         plain + "/records.jsonl could not be opened: Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(c.errorPart)) << run.err.toStdString();
+        EXPECT_EQ(run.out, QByteArray());
+    }
+    const CliRun help = RunCli({"--help"});
+    for (const char* part : {"--kiss-tcp", "--capture-dir", "--reconnect", "--forward", "--norad", "--callsign",
+                             "--lat", "--lon", "SIGTERM"})
+        EXPECT_TRUE(help.out.contains(part)) << part;
+}
+
+TEST(HostAndPort, TakesNamesAddressesAndBracketedIpv6)
+{
+    EXPECT_EQ(HostAndPort("localhost:8001"), (std::pair{QString("localhost"), 8001}));
+    EXPECT_EQ(HostAndPort("192.168.1.20:8100"), (std::pair{QString("192.168.1.20"), 8100}));
+    EXPECT_EQ(HostAndPort("[::1]:8001"), (std::pair{QString("::1"), 8001}));
+    for (const char* bad : {"localhost", ":8001", "localhost:", "localhost:65536", "localhost:-1", "local host:8001",
+                            "[]:8001", "::1:8001"})
+        EXPECT_FALSE(HostAndPort(bad)) << bad;
+}
+
+TEST_F(LiveCliTest, ForwardsEveryFrameOnceAcrossARestart)
+{
+    SidsTestServer sids({503});
+    ASSERT_NE(sids.Listen(), 0);
+    const QStringList arguments = LiveArguments(
+        {"--forward", sids.Url(), "--norad", "99999", "--callsign", "DL0ABC", "--lat", "52.52", "--lon", "13.4"});
+    const QByteArray frames[] = {PassObcFrame(1), PassBeaconFrame(2), PassObcFrame(3), PassObcFrame(4)};
+
+    // The server refuses while the first run receives three frames; the run is stopped.
+    StartCli(arguments);
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    Send(peer, KissDataFrame(frames[0]) + KissDataFrame(frames[1]) + KissDataFrame(frames[2]));
+    ASSERT_TRUE(WaitFor([&] { return JsonLineCount() == 3 && !sids.posts.empty(); }));
+    EXPECT_EQ(Terminate(), 0);
+    const QString firstErr = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_TRUE(firstErr.contains("Z Forwarding: 127.0.0.1 answered HTTP 503; 0 sent, ")) << firstErr.toStdString();
+    EXPECT_TRUE(sids.AcceptedPosts().empty());
+
+    // The next run sends what waited, then what it receives itself.
+    sids.Answer({201});
+    StartCli(arguments);
+    QTcpSocket* next = Accept();
+    ASSERT_NE(next, nullptr);
+    Send(next, KissDataFrame(frames[3]));
+    ASSERT_TRUE(WaitFor([&] { return sids.AcceptedPosts().size() == 4; }));
+    EXPECT_EQ(Terminate(), 0);
+    const QString nextErr = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_TRUE(nextErr.contains(QStringLiteral("Z Forwarding: live frames of the satellite go to %1 as DL0ABC "
+                                                "(NORAD 99999); 0 sent, 3 waiting\n")
+                                     .arg(sids.Url())))
+        << nextErr.toStdString();
+
+    const std::vector<SidsTestServer::Post> accepted = sids.AcceptedPosts();
+    const QList<QJsonObject> records = JsonRecords();
+    ASSERT_EQ(records.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(accepted[i].Field("frame"), QString::fromLatin1(frames[i].toHex().toUpper()));
+        // Sent with the time it was received at, as the record has it.
+        QString received = records[i].value("rx_timestamp").toString();
+        EXPECT_EQ(accepted[i].Field("timestamp"), received.replace(' ', 'T') + 'Z');
+        EXPECT_EQ(accepted[i].Field("source"), "DL0ABC");
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(sids.AcceptedPosts().size(), 4u);
+}
+
+}  // namespace
+}  // namespace skarvel::test

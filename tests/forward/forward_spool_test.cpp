@@ -1,0 +1,170 @@
+#include "forward/forward_spool.h"
+#include "forward/spool_record.h"
+
+#include "support/test_frames.h"
+#include "support/text_printer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace skarvel {
+namespace {
+
+using test::PassObcFrame;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class ForwardSpoolTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    QString Path() const { return folder.filePath(u"quorrel_forward.spool"_qs); }
+
+    // The spool as the next run of the program finds it.
+    ForwardSpool& Reopen(qsizetype limit = 100)
+    {
+        spool.reset();
+        spool.emplace(Path(), limit);
+        EXPECT_EQ(spool->Open(), QString());
+        return *spool;
+    }
+
+    QTemporaryDir folder;
+    std::optional<ForwardSpool> spool;
+};
+
+TEST_F(ForwardSpoolTest, WaitingFramesAndDoneMarksOutliveTheProgram)
+{
+    ForwardSpool& first = Reopen();
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(first.Append(PassObcFrame(i), 1000 * i), ForwardSpool::Stored::Yes);
+    ASSERT_TRUE(first.Sync());
+    ASSERT_TRUE(first.PopFront());
+
+    ForwardSpool& next = Reopen();
+    EXPECT_EQ(next.Waiting(), 2);
+    EXPECT_EQ(next.UnfinishedBytes(), 0);
+    const std::optional<SpooledFrame> front = next.Front();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->ax25, PassObcFrame(2));
+    EXPECT_EQ(front->time, 2000);
+    ASSERT_TRUE(next.PopFront());
+    ASSERT_TRUE(next.PopFront());
+    EXPECT_EQ(next.Waiting(), 0);
+    EXPECT_FALSE(next.Front());
+    // Nothing waiting: the file is its header again.
+    EXPECT_EQ(FileBytes(Path()), QByteArray(SpoolHeader.data(), SpoolHeader.size()));
+    EXPECT_EQ(Reopen().Waiting(), 0);
+}
+
+TEST_F(ForwardSpoolTest, ARecordThatACrashCutShortIsDroppedAndTheRestKept)
+{
+    const struct {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+        qsizetype intact;
+    } cases[] = {
+        {"cut in its frame", [](QByteArray& file) { file.chop(20); }, 1},
+        {"cut in its length", [](QByteArray& file) { file.chop(PassObcFrame(2).size() + 22); }, 1},
+        {"a byte of it wrong", [](QByteArray& file) { file[file.size() - 10] ^= 0x01; }, 1},
+        {"the start of a third", [](QByteArray& file) { file.append(QByteArray::fromHex("460100")); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spool.reset();
+        QFile::remove(Path());
+        Reopen().Append(PassObcFrame(1), 1000);
+        spool->Append(PassObcFrame(2), 2000);
+        spool.reset();
+        QByteArray bytes = FileBytes(Path());
+        c.damage(bytes);
+        WriteFileBytes(Path(), bytes);
+
+        ForwardSpool& damaged = Reopen();
+        EXPECT_GT(damaged.UnfinishedBytes(), 0);
+        EXPECT_EQ(damaged.Waiting(), c.intact);
+        // What is appended after the cut is read back too.
+        ASSERT_EQ(damaged.Append(PassObcFrame(3), 3000), ForwardSpool::Stored::Yes);
+        ForwardSpool& next = Reopen();
+        EXPECT_EQ(next.Waiting(), c.intact + 1);
+        EXPECT_EQ(next.UnfinishedBytes(), 0);
+    }
+}
+
+TEST_F(ForwardSpoolTest, HoldsNoMoreThanItsBound)
+{
+    ForwardSpool& bounded = Reopen(2);
+    EXPECT_EQ(bounded.Append(PassObcFrame(1), 1), ForwardSpool::Stored::Yes);
+    EXPECT_EQ(bounded.Append(PassObcFrame(2), 2), ForwardSpool::Stored::Yes);
+    EXPECT_EQ(bounded.Append(PassObcFrame(3), 3), ForwardSpool::Stored::Full);
+    ASSERT_TRUE(bounded.PopFront());
+    EXPECT_EQ(bounded.Append(PassObcFrame(4), 4), ForwardSpool::Stored::Yes);
+    EXPECT_EQ(bounded.Front()->ax25, PassObcFrame(2));
+}
+
+TEST_F(ForwardSpoolTest, WhatIsDoneIsRewrittenAwayWhileFramesStillWait)
+{
+    // Large frames, so that a few hundred of them pass the size at which the spool is rewritten.
+    const auto frameOf = [](int i) { return QByteArray(4000, static_cast<char>(i)); };
+    ForwardSpool& busy = Reopen(1000);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(busy.Append(frameOf(i), i), ForwardSpool::Stored::Yes);
+    const qint64 full = QFileInfo(Path()).size();
+    for (int i = 0; i < 290; ++i)
+        ASSERT_TRUE(busy.PopFront());
+    EXPECT_LT(QFileInfo(Path()).size(), full / 2);
+    EXPECT_EQ(busy.Front()->ax25, frameOf(290));
+    ASSERT_EQ(busy.Append(frameOf(300), 300), ForwardSpool::Stored::Yes);
+
+    ForwardSpool& next = Reopen(1000);
+    ASSERT_EQ(next.Waiting(), 11);
+    for (int i = 290; i <= 300; ++i) {
+        const std::optional<SpooledFrame> front = next.Front();
+        ASSERT_TRUE(front) << i;
+        EXPECT_EQ(front->ax25, frameOf(i)) << i;
+        EXPECT_EQ(front->time, i) << i;
+        ASSERT_TRUE(next.PopFront());
+    }
+}
+
+TEST_F(ForwardSpoolTest, AFileThatIsNoSpoolIsLeftAsItIs)
+{
+    WriteFileBytes(Path(), "my notes\n");
+    ForwardSpool foreign(Path(), 100);
+    EXPECT_TRUE(foreign.Open().endsWith(u"is no forwarding spool; it is left as it is"_qs));
+    EXPECT_EQ(FileBytes(Path()), QByteArray("my notes\n"));
+}
+
+TEST_F(ForwardSpoolTest, OneProgramAtATimeAndNoLockOutlivesItsProgram)
+{
+    Reopen();
+    ForwardSpool second(Path(), 100);
+    EXPECT_TRUE(second.Open().endsWith(u"is in use by another running program"_qs));
+
+    // The system lets go of the lock when its holder ends, even on a crash or a power cut: the
+    // lock file stays behind and stands in no one's way.
+    spool.reset();
+    ASSERT_TRUE(QFile::exists(Path() + u".lock"_qs));
+    ForwardSpool next(Path(), 100);
+    EXPECT_EQ(next.Open(), QString());
+}
+
+}  // namespace
+}  // namespace skarvel
