@@ -69,9 +69,7 @@ bool SameRecords(const ProgramState& a, const ProgramState& b)
         if (a.tables.Count(table) != b.tables.Count(table))
             return false;
         for (int n = 1; n <= a.tables.Count(table); ++n) {
-            const auto& left = a.tables.Record(table, n).Values;
-            const auto& right = b.tables.Record(table, n).Values;
-            if (std::memcmp(left.data(), right.data(), sizeof left) != 0)
+            if (!(a.tables.Record(table, n).Values == b.tables.Record(table, n).Values))
                 return false;
         }
     }

@@ -44,7 +44,7 @@ void BM_DecodeObcFrame(benchmark::State& state)
         frame.FrameBytes = pristine.FrameBytes;
         tables.SetCount(TableKind::Obc, 0);
         DecodeObcFrame(frame, tables, sink);
-        benchmark::DoNotOptimize(tables.Record(TableKind::Obc, 1).Values.data());
+        benchmark::DoNotOptimize(tables.Record(TableKind::Obc, 1).Values[FirstObcChannel]);
     }
     if (tables.Record(TableKind::Obc, 1).Values[67] == 0)
         state.SkipWithError("the sample frame did not decode whole");
@@ -60,7 +60,7 @@ void BM_DecodeBeaconFrame(benchmark::State& state)
     for (auto _ : state) {
         tables.SetCount(TableKind::Beacon, 0);
         DecodeBeaconFrame(frame, tables, sink);
-        benchmark::DoNotOptimize(tables.Record(TableKind::Beacon, 1).Values.data());
+        benchmark::DoNotOptimize(tables.Record(TableKind::Beacon, 1).Values[0]);
     }
     if (tables.Record(TableKind::Beacon, 1).Values[28] == 0)
         state.SkipWithError("the sample beacon did not decode whole");

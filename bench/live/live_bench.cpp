@@ -48,7 +48,7 @@ void FillTables(RecordTables& tables)
                                       .arg(i / 3600 % 24, 2, 10, QChar(u'0'))
                                       .arg(i / 60 % 60, 2, 10, QChar(u'0'))
                                       .arg(i % 60, 2, 10, QChar(u'0'));
-            TelemetryRecord* record = tables.AppendRecord(table, stamp);
+            auto record = tables.AppendRecord(table, stamp);
             for (int k = 0; k < ChannelCount; ++k)
                 record->Values[k] = 1000 * std::sin(i / 500.0 + k) + k;
         }

@@ -83,8 +83,12 @@ void BM_LiveLoadThroughWindow(benchmark::State& run)
         window.show();
         ProgramState& state = window.State();
         for (const TableKind table : {TableKind::Beacon, TableKind::Obc}) {
-            for (int i = 0; i < PrefilledRecords; ++i)
-                state.tables.AppendRecord(table, QStringLiteral("2022-08-29 23:59:59.000 UTC"))->Values.fill(i % 97);
+            const TableChannels channels = ChannelsOf(table);
+            for (int i = 0; i < PrefilledRecords; ++i) {
+                const auto record = state.tables.AppendRecord(table, u"2022-08-29 23:59:59.000 UTC");
+                for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k)
+                    record->Values[static_cast<size_t>(k)] = i % 97;
+            }
         }
         window.SelectChannelAndShow(ChartedChannel);
 

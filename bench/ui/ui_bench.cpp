@@ -48,7 +48,7 @@ std::unique_ptr<Program> WindowWithFullBeaconTable()
         const QString stamp = u"2022-08-30 %1:%2:%3.000"_qs.arg(i / 3600 % 24, 2, 10, QChar(u'0'))
                                   .arg(i / 60 % 60, 2, 10, QChar(u'0'))
                                   .arg(i % 60, 2, 10, QChar(u'0'));
-        TelemetryRecord* record = tables.AppendRecord(TableKind::Beacon, stamp, 1661817600000 + 1000LL * i);
+        auto record = tables.AppendRecord(TableKind::Beacon, stamp, 1661817600000 + 1000LL * i);
         for (int k = 0; k < FirstObcChannel; ++k)
             record->Values[k] = 1000 * std::sin(i / 500.0 + k) + k + scatter(noise);
     }

@@ -65,8 +65,7 @@ private:
 
 QStringList FrameLines(const OneFrame& frame, const QLocale& locale)
 {
-    const TelemetryRecord& record = frame.record;
-    const auto valueText = [&](int k) { return RecordValueText(k, record.Values[static_cast<size_t>(k)], locale); };
+    const auto valueText = [&](int k) { return RecordValueText(k, frame.values[static_cast<size_t>(k)], locale); };
     QStringList lines;
     int first = 0;
     int last = FirstObcChannel - 1;

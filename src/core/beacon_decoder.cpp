@@ -241,7 +241,7 @@ double ThermistorCelsius(double x)
 
 bool DecodeBeaconFrame(const FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink)
 {
-    TelemetryRecord* record = AppendRecord(tables, TableKind::Beacon, frame, sink);
+    const auto record = AppendRecord(tables, TableKind::Beacon, frame, sink);
     if (!record)
         return false;
     ShowAddressLine(frame, sink);

@@ -164,17 +164,17 @@ QByteArrayView ObcBase64Text(const FrameBuffer& frame)
     return {reinterpret_cast<const char*>(frame.FrameBytes.data()) + Base64First, textLength};
 }
 
-void FillObcChannels(const FrameBuffer& frame, TelemetryRecord& record)
+void FillObcChannels(const FrameBuffer& frame, const WritableValues& values)
 {
     // Unrolled, every field's type and conversion are constants and the switches fold away.
 #pragma GCC unroll 64
     for (const ObcField& field : ObcFields)
-        record.Values[field.channel] = ConvertedValue(frame, field);
+        values[field.channel] = ConvertedValue(frame, field);
 }
 
 bool DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink)
 {
-    TelemetryRecord* record = AppendRecord(tables, TableKind::Obc, frame, sink);
+    const auto record = AppendRecord(tables, TableKind::Obc, frame, sink);
     if (!record)
         return false;
     ShowAddressLine(frame, sink);
@@ -188,7 +188,7 @@ bool DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sin
     std::memcpy(frame.FrameBytes.data() + 1, payload.data(), static_cast<size_t>(copied));
     if (copied < ObcPayloadSize)
         return true;
-    FillObcChannels(frame, *record);
+    FillObcChannels(frame, record->Values);
     return true;
 }
 

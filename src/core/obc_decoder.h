@@ -19,7 +19,7 @@ bool DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sin
 // second byte to the byte before the frame's last.
 QByteArrayView ObcBase64Text(const FrameBuffer& frame);
 
-// Channels 29..67 of record from the payload standing in FrameBytes 1..92.
-void FillObcChannels(const FrameBuffer& frame, TelemetryRecord& record);
+// Channels 29..67 of a record from the payload standing in FrameBytes 1..92.
+void FillObcChannels(const FrameBuffer& frame, const WritableValues& values);
 
 }  // namespace skarvel

@@ -4,9 +4,42 @@
 #include "core/huge_pages.h"
 #include "core/telemetry_sink.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
+#include <cstring>
 
 namespace skarvel {
+
+namespace {
+
+// Stamp texts of records written over stay in the buffer until the dead ones outweigh the
+// live ones by this much; then the buffer is rebuilt, so weeks of live loads stay bounded.
+constexpr size_t DeadStampSlack = 64 * 1024;
+
+}  // namespace
+
+std::array<double, ChannelCount> RecordValues::All() const
+{
+    std::array<double, ChannelCount> all{};
+    for (size_t k = 0; k < all.size(); ++k)
+        all[k] = (*this)[k];
+    return all;
+}
+
+bool operator==(const RecordValues& a, const RecordValues& b)
+{
+    const auto left = a.All();
+    const auto right = b.All();
+    return std::memcmp(left.data(), right.data(), sizeof left) == 0;
+}
+
+double& WritableValues::operator[](size_t channel) const
+{
+    const size_t index = channel - first_;
+    Q_ASSERT(index < count_);
+    return own_[index];
+}
 
 void RecordTables::SetCount(TableKind table, int count)
 {
@@ -14,52 +47,97 @@ void RecordTables::SetCount(TableKind table, int count)
     (table == TableKind::Beacon ? BeaconCount : ObcCount) = bounded;
 }
 
-TelemetryRecord* RecordTables::AppendRecord(TableKind table, const QString& timestamp, UtcMilliseconds time)
+void RecordTables::Extend(Table& rows, TableKind table, int position)
+{
+    const auto needed = static_cast<size_t>(std::clamp(position, 1, RecordLimit));
+    if (rows.times.size() >= needed)
+        return;
+    rows.values.resize(needed * static_cast<size_t>(ChannelsOf(table).count));
+    rows.times.resize(needed, UnknownTime);
+    rows.stamps.resize(needed);
+}
+
+void RecordTables::SetStamp(Table& rows, size_t index, QStringView timestamp)
+{
+    StampPlace& place = rows.stamps[index];
+    rows.liveStampChars -= place.length;
+    if (rows.stampText.size() > 2 * rows.liveStampChars + DeadStampSlack) {
+        // Only the stamps that records refer to move to the new buffer.
+        place = {};
+        std::vector<char16_t> kept;
+        kept.reserve(rows.liveStampChars + static_cast<size_t>(timestamp.size()));
+        for (StampPlace& other : rows.stamps) {
+            const auto from = rows.stampText.begin() + other.offset;
+            other.offset = static_cast<std::uint32_t>(kept.size());
+            kept.insert(kept.end(), from, from + other.length);
+        }
+        rows.stampText.swap(kept);
+    }
+    const auto* text = reinterpret_cast<const char16_t*>(timestamp.utf16());
+    place = {static_cast<std::uint32_t>(rows.stampText.size()), static_cast<std::uint32_t>(timestamp.size())};
+    rows.stampText.insert(rows.stampText.end(), text, text + timestamp.size());
+    rows.liveStampChars += place.length;
+}
+
+std::optional<RecordSlot> RecordTables::AppendRecord(TableKind table, QStringView timestamp, UtcMilliseconds time)
 {
     int& count = table == TableKind::Beacon ? BeaconCount : ObcCount;
     if (count >= RecordLimit)
-        return nullptr;
-    const bool reused = count < static_cast<int>(Table(table).size());
-    TelemetryRecord& record = WritableRecord(table, count + 1);
+        return std::nullopt;
+    Table& rows = TableOf(table);
+    const auto index = static_cast<size_t>(count);
+    const bool reused = index < rows.times.size();
+    Extend(rows, table, count + 1);
     ++count;
+    const auto channels = static_cast<size_t>(ChannelsOf(table).count);
+    double* own = rows.values.data() + index * channels;
     // A decoder that stops part-way must leave zeros, never an older load's values; a record
     // made just now holds zeros already.
     if (reused)
-        record.Values.fill(0.0);
-    record.RxTimestamp = timestamp;
-    record.RxTime = time;
-    return &record;
+        std::fill(own, own + channels, 0.0);
+    SetStamp(rows, index, timestamp);
+    rows.times[index] = time;
+    return RecordSlot{WritableValues(own, ChannelsOf(table)), rows.times[index]};
 }
 
-const TelemetryRecord& RecordTables::Record(TableKind table, int position) const
+TelemetryRecord RecordTables::Record(TableKind table, int position) const
 {
-    static const TelemetryRecord NeverWritten;
-    const auto& rows = Table(table);
-    if (position < 1 || position > static_cast<int>(rows.size()))
-        return NeverWritten;
-    return rows[position - 1];
+    const Table& rows = TableOf(table);
+    if (position < 1 || position > static_cast<int>(rows.times.size()))
+        return {};
+    const auto index = static_cast<size_t>(position - 1);
+    const StampPlace place = rows.stamps[index];
+    return {RecordValues(rows.values.data() + index * static_cast<size_t>(ChannelsOf(table).count), ChannelsOf(table)),
+            QStringView(rows.stampText.data() + place.offset, static_cast<qsizetype>(place.length)), rows.times[index]};
 }
 
-TelemetryRecord& RecordTables::WritableRecord(TableKind table, int position)
+RecordSlot RecordTables::WritableRecord(TableKind table, int position)
 {
-    auto& rows = Table(table);
-    const auto needed = static_cast<size_t>(std::clamp(position, 1, RecordLimit));
-    if (rows.size() < needed)
-        rows.resize(needed);
-    return rows[needed - 1];
+    Table& rows = TableOf(table);
+    const int bounded = std::clamp(position, 1, RecordLimit);
+    Extend(rows, table, bounded);
+    const auto index = static_cast<size_t>(bounded - 1);
+    return {
+        WritableValues(rows.values.data() + index * static_cast<size_t>(ChannelsOf(table).count), ChannelsOf(table)),
+        rows.times[index]};
 }
 
 void RecordTables::Reserve(TableKind table, int records)
 {
-    auto& rows = Table(table);
-    rows.reserve(static_cast<size_t>(std::clamp(records, 0, RecordLimit)));
-    // A full table is 18 MB that a read fills front to back.
-    AdviseHugePages(rows.data(), rows.capacity() * sizeof(TelemetryRecord));
+    Table& rows = TableOf(table);
+    const auto count = static_cast<size_t>(std::clamp(records, 0, RecordLimit));
+    rows.values.reserve(count * static_cast<size_t>(ChannelsOf(table).count));
+    // A full table's values are megabytes that a read fills front to back.
+    AdviseHugePages(rows.values.data(), rows.values.capacity() * sizeof(double));
+    rows.times.reserve(count);
+    rows.stamps.reserve(count);
+    rows.stampText.reserve(count * sizeof("2022-08-30 12:00:10.137 UTC"));
 }
 
-TelemetryRecord* AppendRecord(RecordTables& tables, TableKind table, const FrameBuffer& frame, TelemetrySink& sink)
+std::optional<RecordSlot> AppendRecord(RecordTables& tables, TableKind table, const FrameBuffer& frame,
+                                       TelemetrySink& sink)
 {
-    TelemetryRecord* record = tables.AppendRecord(table, frame.FrameTimestamp, frame.FrameTime);
+    auto record = tables.AppendRecord(table, frame.FrameTimestamp, frame.FrameTime);
     if (record)
         sink.RecordAppended(table, tables.Count(table));
     return record;

@@ -4,8 +4,12 @@
 #include "core/reception_time.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace skarvel {
@@ -16,14 +20,79 @@ class TelemetrySink;
 // The record scroll bar takes a signed 16-bit value, so no table shows more records.
 inline constexpr int RecordLimit = 32767;
 
+// The channels a table stores: its own, from firstChannel on.
+struct TableChannels {
+    int firstChannel;
+    int count;
+};
+
+constexpr TableChannels ChannelsOf(TableKind table)
+{
+    return table == TableKind::Beacon ? TableChannels{0, FirstObcChannel}
+                                      : TableChannels{FirstObcChannel, ChannelCount - FirstObcChannel};
+}
+
+// The values of one record by channel number: its table's own channels as stored, any other
+// channel 0.
+class RecordValues {
+public:
+    RecordValues() = default;
+    RecordValues(const double* own, TableChannels channels)
+        : own_(own), first_(static_cast<size_t>(channels.firstChannel)), count_(static_cast<size_t>(channels.count))
+    {
+    }
+    double operator[](size_t channel) const
+    {
+        // A channel below the first wraps round to a large index and reads 0 as well.
+        const size_t index = channel - first_;
+        return index < count_ ? own_[index] : 0.0;
+    }
+    // All channels, those of the other table as 0.
+    std::array<double, ChannelCount> All() const;
+
+    // Value for value, bitwise, so NaN from a float field compares too.
+    friend bool operator==(const RecordValues& a, const RecordValues& b);
+
+private:
+    const double* own_ = nullptr;
+    size_t first_ = 0;
+    size_t count_ = 0;
+};
+
+// A record as the tables give it out: a view of the tables, valid until they change.
 struct TelemetryRecord {
-    std::array<double, ChannelCount> Values{};
-    QString RxTimestamp;
-    UtcMilliseconds RxTime = UnknownTime;  // RxTimestamp as a number
+    RecordValues Values;
+    QStringView Stamp;                     // the time stamp text as read
+    UtcMilliseconds RxTime = UnknownTime;  // Stamp as a number
+
+    QString RxTimestamp() const { return Stamp.toString(); }
+};
+
+// The values of a record being written, by channel number: only the table's own channels.
+class WritableValues {
+public:
+    WritableValues(double* own, TableChannels channels)
+        : own_(own), first_(static_cast<size_t>(channels.firstChannel)), count_(static_cast<size_t>(channels.count))
+    {
+    }
+    double& operator[](size_t channel) const;
+
+private:
+    double* own_;
+    size_t first_;
+    size_t count_;
+};
+
+// A record being written: its own channels and its reception time.
+struct RecordSlot {
+    WritableValues Values;
+    UtcMilliseconds& RxTime;
 };
 
 // The two record tables with their counts. Positions count from 1. Resetting a count does
-// not clear a table: positions above the count keep what an earlier load put there.
+// not clear a table: positions above the count keep what an earlier load put there. Each
+// table stores its own channels only, its time stamp texts side by side in one buffer, and
+// only as many records as were ever written, so a small capture costs little.
 class RecordTables {
 public:
     int BeaconCount = 0;
@@ -33,29 +102,42 @@ public:
     void SetCount(TableKind table, int count);
 
     // Claims the next position: count plus one, values zeroed, time stamp set.
-    // Returns nullptr and changes nothing when the table already holds RecordLimit records.
-    TelemetryRecord* AppendRecord(TableKind table, const QString& timestamp, UtcMilliseconds time = UnknownTime);
+    // Returns nothing and changes nothing when the table already holds RecordLimit records.
+    std::optional<RecordSlot> AppendRecord(TableKind table, QStringView timestamp, UtcMilliseconds time = UnknownTime);
 
     // Any position 1..RecordLimit; one never written reads as zeros with an empty time stamp.
-    const TelemetryRecord& Record(TableKind table, int position) const;
-    TelemetryRecord& WritableRecord(TableKind table, int position);
+    TelemetryRecord Record(TableKind table, int position) const;
+    RecordSlot WritableRecord(TableKind table, int position);
 
     // Allocation for a count of records, so a large read does not regrow the table.
     void Reserve(TableKind table, int records);
 
 private:
-    std::vector<TelemetryRecord>& Table(TableKind table) { return table == TableKind::Beacon ? BeaconTable : ObcTable; }
-    const std::vector<TelemetryRecord>& Table(TableKind table) const
-    {
-        return table == TableKind::Beacon ? BeaconTable : ObcTable;
-    }
+    struct StampPlace {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    struct Table {
+        std::vector<double> values;  // position n's own channels from (n - 1) * channel count
+        std::vector<UtcMilliseconds> times;
+        std::vector<StampPlace> stamps;
+        std::vector<char16_t> stampText;
+        size_t liveStampChars = 0;  // of stampText, those a record still refers to
+    };
 
-    std::vector<TelemetryRecord> BeaconTable;  // index 0 is position 1
-    std::vector<TelemetryRecord> ObcTable;
+    Table& TableOf(TableKind table) { return table == TableKind::Beacon ? beacon_ : obc_; }
+    const Table& TableOf(TableKind table) const { return table == TableKind::Beacon ? beacon_ : obc_; }
+    // Makes sure positions 1..position exist, never-written ones as zeros.
+    static void Extend(Table& rows, TableKind table, int position);
+    static void SetStamp(Table& rows, size_t index, QStringView timestamp);
+
+    Table beacon_;
+    Table obc_;
 };
 
 // AppendRecord for a decoder: the frame's time stamp, and the sink told of the new count;
-// nullptr when the table is full.
-TelemetryRecord* AppendRecord(RecordTables& tables, TableKind table, const FrameBuffer& frame, TelemetrySink& sink);
+// nothing when the table is full.
+std::optional<RecordSlot> AppendRecord(RecordTables& tables, TableKind table, const FrameBuffer& frame,
+                                       TelemetrySink& sink);
 
 }  // namespace skarvel

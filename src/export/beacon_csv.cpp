@@ -25,7 +25,8 @@ size_t WriteValuesText(ValuesText& text, const TelemetryRecord& record, char sep
 {
     char* out = text.data();
     *out++ = ';';
-    for (double value : record.Values) {
+    for (size_t k = 0; k < ChannelCount; ++k) {
+        const double value = record.Values[k];
         // A beacon record's 39 OBC columns are always 0: the commonest field by far.
         if (value == 0)
             *out++ = '0';
@@ -61,7 +62,7 @@ std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
     ValuesText values;
     for (int position = 1; position <= tables.BeaconCount; ++position) {
         const TelemetryRecord& record = tables.Record(TableKind::Beacon, position);
-        AppendStampField(out, record.RxTimestamp);
+        AppendStampField(out, record.Stamp);
         out.append(values.data(), WriteValuesText(values, record, separator));
     }
     return out;

@@ -76,7 +76,7 @@ void JsonRecordLines::Append(std::string& out, TableKind table, qint64 number, c
     out.append(R"({"table":")").append(range.name).append(R"(","record":)");
     out += std::to_string(number);
     out += R"(,"rx_timestamp":)";
-    AppendJsonString(out, record.RxTimestamp);
+    AppendJsonString(out, record.RxTimestamp());
     out += R"(,"rx_time":)";
     const QString rxTime = IsoUtcText(record.RxTime);
     if (rxTime.isEmpty())

@@ -79,7 +79,7 @@ std::string MagFileText(const RecordTables& tables, Magnetometer magnetometer, c
         const double f = std::sqrt(x * x + y * y + z * z);
         dir = MagDirection(x, y, dir);
 
-        AppendStampField(out, record.RxTimestamp);
+        AppendStampField(out, record.Stamp);
         out.append(numbers.data(), WriteNumbersText(numbers, {x, y, z, f, dir}, separator));
     }
     return out;

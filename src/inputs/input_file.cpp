@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
 #include <utility>
 
 namespace skarvel {
@@ -50,26 +51,46 @@ QString InputFileProblem(const QString& path, qint64 limit)
     return OpenInputFile(file, limit);
 }
 
+namespace {
+
+// The rest of an opened file, read whole.
+InputFile ReadOpenedFile(QFile& file, qint64 limit)
+{
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {{}, CannotRead(file.fileName(), file.errorString())};
+    // Checked again once read: files under /proc tell no size beforehand.
+    if (bytes.size() > limit)
+        return {{}, TooLarge(file.fileName(), limit)};
+    return {std::move(bytes), {}};
+}
+
+}  // namespace
+
 InputFile ReadInputFile(const QString& path, qint64 limit)
 {
     QFile file(path);
     if (QString problem = OpenInputFile(file, limit); !problem.isEmpty())
         return {{}, std::move(problem)};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, CannotRead(path, file.errorString())};
-    // Checked again once read: files under /proc tell no size beforehand.
-    if (bytes.size() > limit)
-        return {{}, TooLarge(path, limit)};
-    return {std::move(bytes), {}};
+    return ReadOpenedFile(file, limit);
 }
 
-QByteArray ReadCaptureFile(const QString& path, TelemetrySink& sink)
+CaptureFile ReadCaptureFile(const QString& path, TelemetrySink& sink)
 {
-    InputFile file = ReadInputFile(path);
-    if (!file.problem.isEmpty())
-        sink.InputNotRead(file.problem);
-    return std::move(file.bytes);
+    auto file = std::make_unique<QFile>(path);
+    QString problem = OpenInputFile(*file, InputFileLimit);
+    if (problem.isEmpty() && file->size() > 0) {
+        // Mapped, the page cache is read in place: no copy of the file, no memory of our own.
+        const qint64 size = file->size();
+        if (const uchar* mapped = file->map(0, size)) {
+            const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
+            return {view, std::move(file)};
+        }
+    }
+    InputFile input = problem.isEmpty() ? ReadOpenedFile(*file, InputFileLimit) : InputFile{{}, std::move(problem)};
+    if (!input.problem.isEmpty())
+        sink.InputNotRead(input.problem);
+    return {std::move(input.bytes), nullptr};
 }
 
 }  // namespace skarvel

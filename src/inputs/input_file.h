@@ -3,8 +3,11 @@
 #include "core/input_limit.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
+
+#include <memory>
 
 namespace skarvel {
 
@@ -25,7 +28,13 @@ struct InputFile {
 InputFile ReadInputFile(const QString& path, qint64 limit = InputFileLimit);
 
 // What the capture readers take in: the whole file, or no bytes (the file counts as empty)
-// and the sink told of the problem, which names the file and the reason.
-QByteArray ReadCaptureFile(const QString& path, TelemetrySink& sink);
+// and the sink told of the problem, which names the file and the reason. A regular file is
+// mapped where the system can map it: bytes is then a view of the mapping, valid while this
+// lives.
+struct CaptureFile {
+    QByteArray bytes;
+    std::unique_ptr<QFile> mapped;
+};
+CaptureFile ReadCaptureFile(const QString& path, TelemetrySink& sink);
 
 }  // namespace skarvel

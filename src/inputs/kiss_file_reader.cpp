@@ -159,7 +159,8 @@ bool TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink,
 void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& sink)
 {
     ReadSession session(state, sink);
-    const QByteArray file = ReadCaptureFile(path, sink);
+    const CaptureFile capture = ReadCaptureFile(path, sink);
+    const QByteArray& file = capture.bytes;
     const char* const begin = file.constData();
     const char* const end = begin + file.size();
 

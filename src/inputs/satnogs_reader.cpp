@@ -183,7 +183,8 @@ void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& sin
     sink.LogLine(QStringLiteral("file: ") + path);
     sink.ProcessEvents();
 
-    const QByteArray file = ReadCaptureFile(path, sink);
+    const CaptureFile capture = ReadCaptureFile(path, sink);
+    const QByteArray& file = capture.bytes;
     const LineCounts counts = CountLines(file, sink);
     sink.LogLine(QStringLiteral("records from SatNOGS: %1").arg(counts.lastLine));
     sink.LogLine(QStringLiteral("after removing duplicates: %1").arg(counts.kept));

@@ -48,7 +48,7 @@ OneFrame DecodeBase64Record(QStringView text)
     const SingleStringResult result = DecodeSingleString(text, state);
     if (!result.Ok)
         return Refused(result.Message);
-    return {TableKind::Obc, {}, state.tables.Record(TableKind::Obc, 1)};
+    return {TableKind::Obc, {}, state.tables.Record(TableKind::Obc, 1).Values.All()};
 }
 
 // Loaded as the SatNOGS reader loads a line's frame: its bytes and a NUL behind them.
@@ -72,7 +72,7 @@ OneFrame DecodeHexFrame(QStringView text)
         return DecodeBase64Record(QString::fromLatin1(ObcBase64Text(frame)));
     TelemetrySink quiet;
     DecodeBeaconFrame(frame, state.tables, quiet);
-    return {TableKind::Beacon, {}, state.tables.Record(TableKind::Beacon, 1)};
+    return {TableKind::Beacon, {}, state.tables.Record(TableKind::Beacon, 1).Values.All()};
 }
 
 }  // namespace

@@ -6,15 +6,16 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 namespace skarvel {
 
 // One frame given as text and decoded on its own, away from the record tables.
 struct OneFrame {
-    std::optional<TableKind> table;  // the table of its record; none when the text was refused
-    QString message;                 // why the text is no frame of the satellite
-    TelemetryRecord record;
+    std::optional<TableKind> table;             // the table of its record; none when the text was refused
+    QString message;                            // why the text is no frame of the satellite
+    std::array<double, ChannelCount> values{};  // of every channel, the other table's as 0
 };
 
 // The text, blanks around it left out, is the hex of an AX.25 frame as a SatNOGS export holds it

@@ -20,7 +20,7 @@ SingleStringResult DecodeSingleString(QStringView text, ProgramState& state)
 
     std::copy_n(decoded.bytes.cbegin(), ObcPayloadSize, state.frame.FrameBytes.begin() + 1);
     state.tables.SetCount(TableKind::Obc, 1);
-    FillObcChannels(state.frame, state.tables.WritableRecord(TableKind::Obc, 1));
+    FillObcChannels(state.frame, state.tables.WritableRecord(TableKind::Obc, 1).Values);
     return {true, {}};
 }
 

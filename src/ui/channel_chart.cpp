@@ -190,7 +190,7 @@ void ChannelChart::Draw(std::span<const int> channels)
     QVector<QString> labels(rows);
     for (int i = 0; i < rows; ++i) {
         const TelemetryRecord& record = tables_.Record(table, i + 1);
-        labels[i] = record.RxTime != UnknownTime ? UtcTimeOfDayText(record.RxTime) : record.RxTimestamp.mid(11, 8);
+        labels[i] = record.RxTime != UnknownTime ? UtcTimeOfDayText(record.RxTime) : record.RxTimestamp().mid(11, 8);
     }
     PlaceRecords(table);
 

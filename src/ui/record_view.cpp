@@ -35,7 +35,7 @@ void RecordView::ShowRecord(int n)
             ShowWholeText(valueBoxes_[channel], *text, designFont_);
     }
     const TableKind shownTable = ChannelTable(state_.SelectedChannel);
-    timestampLabel_->setText(TimestampCaption + (shownTable == TableKind::Beacon ? beacon : obc).RxTimestamp);
+    timestampLabel_->setText(TimestampCaption + (shownTable == TableKind::Beacon ? beacon : obc).RxTimestamp());
 }
 
 void RecordView::Clear()

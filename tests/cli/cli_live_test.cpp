@@ -176,8 +176,8 @@ TEST_F(LiveCliTest, DecodesEveryFrameHoweverTheStreamCutsItAndEndsCleanOnSigterm
     const ProgramState captured = CapturedRecords();
     ASSERT_EQ(captured.tables.ObcCount, 3);
     ASSERT_EQ(captured.tables.BeaconCount, 1);
-    EXPECT_EQ(captured.tables.Record(TableKind::Obc, 3).Values, DecodedValues(frames[3]));
-    EXPECT_EQ(captured.tables.Record(TableKind::Beacon, 1).Values, DecodedValues(frames[2]));
+    EXPECT_EQ(captured.tables.Record(TableKind::Obc, 3).Values.All(), DecodedValues(frames[3]));
+    EXPECT_EQ(captured.tables.Record(TableKind::Beacon, 1).Values.All(), DecodedValues(frames[2]));
 
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     const QRegularExpression connected(

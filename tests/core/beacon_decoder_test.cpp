@@ -25,7 +25,7 @@ struct Decoded {
 
     explicit Decoded(const FrameBuffer& frame) { DecodeBeaconFrame(frame, tables, sink); }
     explicit Decoded(const QByteArrayList& fields) : Decoded(LoadedFrame(BeaconFrame(fields))) {}
-    const TelemetryRecord& Last() const { return tables.Record(TableKind::Beacon, tables.BeaconCount); }
+    TelemetryRecord Last() const { return tables.Record(TableKind::Beacon, tables.BeaconCount); }
 };
 
 // Channel values 1000 + field of a NumberedFields list, converted where the channel says so.
@@ -43,7 +43,7 @@ TEST(DecodeBeaconFrame, EveryChannelFromItsField)
 {
     Decoded decoded(NumberedFields(46));
     ASSERT_EQ(decoded.tables.BeaconCount, 1);
-    EXPECT_EQ(decoded.Last().RxTimestamp, test::DefaultTimestamp);
+    EXPECT_EQ(decoded.Last().RxTimestamp(), test::DefaultTimestamp);
     EXPECT_EQ(decoded.sink.addressLines, QStringList{"QX7KVN->CQ"});
     for (int channel = 0; channel < 29; ++channel)
         EXPECT_EQ(decoded.Last().Values[channel], NumberedValue(channel)) << channel;
@@ -90,7 +90,7 @@ TEST(DecodeBeaconFrame, FrameBeyondTheBufferGivesNoValues)
     ASSERT_GT(frameBytes.size(), 255);
     Decoded decoded(LoadedFrame(frameBytes));
     EXPECT_EQ(decoded.tables.BeaconCount, 1);
-    EXPECT_EQ(decoded.Last().RxTimestamp, test::DefaultTimestamp);
+    EXPECT_EQ(decoded.Last().RxTimestamp(), test::DefaultTimestamp);
     EXPECT_EQ(decoded.sink.addressLines.size(), 1);
     EXPECT_EQ(decoded.Last().Values, TelemetryRecord().Values);
 }

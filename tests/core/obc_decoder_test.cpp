@@ -20,7 +20,7 @@ struct Decoded {
 
     explicit Decoded(const QByteArray& frameBytes) : frame(LoadedFrame(frameBytes)) { Decode(); }
     void Decode() { DecodeObcFrame(frame, tables, sink); }
-    const TelemetryRecord& Last() const { return tables.Record(TableKind::Obc, tables.ObcCount); }
+    TelemetryRecord Last() const { return tables.Record(TableKind::Obc, tables.ObcCount); }
 };
 
 TEST(DecodeObcFrame, ZeroPayloadGivesOffsetsAndCalibrationConstants)
@@ -28,7 +28,7 @@ TEST(DecodeObcFrame, ZeroPayloadGivesOffsetsAndCalibrationConstants)
     Decoded decoded(ObcFrame(ObcPayloadWith()));
     const TelemetryRecord& record = decoded.Last();
     ASSERT_EQ(decoded.tables.ObcCount, 1);
-    EXPECT_EQ(record.RxTimestamp, test::DefaultTimestamp);
+    EXPECT_EQ(record.RxTimestamp(), test::DefaultTimestamp);
     EXPECT_EQ(decoded.sink.addressLines, QStringList{"QX7KVN-15->CQ"});
 
     struct Magnet {
@@ -129,7 +129,7 @@ TEST(DecodeObcFrame, UndecodableTextWritesNoChannel)
         decoded.frame = LoadedFrame(frameBytes, "second");
         decoded.Decode();
         ASSERT_EQ(decoded.tables.ObcCount, 1);
-        EXPECT_EQ(decoded.Last().RxTimestamp, "second");
+        EXPECT_EQ(decoded.Last().RxTimestamp(), "second");
         EXPECT_EQ(decoded.Last().Values, TelemetryRecord().Values);
         EXPECT_EQ(decoded.sink.addressLines.size(), 2);
     }

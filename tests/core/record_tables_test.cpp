@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace skarvel {
 namespace {
 
@@ -31,28 +33,28 @@ TEST(ChannelCatalogue, CaptionsAndUnitsAtTheGroupEdges)
 TEST(RecordTables, ResetCountKeepsOldPositionsButAppendZeroesTheClaimedOne)
 {
     RecordTables tables;
-    TelemetryRecord* first = tables.AppendRecord(TableKind::Beacon, "t1");
+    auto first = tables.AppendRecord(TableKind::Beacon, u"t1");
     first->Values[3] = 42;
-    tables.AppendRecord(TableKind::Beacon, "t2")->Values[3] = 43;
+    tables.AppendRecord(TableKind::Beacon, u"t2")->Values[3] = 43;
     tables.SetCount(TableKind::Beacon, 0);
 
     // Above the count the older record is still there for the record view.
     EXPECT_EQ(tables.Record(TableKind::Beacon, 2).Values[3], 43);
-    TelemetryRecord* again = tables.AppendRecord(TableKind::Beacon, "t3");
+    auto again = tables.AppendRecord(TableKind::Beacon, u"t3");
     EXPECT_EQ(tables.BeaconCount, 1);
     EXPECT_EQ(again->Values[3], 0);
-    EXPECT_EQ(again->RxTimestamp, "t3");
+    EXPECT_EQ(tables.Record(TableKind::Beacon, 1).RxTimestamp(), "t3");
 }
 
 // Room for a full table (on large pages where the system gives them) keeps what is stored.
 TEST(RecordTables, ReservingRoomKeepsRecords)
 {
     RecordTables tables;
-    tables.AppendRecord(TableKind::Obc, "t1")->Values[40] = 7;
+    tables.AppendRecord(TableKind::Obc, u"t1")->Values[40] = 7;
     tables.Reserve(TableKind::Obc, RecordLimit);
-    tables.AppendRecord(TableKind::Obc, "t2")->Values[40] = 8;
+    tables.AppendRecord(TableKind::Obc, u"t2")->Values[40] = 8;
     EXPECT_EQ(tables.Record(TableKind::Obc, 1).Values[40], 7);
-    EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTimestamp, "t1");
+    EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTimestamp(), "t1");
     EXPECT_EQ(tables.Record(TableKind::Obc, 2).Values[40], 8);
     EXPECT_EQ(tables.ObcCount, 2);
 }
@@ -62,7 +64,7 @@ TEST(RecordTables, NeverWrittenPositionReadsEmpty)
     RecordTables tables;
     const TelemetryRecord& record = tables.Record(TableKind::Obc, 500);
     EXPECT_EQ(record.Values[40], 0);
-    EXPECT_TRUE(record.RxTimestamp.isEmpty());
+    EXPECT_TRUE(record.RxTimestamp().isEmpty());
     EXPECT_EQ(record.RxTime, UnknownTime);
 }
 
@@ -74,13 +76,50 @@ TEST(RecordTables, FullTableStoresNothing)
     FrameBuffer frame;
     frame.FrameTimestamp = "last";
     frame.FrameTime = 1661860810137;
-    EXPECT_NE(AppendRecord(tables, TableKind::Beacon, frame, sink), nullptr);
+    EXPECT_TRUE(AppendRecord(tables, TableKind::Beacon, frame, sink));
     frame.FrameTimestamp = "over";
-    EXPECT_EQ(AppendRecord(tables, TableKind::Beacon, frame, sink), nullptr);
+    EXPECT_FALSE(AppendRecord(tables, TableKind::Beacon, frame, sink));
     EXPECT_EQ(tables.BeaconCount, RecordLimit);
-    EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTimestamp, "last");
+    EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTimestamp(), "last");
     EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTime, 1661860810137);
     EXPECT_EQ(sink.appendedCounts, std::vector<int>{RecordLimit});
+}
+
+}  // namespace
+}  // namespace skarvel
+
+namespace skarvel {
+namespace {
+
+TEST(RecordTables, ChannelsOfTheOtherTableReadZero)
+{
+    RecordTables tables;
+    tables.AppendRecord(TableKind::Beacon, u"b")->Values[FirstObcChannel - 1] = 5;
+    tables.AppendRecord(TableKind::Obc, u"o")->Values[FirstObcChannel] = 6;
+    const auto beacon = tables.Record(TableKind::Beacon, 1).Values.All();
+    const auto obc = tables.Record(TableKind::Obc, 1).Values.All();
+    EXPECT_EQ(beacon[FirstObcChannel - 1], 5);
+    EXPECT_EQ(obc[FirstObcChannel], 6);
+    EXPECT_EQ(std::count(beacon.begin(), beacon.end(), 0.0), ChannelCount - 1);
+    EXPECT_EQ(std::count(obc.begin(), obc.end(), 0.0), ChannelCount - 1);
+}
+
+// A live run loads one record at a time into position 1 for weeks; the stamps of the
+// positions above stay as they were.
+TEST(RecordTables, StampsStayRightThroughManyReloadsOfOnePosition)
+{
+    RecordTables tables;
+    for (const QString& stamp : {u"keep 1"_qs, u"keep 2"_qs, u"keep 3"_qs})
+        tables.AppendRecord(TableKind::Obc, stamp, 1000);
+    for (int i = 0; i < 100000; ++i) {
+        tables.SetCount(TableKind::Obc, 0);
+        tables.AppendRecord(TableKind::Obc, u"2022-08-30 12:00:%1.000 UTC"_qs.arg(i), i);
+    }
+    EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTimestamp(), u"2022-08-30 12:00:99999.000 UTC"_qs);
+    EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTime, 99999);
+    EXPECT_EQ(tables.Record(TableKind::Obc, 2).RxTimestamp(), u"keep 2"_qs);
+    EXPECT_EQ(tables.Record(TableKind::Obc, 3).RxTimestamp(), u"keep 3"_qs);
+    EXPECT_EQ(tables.Record(TableKind::Obc, 3).RxTime, 1000);
 }
 
 }  // namespace

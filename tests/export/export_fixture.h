@@ -27,7 +27,7 @@ inline std::string FileBytes(const QString& path)
 inline void AddRecord(RecordTables& tables, TableKind table, const QString& stamp,
                       std::initializer_list<std::pair<int, double>> values)
 {
-    TelemetryRecord* record = tables.AppendRecord(table, stamp);
+    auto record = tables.AppendRecord(table, stamp);
     for (const auto& [channel, value] : values)
         record->Values[static_cast<size_t>(channel)] = value;
 }

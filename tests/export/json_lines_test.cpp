@@ -13,7 +13,7 @@ namespace {
 TEST(JsonLines, NumbersReadBackExactlyAndNonFiniteValuesAndUnknownTimesAreNull)
 {
     RecordTables tables;
-    TelemetryRecord* obc = tables.AppendRecord(TableKind::Obc, QStringLiteral("say \"hi\" \\ \t\u00B0"));
+    auto obc = tables.AppendRecord(TableKind::Obc, QStringLiteral("say \"hi\" \\ \t\u00B0"));
     obc->Values[29] = 0.1 + 0.2;
     obc->Values[30] = std::numeric_limits<double>::quiet_NaN();
     obc->Values[31] = -std::numeric_limits<double>::infinity();

@@ -45,7 +45,7 @@ TEST(LiveLinkBacklog, IsTakenInBoundedReadsAndWhollyEvenWhenThePeerClosesRightAf
     ASSERT_TRUE(WaitFor([&] { return state.tables.ObcCount == Frames; }));
     // One refresh per read: the window has its turn between the reads.
     EXPECT_GE(sink.selectedChannels.size(), static_cast<size_t>(backlog.size() / LiveReadBytes));
-    EXPECT_EQ(state.tables.Record(TableKind::Obc, Frames).Values, DecodedValues(EscapedObcFrame(Frames - 1)));
+    EXPECT_EQ(state.tables.Record(TableKind::Obc, Frames).Values.All(), DecodedValues(EscapedObcFrame(Frames - 1)));
 }
 
 }  // namespace

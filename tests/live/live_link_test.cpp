@@ -80,9 +80,9 @@ TEST_F(LiveLinkTest, DecodesEveryFrameHoweverTheStreamIsCutAndCapturesThemReadab
     ASSERT_TRUE(WaitFor([&] { return tables.ObcCount == 1; }));
     EXPECT_EQ(sink.selectedChannels.size(), 1u);
     EXPECT_EQ(sink.log.value(0), LiveStamp + QStringLiteral(" | len:  | 142"));
-    EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTimestamp, LiveStamp);
+    EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTimestamp(), LiveStamp);
     EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTime, Utc(2022, 8, 30, 12, 0, 0, 500).toMSecsSinceEpoch());
-    EXPECT_EQ(tables.Record(TableKind::Obc, 1).Values, DecodedValues(EscapedObcFrame(1)));
+    EXPECT_EQ(tables.Record(TableKind::Obc, 1).Values.All(), DecodedValues(EscapedObcFrame(1)));
     // Not in a file read: the capture step's stamp stays for what comes next.
     EXPECT_EQ(state.frame.FrameTimestamp, LiveStamp + QStringLiteral(" UTC"));
 
@@ -91,7 +91,7 @@ TEST_F(LiveLinkTest, DecodesEveryFrameHoweverTheStreamIsCutAndCapturesThemReadab
     ASSERT_TRUE(WaitFor([&] { return tables.BeaconCount == 1; }));
     EXPECT_EQ(tables.ObcCount, 2);
     EXPECT_EQ(sink.selectedChannels.size(), 2u);
-    EXPECT_EQ(tables.Record(TableKind::Beacon, 1).Values, DecodedValues(PassBeaconFrame(5)));
+    EXPECT_EQ(tables.Record(TableKind::Beacon, 1).Values.All(), DecodedValues(PassBeaconFrame(5)));
 
     // A frame split over two writes, between FESC and TFEND of its escaped last byte.
     const QByteArray split = KissDataFrame(EscapedObcFrame(3));
@@ -115,7 +115,7 @@ TEST_F(LiveLinkTest, DecodesEveryFrameHoweverTheStreamIsCutAndCapturesThemReadab
     for (const auto& [table, count] : {std::pair{TableKind::Obc, 4}, std::pair{TableKind::Beacon, 1}}) {
         for (int i = 1; i <= count; ++i) {
             EXPECT_EQ(readBack.tables.Record(table, i).Values, tables.Record(table, i).Values) << i;
-            EXPECT_EQ(readBack.tables.Record(table, i).RxTimestamp, LiveStamp + QStringLiteral(" UTC")) << i;
+            EXPECT_EQ(readBack.tables.Record(table, i).RxTimestamp(), LiveStamp + QStringLiteral(" UTC")) << i;
         }
     }
 }
@@ -145,7 +145,7 @@ TEST_F(LiveLinkTest, LiveFramesDuringAFileReadLeaveTheFilesStampAlone)
     // the file's stamp, not the one a live frame's capture step leaves behind.
     int fileRecords = 0;
     for (int i = 1; i <= state.tables.ObcCount; ++i) {
-        const QString& stamp = state.tables.Record(TableKind::Obc, i).RxTimestamp;
+        const QString& stamp = state.tables.Record(TableKind::Obc, i).RxTimestamp();
         if (stamp == LiveStamp)
             continue;
         EXPECT_EQ(stamp, QStringLiteral("2021-05-04 03:02:01.000 UTC")) << i;

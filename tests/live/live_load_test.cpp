@@ -220,8 +220,8 @@ protected:
             if (!table)
                 continue;
             const int n = ++position[static_cast<int>(*table)];
-            const QString& readStamp = readBack.tables.Record(*table, n).RxTimestamp;
-            const QString& liveStamp = tables.Record(*table, prefilled + n).RxTimestamp;
+            const QString& readStamp = readBack.tables.Record(*table, n).RxTimestamp();
+            const QString& liveStamp = tables.Record(*table, prefilled + n).RxTimestamp();
             if (readStamp != stamps[i] || liveStamp.size() != 23 || liveStamp >= stamps[i]) {
                 ADD_FAILURE() << TableName(*table) << " record " << n << ": live " << liveStamp.toStdString()
                               << ", read back " << readStamp.toStdString() << ", captured " << stamps[i].toStdString();

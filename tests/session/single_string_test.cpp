@@ -48,8 +48,8 @@ TEST_F(SingleStringDecodeTest, FillsRecordOneAsAReceivedFrameDoesAndKeepsItsTime
     const TelemetryRecord& record = state.tables.Record(TableKind::Obc, 1);
     for (int k = FirstObcChannel; k < ChannelCount; ++k)
         EXPECT_EQ(record.Values[k], expected.Values[k]) << "channel " << k;
-    EXPECT_EQ(record.RxTimestamp, "stamp 1");
-    EXPECT_EQ(state.tables.Record(TableKind::Obc, 2).RxTimestamp, "stamp 2");
+    EXPECT_EQ(record.RxTimestamp(), "stamp 1");
+    EXPECT_EQ(state.tables.Record(TableKind::Obc, 2).RxTimestamp(), "stamp 2");
     EXPECT_EQ(state.tables.BeaconCount, 1);
     EXPECT_EQ(state.tables.Record(TableKind::Beacon, 1).Values[3], 3300);
     // The frame text and its time stamp belong to received frames only.

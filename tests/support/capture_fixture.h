@@ -40,7 +40,7 @@ protected:
     {
         QStringList stamps;
         for (int i = 1; i <= state.tables.Count(table); ++i)
-            stamps << state.tables.Record(table, i).RxTimestamp;
+            stamps << state.tables.Record(table, i).RxTimestamp();
         return stamps;
     }
 

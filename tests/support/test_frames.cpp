@@ -63,10 +63,10 @@ std::array<double, ChannelCount> DecodedValues(const QByteArray& frame)
     TelemetrySink quiet;
     if (IsObcFrame(buffer)) {
         DecodeObcFrame(buffer, tables, quiet);
-        return tables.Record(TableKind::Obc, 1).Values;
+        return tables.Record(TableKind::Obc, 1).Values.All();
     }
     DecodeBeaconFrame(buffer, tables, quiet);
-    return tables.Record(TableKind::Beacon, 1).Values;
+    return tables.Record(TableKind::Beacon, 1).Values.All();
 }
 
 QByteArray PassBeaconFrame(int index)

@@ -129,7 +129,7 @@ private slots:
         const QPoint lastAt(DrawnAt(6).x(), Plot()->axisRect()->center().y());
         const int hovered = Interaction()->RecordAt(lastAt);
         QVERIFY2(hovered >= 4 && hovered <= 6, qPrintable(QString::number(hovered)));
-        const QString stamp = Window().State().tables.Record(TableKind::Beacon, hovered).RxTimestamp;
+        const QString stamp = Window().State().tables.Record(TableKind::Beacon, hovered).RxTimestamp();
         QVERIFY(stamp.startsWith(u"2022-08-31 12:00"_qs));
         QVERIFY2(Interaction()->HoverText(lastAt).contains(stamp), qPrintable(Interaction()->HoverText(lastAt)));
         // Between the passes no record answers the mouse.

@@ -24,7 +24,7 @@ constexpr auto SatnogsFilter = u"Log Files (*.csv);;All Files (*)";
 // The hour of a record's time stamp, whose characters 12 to 19 are the time of day.
 QString Hour(const ProgramState& state, int beaconRecord)
 {
-    return state.tables.Record(TableKind::Beacon, beaconRecord).RxTimestamp.mid(11, 2);
+    return state.tables.Record(TableKind::Beacon, beaconRecord).RxTimestamp().mid(11, 2);
 }
 
 }  // namespace

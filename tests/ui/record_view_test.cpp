@@ -279,8 +279,8 @@ private slots:
         QVERIFY(position->fontMetrics().horizontalAdvance(position->text()) <= TextRoom(position));
 
         const QFont designFont = Control<QLineEdit>(Window(), u"Text1_0"_qs)->font();
-        TelemetryRecord* beacon = State().tables.AppendRecord(TableKind::Beacon, {});
-        TelemetryRecord* obc = State().tables.AppendRecord(TableKind::Obc, {});
+        auto beacon = State().tables.AppendRecord(TableKind::Beacon, {});
+        auto obc = State().tables.AppendRecord(TableKind::Obc, {});
         for (int k = 0; k < ChannelCount; ++k) {
             // The widest texts the decoders give: ten-digit counts, negative readings with
             // two decimals; a beacon field may hold any number at all.

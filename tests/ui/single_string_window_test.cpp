@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(w.State().tables.ObcCount, 1);
         QCOMPARE(w.State().tables.BeaconCount, 50);
         QCOMPARE(w.State().tables.Record(TableKind::Obc, 1).Values[29], double(OnboardTime));
-        QCOMPARE(w.State().tables.Record(TableKind::Obc, 1).RxTimestamp, u"2022-08-30 11:00:00"_qs);
+        QCOMPARE(w.State().tables.Record(TableKind::Obc, 1).RxTimestamp(), u"2022-08-30 11:00:00"_qs);
         QCOMPARE(w.State().SelectedChannel, 29);
         QCOMPARE(w.Window().Navigator().ScrollMaximum(), 1);
         QCOMPARE(Control<QLabel>(w.Window(), u"Label5"_qs)->text(), u"QX7KVN->CQ"_qs);

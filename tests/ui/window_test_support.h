@@ -34,7 +34,7 @@ inline void AppendRecords(ProgramState& state, TableKind table, int count, const
     const int first = table == TableKind::Beacon ? 0 : FirstObcChannel;
     const int last = table == TableKind::Beacon ? FirstObcChannel - 1 : ChannelCount - 1;
     for (int i = 0; i < count; ++i) {
-        TelemetryRecord* record = state.tables.AppendRecord(table, timestamp);
+        auto record = state.tables.AppendRecord(table, timestamp);
         const int position = state.tables.Count(table);
         for (int channel = first; channel <= last; ++channel)
             record->Values[channel] = value(channel, position);
@@ -66,7 +66,7 @@ inline QString OtherRecordShown(MainWindow& window)
             return u"Text1_%1 shows %2, record %3 holds %4"_qs.arg(k).arg(shown).arg(n).arg(expected);
     }
     const QString stamp =
-        u"RX Timestamp: "_qs + tables.Record(ChannelTable(window.State().SelectedChannel), n).RxTimestamp;
+        u"RX Timestamp: "_qs + tables.Record(ChannelTable(window.State().SelectedChannel), n).RxTimestamp();
     if (Control<QLabel>(window, u"Label4"_qs)->text() != stamp)
         return u"Label4 reads "_qs + Control<QLabel>(window, u"Label4"_qs)->text() + u", not "_qs + stamp;
     return {};
