@@ -291,6 +291,8 @@ QWidget* MainWindow::BuildPages()
     logPane_->setMaximumBlockCount(LogLinesKept);
     logPane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logPane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The lines that waited while the pane was hidden come in as it is shown.
+    logPane_->installEventFilter(this);
     auto* fill = new QVBoxLayout(infoPage);
     fill->setContentsMargins(Margin, Margin, Margin, Margin);
     fill->addWidget(logPane_);
@@ -554,6 +556,8 @@ void MainWindow::AskForRecordNumber()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == logPane_ && event->type() == QEvent::Show)
+        FlushLog();
     auto* option = qobject_cast<QRadioButton*>(watched);
     if (!option)
         return QMainWindow::eventFilter(watched, event);
@@ -640,6 +644,12 @@ void MainWindow::ShowAboutBox()
 void MainWindow::LogLine(const QString& line)
 {
     pendingLog_.append(line);
+    // Laying out a line in the pane costs far more than reading its frame, and the pane keeps
+    // only its newest lines: while it is hidden the lines wait, the older ones dropped.
+    if (pendingLog_.size() >= 2 * LogLinesKept)
+        pendingLog_.erase(pendingLog_.begin(), pendingLog_.end() - LogLinesKept);
+    if (!logPane_->isVisible())
+        return;
     // A long read flushes as it goes, so its yields stay short.
     if (pendingLog_.size() >= LogBatchLines)
         FlushLog();
@@ -649,8 +659,10 @@ void MainWindow::LogLine(const QString& line)
 
 void MainWindow::FlushLog()
 {
-    if (pendingLog_.isEmpty())
+    if (pendingLog_.isEmpty() || !logPane_->isVisible())
         return;
+    if (pendingLog_.size() > LogLinesKept)
+        pendingLog_.erase(pendingLog_.begin(), pendingLog_.end() - LogLinesKept);
     logPane_->appendPlainText(pendingLog_.join(u'\n'));
     pendingLog_.clear();
 }

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -320,6 +321,8 @@ TEST(LiveFlood, TinyFramesKeepTheLogPaneToItsBound)
     ASSERT_TRUE(RunEventLoopUntil([&] { return QFileInfo(capture).size() == Frames * CapturedPerFrame; }, 120000));
     link.Stop();
     QCoreApplication::processEvents();
+    // The pane, shown, holds the newest lines of all that came.
+    window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(2);
     auto* logPane = window.findChild<QPlainTextEdit*>(QStringLiteral("Text5"));
     EXPECT_EQ(logPane->blockCount(), 5000);
     EXPECT_TRUE(logPane->toPlainText().endsWith(" | len:  | 001"));

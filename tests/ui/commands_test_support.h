@@ -64,7 +64,7 @@ struct CommandsWindow {
     QString Log()
     {
         QCoreApplication::processEvents();
-        return Control<QPlainTextEdit>(shown.window, u"Text5"_qs)->toPlainText();
+        return LogPaneText(shown.window);
     }
     QString ValueBox(int channel)
     {

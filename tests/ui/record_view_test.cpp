@@ -333,16 +333,15 @@ private slots:
 
     void SinkReachesLogStatusCounterAndAddressLine()
     {
-        auto* log = Control<QPlainTextEdit>(Window(), u"Text5"_qs);
         Window().LogLine(u"kiss frames: 3"_qs);
         Window().LogLine(u"86A2|"_qs);
         QCoreApplication::processEvents();
-        QCOMPARE(log->toPlainText(), u"kiss frames: 3\n86A2|"_qs);
+        QCOMPARE(test::LogPaneText(Window()), u"kiss frames: 3\n86A2|"_qs);
         Window().LogLine(u"dropped with the pane"_qs);
         Window().ClearLog();
         Window().LogLine(u"after"_qs);
         Window().ProcessEvents();
-        QCOMPARE(log->toPlainText(), u"after"_qs);
+        QCOMPARE(test::LogPaneText(Window()), u"after"_qs);
         Window().SetStatus(u"OLE File: a.kss"_qs);
         QCOMPARE(Control<QLineEdit>(Window(), u"Text4"_qs)->text(), u"OLE File: a.kss"_qs);
         Window().SetCounterText(u"17"_qs);

@@ -93,8 +93,7 @@ private slots:
                             "FORWARD_LONGITUDE = 13.4\n");
             const auto program = StartDecoderWindow(folder.path(), clock, Unexpected());
             QVERIFY(program);
-            const auto* log = Control<QPlainTextEdit>(program->Window(), u"Text5"_qs);
-            QTRY_VERIFY(log->toPlainText().contains(c.line));
+            QTRY_VERIFY(test::LogPaneText(program->Window()).contains(c.line));
             QCOMPARE(program->Model().Forwarder() != nullptr, c.url.startsWith("http"));
         }
     }

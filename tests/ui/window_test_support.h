@@ -8,8 +8,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QString>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -70,6 +72,19 @@ inline QString OtherRecordShown(MainWindow& window)
     if (Control<QLabel>(window, u"Label4"_qs)->text() != stamp)
         return u"Label4 reads "_qs + Control<QLabel>(window, u"Label4"_qs)->text() + u", not "_qs + stamp;
     return {};
+}
+
+// The log pane as the user reads it: on its page of the shown window, which brings in the
+// lines that waited while it was hidden. The page shown before is shown again.
+inline QString LogPaneText(QWidget& window)
+{
+    window.show();
+    auto* pages = Control<QTabWidget>(window, QStringLiteral("SSTab1"));
+    const int shown = pages->currentIndex();
+    pages->setCurrentIndex(pages->count() - 1);
+    const QString text = Control<QPlainTextEdit>(window, QStringLiteral("Text5"))->toPlainText();
+    pages->setCurrentIndex(shown);
+    return text;
 }
 
 // A freshly started window as the user sees it, with the settings given (by default those
