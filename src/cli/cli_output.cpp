@@ -18,10 +18,13 @@ constexpr QStringView StandardOutput = u"-";
 // As many links in a row as the system itself follows.
 constexpr int MaxLinks = 40;
 
-QString WriteStandardOutput(const std::string& bytes)
+QString WriteStandardOutput(const TextProducer& produce)
 {
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
+    TextStream stream(
+        [](std::string_view piece) { return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size(); });
+    produce(stream);
+    if (stream.Finish() && std::fflush(stdout) == 0)
         return {};
     return QStringLiteral("standard output could not be written: ") + QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -40,12 +43,18 @@ QString FinalTarget(const QString& path)
 }
 
 // A device, a named pipe or a socket takes the bytes as they come, without being replaced.
-QString WriteInPlace(const QString& path, const std::string& bytes)
+QString WriteInPlace(const QString& path, const TextProducer& produce)
 {
     QFile file(path);
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), size) == size && file.flush())
-        return {};
+    if (file.open(QIODevice::WriteOnly)) {
+        TextStream stream([&file](std::string_view piece) {
+            const auto size = static_cast<qint64>(piece.size());
+            return file.write(piece.data(), size) == size;
+        });
+        produce(stream);
+        if (stream.Finish() && file.flush())
+            return {};
+    }
     return path + QStringLiteral(" could not be written: ") + file.errorString();
 }
 
@@ -53,8 +62,13 @@ QString WriteInPlace(const QString& path, const std::string& bytes)
 
 QString WriteCliOutput(const QString& path, const std::string& bytes)
 {
+    return WriteCliOutput(path, [&bytes](TextStream& stream) { stream.Text().append(bytes); });
+}
+
+QString WriteCliOutput(const QString& path, const TextProducer& produce)
+{
     if (path == StandardOutput)
-        return WriteStandardOutput(bytes);
+        return WriteStandardOutput(produce);
     const QString target = FinalTarget(path);
     if (target.isEmpty())
         return path + QStringLiteral(" could not be written: too many levels of symbolic links");
@@ -62,8 +76,8 @@ QString WriteCliOutput(const QString& path, const std::string& bytes)
     if (info.isDir())
         return path + QStringLiteral(" could not be written: it is a folder");
     if (info.exists() && !info.isFile())
-        return WriteInPlace(target, bytes);
-    const ExportResult result = info.exists() ? ReplaceFile(target, bytes) : WriteNewFile(target, bytes);
+        return WriteInPlace(target, produce);
+    const ExportResult result = info.exists() ? ReplaceFile(target, produce) : WriteNewFile(target, produce);
     return result.Ok ? QString() : result.Status;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/text_stream.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,8 @@ namespace skarvel {
 // folder, so the link stays a link. A regular file, or none, is replaced in one step through a
 // temporary file beside it. Empty on success, else why not, naming the output.
 QString WriteCliOutput(const QString& path, const std::string& bytes);
+// The same for a text written as it is formatted, never whole in memory.
+QString WriteCliOutput(const QString& path, const TextProducer& produce);
 
 // Whether two outputs are the same: both standard output, or one file however named.
 bool SameOutput(const QString& first, const QString& second);

@@ -100,41 +100,63 @@ void ReadInputs(const QStringList& inputs, Session& session, CliSink& sink)
     }
 }
 
-struct PendingOutput {
-    QString path;
-    std::future<std::string> text;
-};
-
-// The output texts only read the tables, so they are built side by side (each with its own
-// locale object) and then written in the order given.
+// The outputs only read the tables, so each is formatted and written on a thread of its own
+// (each with its own locale object), as it is formatted; their problems are told in the order
+// the outputs were given. The two magnetometer files share a running direction, so one
+// thread writes both, MMC first.
 bool WriteOutputs(const CliOptions& options, const Session& session)
 {
-    std::vector<PendingOutput> outputs;
-    const auto build = [&](const QString& path, auto makeText) {
-        outputs.push_back({path, std::async(std::launch::async, makeText)});
+    std::vector<std::future<QStringList>> outputs;
+    const auto write = [&](auto writeFiles) { outputs.push_back(std::async(std::launch::async, writeFiles)); };
+    const auto problems = [](std::initializer_list<QString> found) {
+        QStringList list;
+        for (const QString& problem : found) {
+            if (!problem.isEmpty())
+                list << problem;
+        }
+        return list;
     };
-    if (options.csvPath)
-        build(*options.csvPath, [&session, locale = QLocale()] { return session.BeaconCsv(locale); });
+    if (options.csvPath) {
+        write([&, path = *options.csvPath, locale = QLocale()] {
+            return problems({WriteCliOutput(path, [&](TextStream& out) { session.BeaconCsv(locale, out); })});
+        });
+    }
     if (options.magBase) {
-        auto files =
-            std::async(std::launch::async, [&session, locale = QLocale()] { return session.MagFiles(locale); }).share();
-        build(*options.magBase + QStringLiteral("_mmc_mag.csv"), [files] { return files.get().Mmc; });
-        build(*options.magBase + QStringLiteral("_mpu_mag.csv"), [files] { return files.get().Mpu; });
+        write([&, base = *options.magBase, locale = QLocale()] {
+            double dir = 0;
+            const auto file = [&](Magnetometer magnetometer, const QString& ending) {
+                return WriteCliOutput(base + ending,
+                                      [&](TextStream& out) { session.MagFile(magnetometer, locale, dir, out); });
+            };
+            const QString mmc = file(Magnetometer::Mmc, QStringLiteral("_mmc_mag.csv"));
+            return problems({mmc, file(Magnetometer::Mpu, QStringLiteral("_mpu_mag.csv"))});
+        });
     }
     if (options.tlmPath) {
-        build(*options.tlmPath,
-              [&session, locale = QLocale(), record = options.tlmRecord] { return session.TlmReport(record, locale); });
+        write([&, path = *options.tlmPath, locale = QLocale(), record = options.tlmRecord] {
+            return problems({WriteCliOutput(path, session.TlmReport(record, locale))});
+        });
     }
-    if (options.jsonPath)
-        build(*options.jsonPath, [&session] { return session.JsonLines(); });
+    if (options.jsonPath) {
+        write([&, path = *options.jsonPath] {
+            return problems({WriteCliOutput(path, [&](TextStream& out) { session.JsonLines(out); })});
+        });
+    }
     if (options.tablesBase) {
-        for (TableKind table : {TableKind::Beacon, TableKind::Obc})
-            build(*options.tablesBase + TableCsvEnding(table), [&session, table] { return session.TableCsv(table); });
+        for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+            write([&, path = *options.tablesBase + TableCsvEnding(table), table] {
+                return problems({WriteCliOutput(path, [&](TextStream& out) { session.TableCsv(table, out); })});
+            });
+        }
     }
 
     bool written = true;
-    for (PendingOutput& output : outputs)
-        written = WriteOutput(output.path, output.text.get()) && written;
+    for (std::future<QStringList>& output : outputs) {
+        for (const QString& problem : output.get()) {
+            ReportError(problem);
+            written = false;
+        }
+    }
     return written;
 }
 

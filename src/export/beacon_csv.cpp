@@ -1,6 +1,5 @@
 #include "export/beacon_csv.h"
 
-#include "core/huge_pages.h"
 #include "core/number_text.h"
 #include "core/record_tables.h"
 #include "export/export_target.h"
@@ -51,12 +50,11 @@ void AppendHeader(std::string& out)
 
 }  // namespace
 
-std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
+void WriteBeaconCsv(const RecordTables& tables, const QLocale& locale, TextStream& stream)
 {
     const char separator = ExportDecimalSeparator(locale);
-    std::string out;
-    out.reserve(TypicalLineBytes * static_cast<size_t>(tables.BeaconCount + 1));
-    AdviseHugePages(out.data(), out.capacity());
+    stream.Reserve(TypicalLineBytes * static_cast<size_t>(tables.BeaconCount + 1));
+    std::string& out = stream.Text();
     AppendHeader(out);
 
     ValuesText values;
@@ -64,8 +62,15 @@ std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
         const TelemetryRecord& record = tables.Record(TableKind::Beacon, position);
         AppendStampField(out, record.Stamp);
         out.append(values.data(), WriteValuesText(values, record, separator));
+        stream.LineDone();
     }
-    return out;
+}
+
+std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
+{
+    TextStream whole;
+    WriteBeaconCsv(tables, locale, whole);
+    return whole.TakeText();
 }
 
 bool IsBeaconCsvFile(const QString& path)

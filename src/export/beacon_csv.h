@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/text_stream.h"
+
 #include "export/export_file.h"
 
 #include <QLocale>
@@ -14,6 +16,7 @@ class RecordTables;
 // The beacon records as semicolon-separated text: "time;" and the 68 captions, then per
 // record its time stamp and the general number text of all 68 values, each followed by ";".
 std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale);
+void WriteBeaconCsv(const RecordTables& tables, const QLocale& locale, TextStream& stream);
 
 // Whether a file begins with the header line of the beacon CSV: an earlier "Write CSV File".
 bool IsBeaconCsvFile(const QString& path);

@@ -82,7 +82,7 @@ bool Sync(QFile& file)
 #endif
 }
 
-ExportResult CommitBytes(const QString& path, const std::string& bytes, Commit commit)
+ExportResult CommitText(const QString& path, const TextProducer& produce, Commit commit)
 {
     QFile temporary;
     // NewOnly: never a file or link that stood there already. A random name is taken at
@@ -95,8 +95,12 @@ ExportResult CommitBytes(const QString& path, const std::string& bytes, Commit c
         return NotWritten(path, temporary.errorString());
 
     QString reason;
-    const auto size = static_cast<qint64>(bytes.size());
-    bool done = temporary.write(bytes.data(), size) == size && Sync(temporary);
+    TextStream stream([&temporary](std::string_view piece) {
+        const auto size = static_cast<qint64>(piece.size());
+        return temporary.write(piece.data(), size) == size;
+    });
+    produce(stream);
+    bool done = stream.Finish() && Sync(temporary);
     if (!done)
         reason = temporary.errorString();
     if (done && commit == Commit::Replace)
@@ -110,16 +114,31 @@ ExportResult CommitBytes(const QString& path, const std::string& bytes, Commit c
     return Written(path);
 }
 
+TextProducer WholeText(const std::string& bytes)
+{
+    return [&bytes](TextStream& stream) { stream.Text().append(bytes); };
+}
+
 }  // namespace
 
 ExportResult WriteNewFile(const QString& path, const std::string& bytes)
 {
-    return CommitBytes(path, bytes, Commit::CreateNew);
+    return CommitText(path, WholeText(bytes), Commit::CreateNew);
 }
 
 ExportResult ReplaceFile(const QString& path, const std::string& bytes)
 {
-    return CommitBytes(path, bytes, Commit::Replace);
+    return CommitText(path, WholeText(bytes), Commit::Replace);
+}
+
+ExportResult WriteNewFile(const QString& path, const TextProducer& produce)
+{
+    return CommitText(path, produce, Commit::CreateNew);
+}
+
+ExportResult ReplaceFile(const QString& path, const TextProducer& produce)
+{
+    return CommitText(path, produce, Commit::Replace);
 }
 
 ExportResult Written(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/export_file.h"
+#include "export/text_stream.h"
 
 #include <QString>
 
@@ -17,6 +18,9 @@ ExportResult WriteNewFile(const QString& path, const std::string& bytes);
 // Replaces the regular file at path, keeping its permissions. The rename replaces the name
 // itself, never what a link put there meanwhile would point to.
 ExportResult ReplaceFile(const QString& path, const std::string& bytes);
+// The same for a text written as it is formatted.
+ExportResult WriteNewFile(const QString& path, const TextProducer& produce);
+ExportResult ReplaceFile(const QString& path, const TextProducer& produce);
 
 // "<path> has been written", and the failure text "<path> could not be written: <reason>".
 ExportResult Written(const QString& path);

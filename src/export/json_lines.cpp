@@ -93,15 +93,23 @@ void JsonRecordLines::Append(std::string& out, TableKind table, qint64 number, c
     out += "}}\n";
 }
 
-std::string JsonLinesText(const RecordTables& tables)
+void WriteJsonLines(const RecordTables& tables, TextStream& stream)
 {
     const JsonRecordLines lines;
-    std::string out;
+    std::string& out = stream.Text();
     for (const TableRange& range : Tables) {
-        for (int position = 1; position <= tables.Count(range.table); ++position)
+        for (int position = 1; position <= tables.Count(range.table); ++position) {
             lines.Append(out, range.table, position, tables.Record(range.table, position));
+            stream.LineDone();
+        }
     }
-    return out;
+}
+
+std::string JsonLinesText(const RecordTables& tables)
+{
+    TextStream whole;
+    WriteJsonLines(tables, whole);
+    return whole.TakeText();
 }
 
 }  // namespace skarvel

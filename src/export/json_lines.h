@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/channel_catalogue.h"
+#include "export/text_stream.h"
 
 #include <QtGlobal>
 
@@ -18,6 +19,7 @@ struct TelemetryRecord;
 // gave it; rx_time the same time in ISO 8601 UTC ("2022-08-30T12:00:10.137Z"), null when unknown. Numbers are written
 // so that they read back to the same double; NaN and infinities, which JSON cannot hold, are null. UTF-8, LF line ends.
 std::string JsonLinesText(const RecordTables& tables);
+void WriteJsonLines(const RecordTables& tables, TextStream& stream);
 
 // The lines of JsonLinesText one record at a time, for a writer that streams them; the
 // captions are quoted once for all.

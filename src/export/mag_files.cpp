@@ -1,6 +1,5 @@
 #include "export/mag_files.h"
 
-#include "core/huge_pages.h"
 #include "core/number_text.h"
 #include "core/record_tables.h"
 #include "export/export_target.h"
@@ -56,19 +55,15 @@ double MagDirection(double x, double y, double previous)
     return previous;
 }
 
-namespace {
-
-// dir is the running direction: it comes in as the one to repeat when a record has no x and
-// y, and goes out as the direction of the file's last line.
-std::string MagFileText(const RecordTables& tables, Magnetometer magnetometer, const QLocale& locale, double& dir)
+void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const QLocale& locale, double& dir,
+                  TextStream& stream)
 {
     const char separator = ExportDecimalSeparator(locale);
     const std::array<size_t, 3> axes = {static_cast<size_t>(MagnetometerChannel(magnetometer, 0)),
                                         static_cast<size_t>(MagnetometerChannel(magnetometer, 1)),
                                         static_cast<size_t>(MagnetometerChannel(magnetometer, 2))};
-    std::string out;
-    out.reserve(TypicalLineBytes * static_cast<size_t>(tables.ObcCount + 1));
-    AdviseHugePages(out.data(), out.capacity());
+    stream.Reserve(TypicalLineBytes * static_cast<size_t>(tables.ObcCount + 1));
+    std::string& out = stream.Text();
     out.append(Header).append(LineEnd);
     NumbersText numbers;
     for (int position = 1; position <= tables.ObcCount; ++position) {
@@ -81,19 +76,18 @@ std::string MagFileText(const RecordTables& tables, Magnetometer magnetometer, c
 
         AppendStampField(out, record.Stamp);
         out.append(numbers.data(), WriteNumbersText(numbers, {x, y, z, f, dir}, separator));
+        stream.LineDone();
     }
-    return out;
 }
-
-}  // namespace
 
 MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale)
 {
     double dir = 0;
-    MagFilesText texts;
-    texts.Mmc = MagFileText(tables, Magnetometer::Mmc, locale, dir);
-    texts.Mpu = MagFileText(tables, Magnetometer::Mpu, locale, dir);
-    return texts;
+    TextStream mmc;
+    TextStream mpu;
+    WriteMagFile(tables, Magnetometer::Mmc, locale, dir, mmc);
+    WriteMagFile(tables, Magnetometer::Mpu, locale, dir, mpu);
+    return {mmc.TakeText(), mpu.TakeText()};
 }
 
 bool IsMagFile(const QString& path)

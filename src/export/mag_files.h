@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/channel_catalogue.h"
 #include "export/export_file.h"
+#include "export/text_stream.h"
 
 #include <QLocale>
 #include <QString>
@@ -23,6 +25,10 @@ struct MagFilesText {
     std::string Mpu;
 };
 MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale);
+// One of the two files into a stream; dir is the running direction, carried from the MMC file
+// to the MPU file.
+void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const QLocale& locale, double& dir,
+                  TextStream& stream);
 
 // Whether a file has the magnetometer files' shape: their header line, then lines of six
 // fields, each line ended by CR LF. An earlier "Write Mag File" wrote it.

@@ -86,13 +86,13 @@ QString TableCsvEnding(TableKind table)
     return ColumnsOf(table).ending.toString();
 }
 
-std::string TableCsvText(const RecordTables& tables, TableKind table)
+void WriteTableCsv(const RecordTables& tables, TableKind table, TextStream& stream)
 {
     const TableColumns& columns = ColumnsOf(table);
-    std::string out;
     // A time stamp and a few short numbers per channel.
-    out.reserve(static_cast<size_t>(tables.Count(table) + 1)
-                * (32 + 12 * static_cast<size_t>(columns.lastChannel - columns.firstChannel + 1)));
+    stream.Reserve(static_cast<size_t>(tables.Count(table) + 1)
+                   * (32 + 12 * static_cast<size_t>(columns.lastChannel - columns.firstChannel + 1)));
+    std::string& out = stream.Text();
     AppendHeader(out, columns);
     for (int position = 1; position <= tables.Count(table); ++position) {
         const TelemetryRecord& record = tables.Record(table, position);
@@ -102,8 +102,15 @@ std::string TableCsvText(const RecordTables& tables, TableKind table)
             AppendNumber(out, record.Values[static_cast<size_t>(k)]);
         }
         out += CsvLineEnd;
+        stream.LineDone();
     }
-    return out;
+}
+
+std::string TableCsvText(const RecordTables& tables, TableKind table)
+{
+    TextStream whole;
+    WriteTableCsv(tables, table, whole);
+    return whole.TakeText();
 }
 
 bool IsBeaconTableCsvFile(const QString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/text_stream.h"
+
 #include "core/channel_catalogue.h"
 #include "export/export_file.h"
 
@@ -20,6 +22,7 @@ QString TableCsvEnding(TableKind table);
 // Numbers are the shortest text that reads back to the same double, with "." whatever the
 // locale; NaN and infinities are empty cells.
 std::string TableCsvText(const RecordTables& tables, TableKind table);
+void WriteTableCsv(const RecordTables& tables, TableKind table, TextStream& stream);
 
 // Whether a file begins with the header line of that table's file: an earlier "Write Tables CSV".
 bool IsBeaconTableCsvFile(const QString& path);

@@ -94,14 +94,14 @@ ExportResult Session::WriteTablesCsv() const
     return skarvel::WriteTablesCsv(state_.InputPath, state_.tables);
 }
 
-std::string Session::BeaconCsv(const QLocale& locale) const
+void Session::BeaconCsv(const QLocale& locale, TextStream& stream) const
 {
-    return BeaconCsvText(state_.tables, locale);
+    WriteBeaconCsv(state_.tables, locale, stream);
 }
 
-MagFilesText Session::MagFiles(const QLocale& locale) const
+void Session::MagFile(Magnetometer magnetometer, const QLocale& locale, double& dir, TextStream& stream) const
 {
-    return MagFilesTexts(state_.tables, locale);
+    WriteMagFile(state_.tables, magnetometer, locale, dir, stream);
 }
 
 std::string Session::TlmReport(int n, const QLocale& locale) const
@@ -109,14 +109,14 @@ std::string Session::TlmReport(int n, const QLocale& locale) const
     return TlmReportText(CatalogueReportTexts(RecordValueTexts(state_.tables, n, locale)), locale);
 }
 
-std::string Session::JsonLines() const
+void Session::JsonLines(TextStream& stream) const
 {
-    return JsonLinesText(state_.tables);
+    WriteJsonLines(state_.tables, stream);
 }
 
-std::string Session::TableCsv(TableKind table) const
+void Session::TableCsv(TableKind table, TextStream& stream) const
 {
-    return TableCsvText(state_.tables, table);
+    WriteTableCsv(state_.tables, table, stream);
 }
 
 std::unique_ptr<LiveLink> Session::MakeLiveLink(TelemetrySink& sink, const Clock& clock,

@@ -62,12 +62,13 @@ public:
     ExportResult WriteTablesCsv() const;
 
     // The export texts of the tables as they stand.
-    std::string BeaconCsv(const QLocale& locale) const;
-    MagFilesText MagFiles(const QLocale& locale) const;
+    void BeaconCsv(const QLocale& locale, TextStream& stream) const;
+    // One magnetometer file; dir runs from the MMC file on into the MPU file.
+    void MagFile(Magnetometer magnetometer, const QLocale& locale, double& dir, TextStream& stream) const;
     // The report of record n as the window shows it, with the catalogue's captions and units.
     std::string TlmReport(int n, const QLocale& locale) const;
-    std::string JsonLines() const;
-    std::string TableCsv(TableKind table) const;
+    void JsonLines(TextStream& stream) const;
+    void TableCsv(TableKind table, TextStream& stream) const;
 
     // The live link of the settings' server into this session's tables. Its frames go on to
     // the forwarder, once forwarding has started.

@@ -1,0 +1,43 @@
+#include "export/text_stream.h"
+
+#include "core/huge_pages.h"
+
+#include <utility>
+
+namespace skarvel {
+
+namespace {
+
+// The longest line of any export, so a piece never regrows its buffer.
+constexpr size_t LineSlack = 4096;
+
+}  // namespace
+
+TextStream::TextStream(Receiver receiver) : receiver_(std::move(receiver)) {}
+
+void TextStream::Reserve(size_t wholeBytes)
+{
+    if (receiver_) {
+        text_.reserve(PieceBytes + LineSlack);
+        return;
+    }
+    text_.reserve(wholeBytes);
+    // A large text is filled front to back.
+    AdviseHugePages(text_.data(), text_.capacity());
+}
+
+void TextStream::HandOn()
+{
+    if (!failed_ && !text_.empty())
+        failed_ = !receiver_(text_);
+    text_.clear();
+}
+
+bool TextStream::Finish()
+{
+    if (receiver_)
+        HandOn();
+    return !failed_;
+}
+
+}  // namespace skarvel
