@@ -24,6 +24,7 @@ public:
     const FrameTally& Tally() const { return tally_; }
 
     void LogLine(const QString& line) override;
+    bool ShowsFrameTexts() const override { return log_ != nullptr; }
     void InputNotRead(const QString& problem) override;
     void SetProgressVisible(bool visible) override;
     void SetProgressMaximum(int maximum) override;

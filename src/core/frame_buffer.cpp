@@ -92,7 +92,8 @@ QString AddressLine(const FrameBuffer& frame)
 
 void ShowAddressLine(const FrameBuffer& frame, TelemetrySink& sink)
 {
-    sink.ShowAddressLine(AddressLine(frame));
+    if (sink.ShowsFrameTexts())
+        sink.ShowAddressLine(AddressLine(frame));
 }
 
 }  // namespace skarvel

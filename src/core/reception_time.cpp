@@ -1,5 +1,6 @@
 #include "core/reception_time.h"
 
+#include <algorithm>
 #include <array>
 
 namespace skarvel {
@@ -94,10 +95,10 @@ UtcMilliseconds UtcMillisecondsFromStamp(QByteArrayView text)
         + ((hour * 60 + minute) * 60 + second) * std::int64_t{1000} + millisecond;
 }
 
-QString IsoUtcText(UtcMilliseconds time)
+bool WriteUtcStampText(UtcMilliseconds time, UtcStampChars& out)
 {
     if (time == UnknownTime || time > LatestTime)
-        return {};
+        return false;
     std::int64_t days = time / MillisecondsPerDay;
     std::int64_t withinDay = time % MillisecondsPerDay;
     if (withinDay < 0) {
@@ -106,9 +107,9 @@ QString IsoUtcText(UtcMilliseconds time)
     }
     const CivilDate date = CivilFromDays(days);
     if (date.year < 0)
-        return {};
-    std::array<char, 24> text = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', 'T', '0',
-                                 '0', ':', '0', '0', ':', '0', '0', '.', '0', '0', '0', 'Z'};
+        return false;
+    std::array<char, UtcStampLength> text = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', ' ', '0', '0', ':',
+                                             '0', '0', ':', '0', '0', '.', '0', '0', '0', ' ', 'U', 'T', 'C'};
     const auto ms = static_cast<int>(withinDay);
     PutDigits(&text[0], static_cast<int>(date.year), 4);
     PutDigits(&text[5], static_cast<int>(date.month), 2);
@@ -117,7 +118,18 @@ QString IsoUtcText(UtcMilliseconds time)
     PutDigits(&text[14], ms / 60'000 % 60, 2);
     PutDigits(&text[17], ms / 1000 % 60, 2);
     PutDigits(&text[20], ms % 1000, 3);
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    std::copy(text.begin(), text.end(), out.begin());
+    return true;
+}
+
+QString IsoUtcText(UtcMilliseconds time)
+{
+    UtcStampChars stamp;
+    if (!WriteUtcStampText(time, stamp))
+        return {};
+    QString iso(reinterpret_cast<const QChar*>(stamp.data()), 23);
+    iso[10] = u'T';
+    return iso + u'Z';
 }
 
 QString UtcTimeOfDayText(UtcMilliseconds time)

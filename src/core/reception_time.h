@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -19,6 +20,12 @@ inline constexpr UtcMilliseconds LatestTime = 253402300799999;
 // "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd HH:mm:ss.zzz" read as UTC; UnknownTime for any other
 // text or an impossible date.
 UtcMilliseconds UtcMillisecondsFromStamp(QByteArrayView text);
+
+// "2022-08-30 12:00:10.137 UTC", the form of the live capture's time stamps; false, out left
+// as it was, when the time is unknown or has no four-digit year.
+inline constexpr int UtcStampLength = 27;
+using UtcStampChars = std::array<char16_t, UtcStampLength>;
+bool WriteUtcStampText(UtcMilliseconds time, UtcStampChars& out);
 
 // ISO 8601 in UTC with milliseconds and "Z", "2022-08-30T12:00:10.137Z"; empty when unknown.
 QString IsoUtcText(UtcMilliseconds time);

@@ -5,10 +5,12 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,12 +62,27 @@ private:
 };
 
 // A record as the tables give it out: a view of the tables, valid until they change.
-struct TelemetryRecord {
-    RecordValues Values;
-    QStringView Stamp;                     // the time stamp text as read
-    UtcMilliseconds RxTime = UnknownTime;  // Stamp as a number
+class TelemetryRecord {
+public:
+    TelemetryRecord() = default;
+    TelemetryRecord(RecordValues values, UtcMilliseconds time, QStringView storedStamp, int ownFormLength)
+        : Values(values), RxTime(time), storedStamp_(storedStamp), ownFormLength_(ownFormLength)
+    {
+    }
 
-    QString RxTimestamp() const { return Stamp.toString(); }
+    RecordValues Values;
+    UtcMilliseconds RxTime = UnknownTime;  // the time stamp as a number
+
+    // The time stamp text as read; valid while this record lives.
+    QStringView Stamp() const;
+    QString RxTimestamp() const { return Stamp().toString(); }
+
+private:
+    QStringView storedStamp_;
+    // A stamp that is the reception time's own text, "yyyy-MM-dd HH:mm:ss" or with ".zzz UTC",
+    // is not stored: it is written again from the time, this many characters of it.
+    int ownFormLength_ = 0;
+    mutable UtcStampChars ownForm_;
 };
 
 // The values of a record being written, by channel number: only the table's own channels.
@@ -75,7 +92,12 @@ public:
         : own_(own), first_(static_cast<size_t>(channels.firstChannel)), count_(static_cast<size_t>(channels.count))
     {
     }
-    double& operator[](size_t channel) const;
+    double& operator[](size_t channel) const
+    {
+        const size_t index = channel - first_;
+        Q_ASSERT(index < count_);
+        return own_[index];
+    }
 
 private:
     double* own_;
@@ -116,10 +138,16 @@ private:
     struct StampPlace {
         std::uint32_t offset = 0;
         std::uint32_t length = 0;
+        std::uint32_t ownFormLength = 0;  // set for a stamp written again from the time, not stored
+    };
+    struct FreeValues {
+        void operator()(double* values) const;
     };
     struct Table {
-        std::vector<double> values;  // position n's own channels from (n - 1) * channel count
-        std::vector<UtcMilliseconds> times;
+        // Room for RecordLimit records from the first one on, taken zeroed from the system, which
+        // hands out its pages only as they are first written: a small capture costs little.
+        std::unique_ptr<double[], FreeValues> values;
+        std::vector<UtcMilliseconds> times;  // one per position ever written
         std::vector<StampPlace> stamps;
         std::vector<char16_t> stampText;
         size_t liveStampChars = 0;  // of stampText, those a record still refers to
@@ -127,9 +155,10 @@ private:
 
     Table& TableOf(TableKind table) { return table == TableKind::Beacon ? beacon_ : obc_; }
     const Table& TableOf(TableKind table) const { return table == TableKind::Beacon ? beacon_ : obc_; }
+    static void EnsureValues(Table& rows, TableKind table);
     // Makes sure positions 1..position exist, never-written ones as zeros.
     static void Extend(Table& rows, TableKind table, int position);
-    static void SetStamp(Table& rows, size_t index, QStringView timestamp);
+    static void SetStamp(Table& rows, size_t index, QStringView timestamp, UtcMilliseconds time);
 
     Table beacon_;
     Table obc_;

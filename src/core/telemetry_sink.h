@@ -34,6 +34,9 @@ public:
     virtual void ProcessEvents() {}
     // The address line of the frame just decoded (QX7KVN->CQ).
     virtual void ShowAddressLine(const QString& line) { (void)line; }
+    // Whether the texts made for each frame (its log line, its address line) reach anyone; a
+    // front end that drops them spares the readers making them, tens of thousands a capture.
+    virtual bool ShowsFrameTexts() const { return true; }
     // A data frame of an input file (its AX.25 bytes) and the table its kind belongs to (none:
     // no telemetry), before it is decoded. False drops it: it makes no record.
     virtual bool FrameRead(QByteArrayView frame, std::optional<TableKind> table)

@@ -150,7 +150,8 @@ bool TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink,
         return true;
     if (*table == TableKind::Beacon)
         return DecodeBeaconFrame(frame, state.tables, sink);
-    sink.LogLine(ObcLogLine(frame.FrameHex));
+    if (sink.ShowsFrameTexts())
+        sink.LogLine(ObcLogLine(frame.FrameHex));
     return DecodeObcFrame(frame, state.tables, sink);
 }
 

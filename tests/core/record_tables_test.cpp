@@ -124,3 +124,39 @@ TEST(RecordTables, StampsStayRightThroughManyReloadsOfOnePosition)
 
 }  // namespace
 }  // namespace skarvel
+
+namespace skarvel {
+namespace {
+
+// Stamps in the reception time's own form are written again from the time, the others kept
+// as they came: every one reads back as it was given.
+TEST(RecordTables, EveryStampReadsBackAsGiven)
+{
+    const UtcMilliseconds time = 1661860810137;  // 2022-08-30 12:00:10.137 UTC
+    const UtcMilliseconds whole = 1661860810000;
+    const struct {
+        const char16_t* stamp;
+        UtcMilliseconds time;
+    } cases[] = {
+        {u"2022-08-30 12:00:10.137 UTC", time},
+        {u"2022-08-30 12:00:10", whole},
+        {u"2022-08-30 12:00:10", time},  // the text has lost the milliseconds of the time
+        {u"2022-08-30 12:00:10.137 utc", time},
+        {u"30.08.2022 12:00:10.137 UTC", time},
+        {u"2022-08-30 12:00:10.138 UTC", time},
+        {u"1969-12-31 23:59:59.999 UTC", -1},
+        {u"2022-08-30 12:00:10.137 UTC", UnknownTime},
+        {u"", UnknownTime},
+    };
+    RecordTables tables;
+    for (const auto& c : cases)
+        tables.AppendRecord(TableKind::Beacon, QStringView(c.stamp), c.time);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const TelemetryRecord record = tables.Record(TableKind::Beacon, i + 1);
+        EXPECT_EQ(record.RxTimestamp(), QString::fromUtf16(cases[i].stamp)) << i;
+        EXPECT_EQ(record.RxTime, cases[i].time) << i;
+    }
+}
+
+}  // namespace
+}  // namespace skarvel
