@@ -5,6 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -73,6 +80,48 @@ InputFile ReadInputFile(const QString& path, qint64 limit)
     if (QString problem = OpenInputFile(file, limit); !problem.isEmpty())
         return {{}, std::move(problem)};
     return ReadOpenedFile(file, limit);
+}
+
+void CaptureFile::KeepOnly(const char* from, const char* to)
+{
+#ifdef Q_OS_LINUX
+    if (!mapped)
+        return;
+    constexpr std::uintptr_t Step = 1024 * 1024;
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    if (!releasedUpTo_) {
+        releasedUpTo_ = begin;
+        releasedFrom_ = end;
+    }
+    // Nothing outside the file is ever given back, whatever is asked.
+    if (!from || !to || from < begin || to > end || from > to)
+        return;
+    // Whole pages only; a page that holds a byte still needed is kept.
+    const auto pageDown = [](const char* at) {
+        return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) & ~(page - 1));
+    };
+    const auto pageUp = [](const char* at) {
+        return reinterpret_cast<const char*>((reinterpret_cast<std::uintptr_t>(at) + page - 1) & ~(page - 1));
+    };
+    const auto giveBack = [](const char* first, const char* last) {
+        ::madvise(const_cast<char*>(first), static_cast<size_t>(last - first), MADV_DONTNEED);
+    };
+    const char* const frontEnd = std::max(pageDown(from), pageUp(begin));
+    if (frontEnd - releasedUpTo_ >= static_cast<std::ptrdiff_t>(Step)) {
+        giveBack(pageUp(releasedUpTo_), frontEnd);
+        releasedUpTo_ = frontEnd;
+    }
+    const char* const backStart = std::min(pageUp(to), pageDown(end));
+    if (releasedFrom_ - backStart >= static_cast<std::ptrdiff_t>(Step)) {
+        giveBack(backStart, pageDown(releasedFrom_));
+        releasedFrom_ = backStart;
+    }
+#else
+    (void)from;
+    (void)to;
+#endif
 }
 
 CaptureFile ReadCaptureFile(const QString& path, TelemetrySink& sink)

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <utility>
 
 namespace skarvel {
 
@@ -32,8 +33,22 @@ InputFile ReadInputFile(const QString& path, qint64 limit = InputFileLimit);
 // mapped where the system can map it: bytes is then a view of the mapping, valid while this
 // lives.
 struct CaptureFile {
+    CaptureFile(QByteArray fileBytes, std::unique_ptr<QFile> mapping)
+        : bytes(std::move(fileBytes)), mapped(std::move(mapping))
+    {
+    }
+
     QByteArray bytes;
     std::unique_ptr<QFile> mapped;
+
+    // Gives back the pages of a mapped file outside [from, to), read and done with: they stay
+    // in the system's cache, and a read of a large file holds no more of it than it needs.
+    // Cheap to call for every frame: it acts a mebibyte at a time.
+    void KeepOnly(const char* from, const char* to);
+
+private:
+    const char* releasedUpTo_ = nullptr;  // pages before this are given back
+    const char* releasedFrom_ = nullptr;  // and from this on
 };
 CaptureFile ReadCaptureFile(const QString& path, TelemetrySink& sink);
 

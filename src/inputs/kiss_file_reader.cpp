@@ -160,7 +160,7 @@ bool TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink,
 void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& sink)
 {
     ReadSession session(state, sink);
-    const CaptureFile capture = ReadCaptureFile(path, sink);
+    CaptureFile capture = ReadCaptureFile(path, sink);
     const QByteArray& file = capture.bytes;
     const char* const begin = file.constData();
     const char* const end = begin + file.size();
@@ -184,6 +184,7 @@ void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& sink)
         if (!closing)
             break;
         pacer.Step(i);
+        capture.KeepOnly(opening, end);
         if (closing > opening + 1
             && !TakeInPiece(QByteArrayView(opening + 1, closing - opening - 1), state, sink, dateFormat))
             session.FrameNotStored();

@@ -150,13 +150,16 @@ LineCounts CountLines(QByteArrayView text, TelemetrySink& sink)
 // Lines 1 to the last with each repeat of the line before it left out, last line first, then
 // the file's first line unless the second repeats it. Exports carry no header line, so the
 // first line is a frame too; a header line, where there is one, passes neither frame test.
-void DecodeLastLineFirst(QByteArrayView text, const LineCounts& counts, ProgramState& state, TelemetrySink& sink,
+void DecodeLastLineFirst(CaptureFile& capture, const LineCounts& counts, ProgramState& state, TelemetrySink& sink,
                          ReadSession& session)
 {
+    const QByteArrayView text = capture.bytes;
     ReadPacer pacer(sink);
     int done = 0;
     const auto decode = [&](QByteArrayView line) {
         pacer.Step(done++);
+        // Read last line first: what follows the line is done with.
+        capture.KeepOnly(text.data(), line.data() + line.size());
         if (!TakeInLine(line, state, sink))
             session.FrameNotStored();
     };
@@ -183,7 +186,7 @@ void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& sin
     sink.LogLine(QStringLiteral("file: ") + path);
     sink.ProcessEvents();
 
-    const CaptureFile capture = ReadCaptureFile(path, sink);
+    CaptureFile capture = ReadCaptureFile(path, sink);
     const QByteArray& file = capture.bytes;
     const LineCounts counts = CountLines(file, sink);
     sink.LogLine(QStringLiteral("records from SatNOGS: %1").arg(counts.lastLine));
@@ -195,7 +198,7 @@ void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& sin
         sink.SetProgressMaximum(total);
     ReserveRecords(state, total);
     if (!file.isEmpty())
-        DecodeLastLineFirst(file, counts, state, sink, session);
+        DecodeLastLineFirst(capture, counts, state, sink, session);
     session.Finish();
 }
 

@@ -4,8 +4,11 @@
 #include "inputs/satnogs_reader.h"
 #include "support/capture_fixture.h"
 
+#include "pass_model.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <sys/stat.h>
 
@@ -95,6 +98,46 @@ TEST_F(CaptureReadersTest, FileNotReadCountsAsEmptyWithOneLogLineWhy)
     }
     EXPECT_EQ(QFileInfo(huge).size(), InputFileLimit + 1);
     EXPECT_EQ(state.tables.BeaconCount + state.tables.ObcCount, 0);
+}
+
+}  // namespace
+}  // namespace skarvel::test
+
+namespace skarvel::test {
+namespace {
+
+// Readers give back the pages of a large mapped file as they are done with them; what they
+// read is the same, and bytes given back read the same when they are looked at again.
+TEST_F(CaptureReadersTest, LargeFilesGiveBackTheirPagesAndReadTheSame)
+{
+    const auto pass =
+        capturegen::SimulatePass({5000, 5000, QDateTime(QDate(2022, 8, 30), QTime(12, 0), QTimeZone::utc()), 1000});
+    const QByteArray capture = capturegen::KissCapture(pass, capturegen::StampKinds::TextOnly);
+    const QString kss = WriteFile(capture, "large.kss");
+    const QString csv = WriteFile(capturegen::SatnogsExport(pass), "large.csv");
+    ASSERT_GT(capture.size(), 2 * 1024 * 1024);
+
+    ProgramState fromExport;
+    ReadKissFile(kss, state, sink);
+    ReadSatnogsCsv(csv, fromExport, sink);
+    ASSERT_EQ(state.tables.BeaconCount, 5000);
+    ASSERT_EQ(state.tables.ObcCount, 5000);
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        ASSERT_EQ(fromExport.tables.Count(table), 5000);
+        for (int n = 1; n <= 5000; ++n) {
+            ASSERT_TRUE(state.tables.Record(table, n).Values == fromExport.tables.Record(table, n).Values) << n;
+            // The export's time column has whole seconds.
+            ASSERT_EQ(state.tables.Record(table, n).RxTime / 1000, fromExport.tables.Record(table, n).RxTime / 1000)
+                << n;
+        }
+    }
+
+    CaptureFile file = ReadCaptureFile(kss, sink);
+    ASSERT_TRUE(file.mapped);
+    const char* begin = file.bytes.constData();
+    file.KeepOnly(begin + file.bytes.size() / 2, begin + file.bytes.size() / 2 + 10);
+    file.KeepOnly(nullptr, begin);  // asks for nothing outside the file
+    EXPECT_EQ(file.bytes, capture);
 }
 
 }  // namespace
