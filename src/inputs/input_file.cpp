@@ -87,7 +87,7 @@ void CaptureFile::KeepOnly(const char* from, const char* to)
 #ifdef Q_OS_LINUX
     if (!mapped)
         return;
-    constexpr std::uintptr_t Step = 1024 * 1024;
+    constexpr std::uintptr_t Step = 256 * 1024;
     static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const char* const begin = bytes.constData();
     const char* const end = begin + bytes.size();
