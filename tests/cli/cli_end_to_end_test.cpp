@@ -17,12 +17,6 @@
 namespace skarvel::test {
 namespace {
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 void WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

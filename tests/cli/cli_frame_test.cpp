@@ -11,12 +11,6 @@
 namespace skarvel::test {
 namespace {
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 CliRun RunCliWithInput(const QStringList& arguments, const QByteArray& input)
 {
     QProcess process;
