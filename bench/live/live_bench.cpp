@@ -10,7 +10,7 @@
 
 #include "capture_encoding.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -140,13 +140,3 @@ BENCHMARK(BM_LiveRead200FramesThroughWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace skarvel
-
-int main(int argc, char* argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

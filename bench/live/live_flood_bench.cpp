@@ -7,7 +7,6 @@
 
 #include "live/scripted_kiss_server.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -94,13 +93,3 @@ BENCHMARK(BM_TinyFrameFloodThroughWindow)->UseManualTime()->Iterations(1)->Unit(
 
 }  // namespace
 }  // namespace skarvel
-
-int main(int argc, char* argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,7 +10,6 @@
 #include "live/live_load_plan.h"
 #include "live/scripted_kiss_server.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -120,13 +119,3 @@ BENCHMARK(BM_LiveLoadThroughWindow)->UseManualTime()->Iterations(3)->Unit(benchm
 
 }  // namespace
 }  // namespace skarvel
-
-int main(int argc, char* argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

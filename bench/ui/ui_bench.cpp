@@ -4,8 +4,8 @@
 #include "ui/main_window.h"
 #include "ui/record_view.h"
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -244,13 +244,3 @@ BENCHMARK(BM_ReadFullCaptureThroughWindow)->Unit(benchmark::kMillisecond)->Itera
 
 }  // namespace
 }  // namespace skarvel
-
-int main(int argc, char* argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
