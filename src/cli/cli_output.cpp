@@ -47,10 +47,7 @@ QString WriteInPlace(const QString& path, const TextProducer& produce)
 {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        TextStream stream([&file](std::string_view piece) {
-            const auto size = static_cast<qint64>(piece.size());
-            return file.write(piece.data(), size) == size;
-        });
+        TextStream stream(WriteTo(file));
         produce(stream);
         if (stream.Finish() && file.flush())
             return {};

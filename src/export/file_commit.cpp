@@ -95,10 +95,7 @@ ExportResult CommitText(const QString& path, const TextProducer& produce, Commit
         return NotWritten(path, temporary.errorString());
 
     QString reason;
-    TextStream stream([&temporary](std::string_view piece) {
-        const auto size = static_cast<qint64>(piece.size());
-        return temporary.write(piece.data(), size) == size;
-    });
+    TextStream stream(WriteTo(temporary));
     produce(stream);
     bool done = stream.Finish() && Sync(temporary);
     if (!done)

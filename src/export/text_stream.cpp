@@ -40,4 +40,12 @@ bool TextStream::Finish()
     return !failed_;
 }
 
+TextStream::Receiver WriteTo(QIODevice& device)
+{
+    return [&device](std::string_view piece) {
+        const auto size = static_cast<qint64>(piece.size());
+        return device.write(piece.data(), size) == size;
+    };
+}
+
 }  // namespace skarvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIODevice>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -39,6 +41,9 @@ private:
     std::string text_;
     bool failed_ = false;
 };
+
+// A receiver that writes each piece to device.
+TextStream::Receiver WriteTo(QIODevice& device);
 
 // What makes an export: formats it into the stream given.
 using TextProducer = std::function<void(TextStream&)>;

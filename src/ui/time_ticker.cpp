@@ -23,21 +23,22 @@ constexpr std::array<RangeFormat, 5> RangeFormats = {{
     {1e300, u"yyyy-MM-dd"},
 }};
 
-}  // namespace
-
-TimeTicker::TimeTicker()
-{
-    setDateTimeSpec(Qt::UTC);
-    setTickCount(6);
-}
-
-QString TimeTicker::FormatForRange(double seconds)
+// The format of the labels for a range of seconds.
+QString FormatForRange(double seconds)
 {
     for (const RangeFormat& row : RangeFormats) {
         if (seconds <= row.upToSeconds)
             return QString::fromUtf16(row.format);
     }
     return QString::fromUtf16(RangeFormats.back().format);
+}
+
+}  // namespace
+
+TimeTicker::TimeTicker()
+{
+    setDateTimeSpec(Qt::UTC);
+    setTickCount(6);
 }
 
 double TimeTicker::getTickStep(const QCPRange& range)

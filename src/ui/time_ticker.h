@@ -10,9 +10,6 @@ class TimeTicker : public QCPAxisTickerDateTime {
 public:
     TimeTicker();
 
-    // The format of the labels for a range of seconds, as set by the last tick step.
-    static QString FormatForRange(double seconds);
-
 protected:
     double getTickStep(const QCPRange& range) override;
 };

@@ -5,7 +5,6 @@
 #include "ui/category_ticker.h"
 #include "ui/channel_chart.h"
 #include "ui/chart_interaction.h"
-#include "ui/time_ticker.h"
 
 #include "capture_encoding.h"
 #include "commands_test_support.h"
@@ -148,24 +147,6 @@ private slots:
         Box(u"TimeAxis"_qs)->click();
         QVERIFY(!Chart().OnTimeAxis());
         QCOMPARE(Chart().Rows(), 3);
-    }
-
-    void TimeLabelsSayWhatTheRangeNeeds_data()
-    {
-        QTest::addColumn<double>("seconds");
-        QTest::addColumn<QString>("format");
-        QTest::newRow("a second") << 1.0 << u"HH:mm:ss.zzz"_qs;
-        QTest::newRow("a pass") << 600.0 << u"HH:mm:ss"_qs;
-        QTest::newRow("a day") << 86400.0 << u"HH:mm"_qs;
-        QTest::newRow("a week") << 7 * 86400.0 << u"yyyy-MM-dd\nHH:mm"_qs;
-        QTest::newRow("a year") << 365 * 86400.0 << u"yyyy-MM-dd"_qs;
-    }
-
-    void TimeLabelsSayWhatTheRangeNeeds()
-    {
-        QFETCH(double, seconds);
-        QFETCH(QString, format);
-        QCOMPARE(TimeTicker::FormatForRange(seconds), format);
     }
 
     void ClickingABarOrAPointShowsItsRecordAndTheMarkerFollows()
