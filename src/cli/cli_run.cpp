@@ -108,17 +108,9 @@ bool WriteOutputs(const CliOptions& options, const Session& session)
 {
     std::vector<std::future<QStringList>> outputs;
     const auto write = [&](auto writeFiles) { outputs.push_back(std::async(std::launch::async, writeFiles)); };
-    const auto problems = [](std::initializer_list<QString> found) {
-        QStringList list;
-        for (const QString& problem : found) {
-            if (!problem.isEmpty())
-                list << problem;
-        }
-        return list;
-    };
     if (options.csvPath) {
         write([&, path = *options.csvPath, locale = QLocale()] {
-            return problems({WriteCliOutput(path, [&](TextStream& out) { session.BeaconCsv(locale, out); })});
+            return QStringList({WriteCliOutput(path, [&](TextStream& out) { session.BeaconCsv(locale, out); })});
         });
     }
     if (options.magBase) {
@@ -129,32 +121,35 @@ bool WriteOutputs(const CliOptions& options, const Session& session)
                                       [&](TextStream& out) { session.MagFile(magnetometer, locale, dir, out); });
             };
             const QString mmc = file(Magnetometer::Mmc, QStringLiteral("_mmc_mag.csv"));
-            return problems({mmc, file(Magnetometer::Mpu, QStringLiteral("_mpu_mag.csv"))});
+            return QStringList({mmc, file(Magnetometer::Mpu, QStringLiteral("_mpu_mag.csv"))});
         });
     }
     if (options.tlmPath) {
         write([&, path = *options.tlmPath, locale = QLocale(), record = options.tlmRecord] {
-            return problems({WriteCliOutput(path, session.TlmReport(record, locale))});
+            return QStringList({WriteCliOutput(path, session.TlmReport(record, locale))});
         });
     }
     if (options.jsonPath) {
         write([&, path = *options.jsonPath] {
-            return problems({WriteCliOutput(path, [&](TextStream& out) { session.JsonLines(out); })});
+            return QStringList({WriteCliOutput(path, [&](TextStream& out) { session.JsonLines(out); })});
         });
     }
     if (options.tablesBase) {
         for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
             write([&, path = *options.tablesBase + TableCsvEnding(table), table] {
-                return problems({WriteCliOutput(path, [&](TextStream& out) { session.TableCsv(table, out); })});
+                return QStringList({WriteCliOutput(path, [&](TextStream& out) { session.TableCsv(table, out); })});
             });
         }
     }
 
     bool written = true;
     for (std::future<QStringList>& output : outputs) {
+        // Each thread gives one text per file it wrote: empty, or why the file was not written.
         for (const QString& problem : output.get()) {
-            ReportError(problem);
-            written = false;
+            if (!problem.isEmpty()) {
+                ReportError(problem);
+                written = false;
+            }
         }
     }
     return written;
