@@ -2,6 +2,8 @@
 
 #include "core/telemetry_sink.h"
 
+#include <utility>
+
 namespace skarvel {
 
 namespace {
@@ -47,16 +49,26 @@ char* WriteAddress(const FrameBuffer& frame, int first, char* out)
     return out;
 }
 
+bool HasBeaconLength(const FrameBuffer& frame)
+{
+    return frame.FrameText.size() > 200;
+}
+
+bool HasObcLength(const FrameBuffer& frame)
+{
+    return frame.FrameText.size() == 142;
+}
+
 }  // namespace
 
 bool IsBeaconFrame(const FrameBuffer& frame)
 {
-    return frame.FrameText.size() > 200 && HexHolds(frame.FrameHex, BeaconHeader);
+    return HasBeaconLength(frame) && HexHolds(frame.FrameHex, BeaconHeader);
 }
 
 bool IsObcFrame(const FrameBuffer& frame)
 {
-    return frame.FrameText.size() == 142 && HexHolds(frame.FrameHex, ObcHeader);
+    return HasObcLength(frame) && HexHolds(frame.FrameHex, ObcHeader);
 }
 
 std::optional<TableKind> TelemetryTable(const FrameBuffer& frame)
@@ -71,8 +83,11 @@ std::optional<TableKind> TelemetryTable(const FrameBuffer& frame)
 void KeepSignatureOnly(FrameBuffer& frame, const std::function<bool(std::string_view signature)>& hexHolds)
 {
     frame.FrameHex.clear();
-    for (const std::string_view signature : {BeaconHeader, ObcHeader}) {
-        if (hexHolds(signature)) {
+    // A signature counts only in a frame of its kind's length: the other is not searched.
+    const std::pair<std::string_view, bool> candidates[] = {{BeaconHeader, HasBeaconLength(frame)},
+                                                            {ObcHeader, HasObcLength(frame)}};
+    for (const auto& [signature, fits] : candidates) {
+        if (fits && hexHolds(signature)) {
             frame.FrameHex.append(signature.data(), static_cast<qsizetype>(signature.size()));
             return;
         }

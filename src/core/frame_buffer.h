@@ -43,7 +43,9 @@ std::optional<TableKind> TelemetryTable(const FrameBuffer& frame);
 // A frame whose hex would be longer than this is no telemetry of the satellite (a beacon is
 // a few hundred bytes): a reader keeps in FrameHex only the signature that hexHolds finds in
 // its hex, which is all the frame tests and the log look for, so a giant frame in a hostile
-// file costs no hex copy of itself.
+// file costs no hex copy of itself. A reader whose front end shows no frame texts does the
+// same for every frame. FrameText must hold the frame: only the signature of a kind whose
+// length it has is searched for.
 inline constexpr qsizetype LongestHexKept = 64 * 1024;
 void KeepSignatureOnly(FrameBuffer& frame, const std::function<bool(std::string_view signature)>& hexHolds);
 

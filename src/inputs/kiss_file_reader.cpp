@@ -1,6 +1,7 @@
 #include "inputs/kiss_file_reader.h"
 
 #include "core/beacon_decoder.h"
+#include "core/byte_count.h"
 #include "core/clock.h"
 #include "core/hex_text.h"
 #include "core/kiss.h"
@@ -77,6 +78,9 @@ bool HexHolds(const std::uint8_t* bytes, qsizetype count, std::string_view signa
     for (size_t k = 0; k < shifted.size(); ++k)
         shifted[k] = static_cast<std::uint8_t>(digits[2 * k + 1] << 4 | digits[2 * k + 2]);
 
+    // A frame of the satellite opens with it: that needs no search tables.
+    if (count >= static_cast<qsizetype>(aligned.size()) && std::equal(aligned.begin(), aligned.end(), bytes))
+        return true;
     const std::uint8_t* const end = bytes + count;
     const std::boyer_moore_horspool_searcher alignedSearch(aligned.begin(), aligned.end());
     if (std::search(bytes, end, alignedSearch) != end)
@@ -95,8 +99,9 @@ bool HexHolds(const std::uint8_t* bytes, qsizetype count, std::string_view signa
     return false;
 }
 
-// FrameBytes index 0 is the command byte; FrameHex is the AX.25 frame after it.
-void LoadDataFrame(FrameBuffer& frame)
+// FrameBytes index 0 is the command byte; FrameHex is the AX.25 frame after it, in whole only
+// where the front end shows frame texts (the OBC log line), else the signature the frame tests need.
+void LoadDataFrame(FrameBuffer& frame, bool wholeHex)
 {
     const QByteArray& text = frame.FrameText;
     const auto stored = std::min<qsizetype>(text.size(), static_cast<qsizetype>(frame.FrameBytes.size()));
@@ -106,7 +111,7 @@ void LoadDataFrame(FrameBuffer& frame)
     // size and data, which would then be read again for every byte.
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.constData()) + 1;
     const qsizetype size = text.size() - 1;
-    if (2 * size > LongestHexKept) {
+    if (!wholeHex || 2 * size > LongestHexKept) {
         KeepSignatureOnly(frame, [&](std::string_view signature) { return HexHolds(bytes, size, signature); });
         return;
     }
@@ -144,7 +149,7 @@ bool TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink,
             TakeTextStamp(frame);
         return true;
     }
-    LoadDataFrame(frame);
+    LoadDataFrame(frame, sink.ShowsFrameTexts());
     const std::optional<TableKind> table = TelemetryTable(frame);
     if (!sink.FrameRead(QByteArrayView(frame.FrameText).sliced(1), table) || !table)
         return true;
@@ -167,7 +172,7 @@ void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& sink)
 
     // The log counts FEND bytes, not frames; an empty file counts -1. The pieces are found
     // as they are read, so a file of nothing but FENDs costs no table of their places.
-    const int fendCount = file.isEmpty() ? -1 : static_cast<int>(std::count(begin, end, Fend));
+    const int fendCount = file.isEmpty() ? -1 : static_cast<int>(CountByte(file, Fend));
     sink.LogLine(QStringLiteral("kiss frames: %1").arg(fendCount));
     sink.SetProgressVisible(true);
     if (fendCount >= 1)

@@ -1,5 +1,6 @@
 #include "inputs/line_ends.h"
 
+#include "core/byte_count.h"
 #include "core/telemetry_sink.h"
 #include "inputs/input_file.h"
 
@@ -58,7 +59,7 @@ LineEndsResult NormaliseLineEnds(const QString& path, TelemetrySink& sink, qint6
         return {LineEndsOutcome::NotText, {}};
     if (bytes.contains("\r\n") || !bytes.contains('\n'))
         return {LineEndsOutcome::Unchanged, {}};
-    if (bytes.size() + bytes.count('\n') > limit)
+    if (bytes.size() + CountByte(bytes, '\n') > limit)
         return {LineEndsOutcome::TooLarge, {}};
 
     // Unbuffered, since a write that fails only when a buffer is flushed at the end would not

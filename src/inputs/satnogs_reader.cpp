@@ -1,6 +1,7 @@
 #include "inputs/satnogs_reader.h"
 
 #include "core/beacon_decoder.h"
+#include "core/byte_count.h"
 #include "core/hex_text.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
@@ -122,7 +123,7 @@ LineCounts CountLines(QByteArrayView text, TelemetrySink& sink)
     LineCounts counts;
     if (text.isEmpty())
         return counts;
-    counts.lastLine = static_cast<int>(text.count('\n'));
+    counts.lastLine = static_cast<int>(CountByte(text, '\n'));
     qsizetype next = 0;
     const QByteArrayView first = LineFrom(text, 0, next);
     if (counts.lastLine < 1) {

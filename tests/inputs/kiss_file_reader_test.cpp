@@ -22,6 +22,12 @@ QByteArray Piece(const QByteArray& frame)
     return QByteArray(1, '\0') + frame;
 }
 
+// Seventeen bytes whose hex holds header from its second digit on.
+QByteArray FromOddDigit(std::string_view header)
+{
+    return QByteArray::fromHex("0" + QByteArray(header.data(), static_cast<qsizetype>(header.size())) + "0");
+}
+
 QByteArray TextStamp(const QByteArray& text)
 {
     return KissFrame(0x09, text);
@@ -138,16 +144,24 @@ TEST_F(KissFileReaderTest, FrameKindFollowsHeaderAndExactLength)
         {"beacon frame of 199 bytes", KissDataFrame(beacon200.chopped(1)), 0, 0},
         {"beacon on KISS port 1", KissFrame(0x10, PassBeaconFrame()), 1, 0},
         {"beacon header off the frame start", KissDataFrame("x" + PassBeaconFrame()), 1, 0},
+        {"beacon header from an odd hex digit", KissDataFrame(FromOddDigit(BeaconHeader) + PassBeaconFrame().mid(16)),
+         1, 0},
+        {"OBC header off the frame start", KissDataFrame("x" + PassObcFrame().chopped(1)), 0, 1},
+        {"OBC header from an odd hex digit", KissDataFrame(FromOddDigit(ObcHeader) + PassObcFrame().mid(17)), 0, 1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        state = ProgramState();
-        sink = RecordingSink();
-        Read(c.capture);
-        EXPECT_EQ(state.tables.BeaconCount, c.beacons);
-        EXPECT_EQ(state.tables.ObcCount, c.obcFrames);
-        // Only an OBC frame adds its hex line to the log.
-        EXPECT_EQ(sink.log.size(), 1 + c.obcFrames);
+    // A front end without frame texts has the frames tested without their whole hex.
+    for (const bool framesShown : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (framesShown ? "" : ", frame texts not shown"));
+            state = ProgramState();
+            sink = RecordingSink();
+            sink.showsFrameTexts = framesShown;
+            Read(c.capture);
+            EXPECT_EQ(state.tables.BeaconCount, c.beacons);
+            EXPECT_EQ(state.tables.ObcCount, c.obcFrames);
+            // Only an OBC frame adds its hex line to the log.
+            EXPECT_EQ(sink.log.size(), 1 + (framesShown ? c.obcFrames : 0));
+        }
     }
 }
 

@@ -26,6 +26,7 @@ public:
     int processEventsCalls = 0;
     std::vector<int> appendedCounts;  // the table's count after each append
     std::function<void()> onProcessEvents;
+    bool showsFrameTexts = true;  // false plays a front end that drops the per-frame texts
 
     QString LastStatus() const { return statusTexts.isEmpty() ? QString() : statusTexts.last(); }
 
@@ -43,6 +44,7 @@ public:
             onProcessEvents();
     }
     void ShowAddressLine(const QString& line) override { addressLines.append(line); }
+    bool ShowsFrameTexts() const override { return showsFrameTexts; }
     void RecordAppended(TableKind, int count) override { appendedCounts.push_back(count); }
     void SelectChannelAndShow(int channel) override { selectedChannels.push_back(channel); }
 };
