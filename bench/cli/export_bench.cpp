@@ -45,6 +45,12 @@ struct FullPass {
     }
 };
 
+// A front end like skarvel-cli without --log: no per-frame texts.
+class QuietSink : public TelemetrySink {
+public:
+    bool ShowsFrameTexts() const override { return false; }
+};
+
 const FullPass& Pass()
 {
     static const FullPass pass;
@@ -55,7 +61,7 @@ const ProgramState& FullTables()
 {
     static const ProgramState state = [] {
         ProgramState loaded;
-        TelemetrySink quiet;
+        QuietSink quiet;
         ReadKissFile(Pass().capture, loaded, quiet);
         return loaded;
     }();
@@ -67,7 +73,7 @@ void ReadCapture(benchmark::State& state)
     const QString capture = Pass().capture;
     for (auto _ : state) {
         ProgramState program;
-        TelemetrySink quiet;
+        QuietSink quiet;
         ReadKissFile(capture, program, quiet);
         benchmark::DoNotOptimize(program.tables.ObcCount);
     }
@@ -79,7 +85,7 @@ void ReadSatnogsExport(benchmark::State& state)
     const QString satnogs = Pass().satnogs;
     for (auto _ : state) {
         ProgramState program;
-        TelemetrySink quiet;
+        QuietSink quiet;
         ReadSatnogsCsv(satnogs, program, quiet);
         benchmark::DoNotOptimize(program.tables.ObcCount);
     }

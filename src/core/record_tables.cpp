@@ -7,9 +7,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
-#include <new>
 
 namespace skarvel {
 
@@ -32,6 +31,14 @@ int OwnFormLength(QStringView timestamp, UtcMilliseconds time)
         return 0;
     const auto* text = reinterpret_cast<const char16_t*>(timestamp.utf16());
     return std::equal(text, text + length, own.begin()) ? static_cast<int>(length) : 0;
+}
+
+// A row's values, time and stamp place, the next row starting on a double's alignment.
+constexpr size_t RowBytes(size_t channels)
+{
+    constexpr size_t Alignment = alignof(double);
+    const size_t bytes = channels * sizeof(double) + sizeof(UtcMilliseconds) + 3 * sizeof(std::uint32_t);
+    return (bytes + Alignment - 1) / Alignment * Alignment;
 }
 
 }  // namespace
@@ -65,58 +72,60 @@ void RecordTables::SetCount(TableKind table, int count)
     (table == TableKind::Beacon ? BeaconCount : ObcCount) = bounded;
 }
 
-void RecordTables::FreeValues::operator()(double* values) const
+RecordTables::Table::Table(TableKind kind)
+    : channels(ChannelsOf(kind)), rowBytes(RowBytes(static_cast<size_t>(channels.count)))
 {
-    std::free(values);
 }
 
-void RecordTables::EnsureValues(Table& rows, TableKind table)
+RecordTables::Row RecordTables::Table::RowAt(size_t index) const
 {
-    if (!rows.values) {
-        // calloc takes a block this large fresh from the system, already zero: no page of it
-        // is touched before a record is written there.
-        const size_t count = static_cast<size_t>(RecordLimit) * static_cast<size_t>(ChannelsOf(table).count);
-        rows.values.reset(static_cast<double*>(std::calloc(count, sizeof(double))));
-        if (!rows.values)
-            throw std::bad_alloc();
-    }
+    // Rows sit in zeroed pages, where a zero double, time and stamp place are their values.
+    auto* row = static_cast<std::byte*>(rows.Data()) + index * rowBytes;
+    auto* values = reinterpret_cast<double*>(row);
+    auto* time = reinterpret_cast<UtcMilliseconds*>(values + channels.count);
+    return {values, *time, *reinterpret_cast<StampPlace*>(time + 1)};
 }
 
-void RecordTables::Extend(Table& rows, TableKind table, int position)
+void RecordTables::Table::Allocate()
 {
-    EnsureValues(rows, table);
+    if (!rows)
+        rows = ZeroedPages(static_cast<size_t>(RecordLimit) * rowBytes);
+}
+
+void RecordTables::Table::Extend(int position)
+{
+    Allocate();
     const auto needed = static_cast<size_t>(std::clamp(position, 1, RecordLimit));
-    if (rows.times.size() >= needed)
-        return;
-    rows.times.resize(needed, UnknownTime);
-    rows.stamps.resize(needed);
+    for (; written < needed; ++written)
+        RowAt(written).time = UnknownTime;
 }
 
-void RecordTables::SetStamp(Table& rows, size_t index, QStringView timestamp, UtcMilliseconds time)
+void RecordTables::Table::SetStamp(size_t index, QStringView timestamp, UtcMilliseconds time)
 {
-    StampPlace& place = rows.stamps[index];
-    rows.liveStampChars -= place.length;
+    StampPlace& place = RowAt(index).stamp;
+    liveStampChars -= place.length;
     place = {};
     if (const int ownForm = OwnFormLength(timestamp, time)) {
         place.ownFormLength = static_cast<std::uint32_t>(ownForm);
         return;
     }
-    if (rows.stampText.size() > 2 * rows.liveStampChars + DeadStampSlack) {
+    if (stampText.size() > 2 * liveStampChars + DeadStampSlack) {
         // Only the stamps that records refer to move to the new buffer.
         std::vector<char16_t> kept;
-        kept.reserve(rows.liveStampChars + static_cast<size_t>(timestamp.size()));
-        for (StampPlace& other : rows.stamps) {
-            const auto from = rows.stampText.begin() + other.offset;
-            other.offset = static_cast<std::uint32_t>(kept.size());
-            kept.insert(kept.end(), from, from + other.length);
+        kept.reserve(liveStampChars + static_cast<size_t>(timestamp.size()));
+        for (size_t other = 0; other < written; ++other) {
+            StampPlace& moved = RowAt(other).stamp;
+            const auto from = stampText.begin() + moved.offset;
+            moved.offset = static_cast<std::uint32_t>(kept.size());
+            kept.insert(kept.end(), from, from + moved.length);
         }
-        rows.stampText.swap(kept);
+        stampText.swap(kept);
     }
     const auto* text = reinterpret_cast<const char16_t*>(timestamp.utf16());
-    place.offset = static_cast<std::uint32_t>(rows.stampText.size());
+    place.offset = static_cast<std::uint32_t>(stampText.size());
     place.length = static_cast<std::uint32_t>(timestamp.size());
-    rows.stampText.insert(rows.stampText.end(), text, text + timestamp.size());
-    rows.liveStampChars += place.length;
+    stampText.insert(stampText.end(), text, text + timestamp.size());
+    liveStampChars += place.length;
 }
 
 std::optional<RecordSlot> RecordTables::AppendRecord(TableKind table, QStringView timestamp, UtcMilliseconds time)
@@ -126,29 +135,27 @@ std::optional<RecordSlot> RecordTables::AppendRecord(TableKind table, QStringVie
         return std::nullopt;
     Table& rows = TableOf(table);
     const auto index = static_cast<size_t>(count);
-    const bool reused = index < rows.times.size();
-    Extend(rows, table, count + 1);
+    const bool reused = index < rows.written;
+    rows.Extend(count + 1);
     ++count;
-    const auto channels = static_cast<size_t>(ChannelsOf(table).count);
-    double* own = rows.values.get() + index * channels;
+    const Row row = rows.RowAt(index);
     // A decoder that stops part-way must leave zeros, never an older load's values; a record
     // made just now holds zeros already.
     if (reused)
-        std::fill(own, own + channels, 0.0);
-    SetStamp(rows, index, timestamp, time);
-    rows.times[index] = time;
-    return RecordSlot{WritableValues(own, ChannelsOf(table)), rows.times[index]};
+        std::fill_n(row.values, rows.channels.count, 0.0);
+    rows.SetStamp(index, timestamp, time);
+    row.time = time;
+    return RecordSlot{WritableValues(row.values, rows.channels), row.time};
 }
 
 TelemetryRecord RecordTables::Record(TableKind table, int position) const
 {
     const Table& rows = TableOf(table);
-    if (position < 1 || position > static_cast<int>(rows.times.size()))
+    if (position < 1 || static_cast<size_t>(position) > rows.written)
         return {};
-    const auto index = static_cast<size_t>(position - 1);
-    const StampPlace place = rows.stamps[index];
-    const TableChannels channels = ChannelsOf(table);
-    return {RecordValues(rows.values.get() + index * static_cast<size_t>(channels.count), channels), rows.times[index],
+    const Row row = rows.RowAt(static_cast<size_t>(position - 1));
+    const StampPlace place = row.stamp;
+    return {RecordValues(row.values, rows.channels), row.time,
             QStringView(rows.stampText.data() + place.offset, static_cast<qsizetype>(place.length)),
             static_cast<int>(place.ownFormLength)};
 }
@@ -157,21 +164,18 @@ RecordSlot RecordTables::WritableRecord(TableKind table, int position)
 {
     Table& rows = TableOf(table);
     const int bounded = std::clamp(position, 1, RecordLimit);
-    Extend(rows, table, bounded);
-    const auto index = static_cast<size_t>(bounded - 1);
-    return {WritableValues(rows.values.get() + index * static_cast<size_t>(ChannelsOf(table).count), ChannelsOf(table)),
-            rows.times[index]};
+    rows.Extend(bounded);
+    const Row row = rows.RowAt(static_cast<size_t>(bounded - 1));
+    return {WritableValues(row.values, rows.channels), row.time};
 }
 
 void RecordTables::Reserve(TableKind table, int records)
 {
     Table& rows = TableOf(table);
     const auto count = static_cast<size_t>(std::clamp(records, 0, RecordLimit));
-    EnsureValues(rows, table);
-    // A full table's values are megabytes that a read fills front to back.
-    AdviseHugePages(rows.values.get(), count * static_cast<size_t>(ChannelsOf(table).count) * sizeof(double));
-    rows.times.reserve(count);
-    rows.stamps.reserve(count);
+    rows.Allocate();
+    // A full table's rows are megabytes that a read fills front to back.
+    rows.rows.AdviseHugePages(count * rows.rowBytes);
     rows.stampText.reserve(count * sizeof("2022-08-30 12:00:10.137 UTC"));
 }
 

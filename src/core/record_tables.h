@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/channel_catalogue.h"
+#include "core/huge_pages.h"
 #include "core/reception_time.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -140,28 +140,37 @@ private:
         std::uint32_t length = 0;
         std::uint32_t ownFormLength = 0;  // set for a stamp written again from the time, not stored
     };
-    struct FreeValues {
-        void operator()(double* values) const;
+    static_assert(sizeof(StampPlace) == 3 * sizeof(std::uint32_t));
+    // One row per position: the table's own values, the reception time, where the stamp is.
+    struct Row {
+        double* values;
+        UtcMilliseconds& time;
+        StampPlace& stamp;
     };
     struct Table {
-        // Room for RecordLimit records from the first one on, taken zeroed from the system, which
-        // hands out its pages only as they are first written: a small capture costs little.
-        std::unique_ptr<double[], FreeValues> values;
-        std::vector<UtcMilliseconds> times;  // one per position ever written
-        std::vector<StampPlace> stamps;
+        explicit Table(TableKind kind);
+
+        TableChannels channels;
+        size_t rowBytes;
+        // RecordLimit rows, taken zeroed from the system, which hands out its pages only as
+        // they are first written: a small capture costs little.
+        ZeroedPages rows;
+        size_t written = 0;  // rows ever written; those above it are still zero
         std::vector<char16_t> stampText;
         size_t liveStampChars = 0;  // of stampText, those a record still refers to
+
+        Row RowAt(size_t index) const;
+        void Allocate();
+        // Makes sure positions 1..position exist, never-written ones as zeros.
+        void Extend(int position);
+        void SetStamp(size_t index, QStringView timestamp, UtcMilliseconds time);
     };
 
     Table& TableOf(TableKind table) { return table == TableKind::Beacon ? beacon_ : obc_; }
     const Table& TableOf(TableKind table) const { return table == TableKind::Beacon ? beacon_ : obc_; }
-    static void EnsureValues(Table& rows, TableKind table);
-    // Makes sure positions 1..position exist, never-written ones as zeros.
-    static void Extend(Table& rows, TableKind table, int position);
-    static void SetStamp(Table& rows, size_t index, QStringView timestamp, UtcMilliseconds time);
 
-    Table beacon_;
-    Table obc_;
+    Table beacon_{TableKind::Beacon};
+    Table obc_{TableKind::Obc};
 };
 
 // AppendRecord for a decoder: the frame's time stamp, and the sink told of the new count;
