@@ -102,54 +102,42 @@ void ReadInputs(const QStringList& inputs, Session& session, CliSink& sink)
 
 // The outputs only read the tables, so each is formatted and written on a thread of its own
 // (each with its own locale object), as it is formatted; their problems are told in the order
-// the outputs were given. The two magnetometer files share a running direction, so one
-// thread writes both, MMC first.
+// the outputs were given, MMC before MPU.
 bool WriteOutputs(const CliOptions& options, const Session& session)
 {
-    std::vector<std::future<QStringList>> outputs;
-    const auto write = [&](auto writeFiles) { outputs.push_back(std::async(std::launch::async, writeFiles)); };
-    if (options.csvPath) {
-        write([&, path = *options.csvPath, locale = QLocale()] {
-            return QStringList({WriteCliOutput(path, [&](TextStream& out) { session.BeaconCsv(locale, out); })});
-        });
-    }
+    // Each thread gives why its file was not written, or nothing.
+    std::vector<std::future<QString>> outputs;
+    const auto write = [&](const QString& path, const TextProducer& produce) {
+        outputs.push_back(std::async(std::launch::async, [path, produce] { return WriteCliOutput(path, produce); }));
+    };
+    if (options.csvPath)
+        write(*options.csvPath, [&, locale = QLocale()](TextStream& out) { session.BeaconCsv(locale, out); });
     if (options.magBase) {
-        write([&, base = *options.magBase, locale = QLocale()] {
-            double dir = 0;
-            const auto file = [&](Magnetometer magnetometer, const QString& ending) {
-                return WriteCliOutput(base + ending,
-                                      [&](TextStream& out) { session.MagFile(magnetometer, locale, dir, out); });
-            };
-            const QString mmc = file(Magnetometer::Mmc, QStringLiteral("_mmc_mag.csv"));
-            return QStringList({mmc, file(Magnetometer::Mpu, QStringLiteral("_mpu_mag.csv"))});
-        });
-    }
-    if (options.tlmPath) {
-        write([&, path = *options.tlmPath, locale = QLocale(), record = options.tlmRecord] {
-            return QStringList({WriteCliOutput(path, session.TlmReport(record, locale))});
-        });
-    }
-    if (options.jsonPath) {
-        write([&, path = *options.jsonPath] {
-            return QStringList({WriteCliOutput(path, [&](TextStream& out) { session.JsonLines(out); })});
-        });
-    }
-    if (options.tablesBase) {
-        for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
-            write([&, path = *options.tablesBase + TableCsvEnding(table), table] {
-                return QStringList({WriteCliOutput(path, [&](TextStream& out) { session.TableCsv(table, out); })});
+        for (const auto& [magnetometer, ending] :
+             {std::pair{Magnetometer::Mmc, u"_mmc_mag.csv"_qs}, std::pair{Magnetometer::Mpu, u"_mpu_mag.csv"_qs}}) {
+            write(*options.magBase + ending, [&, magnetometer, locale = QLocale()](TextStream& out) {
+                session.MagFile(magnetometer, locale, out);
             });
         }
     }
+    if (options.tlmPath) {
+        write(*options.tlmPath, [&, record = options.tlmRecord, locale = QLocale()](TextStream& out) {
+            out.Text().append(session.TlmReport(record, locale));
+        });
+    }
+    if (options.jsonPath)
+        write(*options.jsonPath, [&](TextStream& out) { session.JsonLines(out); });
+    if (options.tablesBase) {
+        for (TableKind table : {TableKind::Beacon, TableKind::Obc})
+            write(*options.tablesBase + TableCsvEnding(table),
+                  [&, table](TextStream& out) { session.TableCsv(table, out); });
+    }
 
     bool written = true;
-    for (std::future<QStringList>& output : outputs) {
-        // Each thread gives one text per file it wrote: empty, or why the file was not written.
-        for (const QString& problem : output.get()) {
-            if (!problem.isEmpty()) {
-                ReportError(problem);
-                written = false;
-            }
+    for (std::future<QString>& output : outputs) {
+        if (const QString problem = output.get(); !problem.isEmpty()) {
+            ReportError(problem);
+            written = false;
         }
     }
     return written;

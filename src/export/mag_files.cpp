@@ -39,6 +39,36 @@ size_t WriteNumbersText(NumbersText& text, const std::array<double, 5>& numbers,
     return static_cast<size_t>(out - text.data());
 }
 
+std::array<size_t, 3> AxisChannels(Magnetometer magnetometer)
+{
+    return {static_cast<size_t>(MagnetometerChannel(magnetometer, 0)),
+            static_cast<size_t>(MagnetometerChannel(magnetometer, 1)),
+            static_cast<size_t>(MagnetometerChannel(magnetometer, 2))};
+}
+
+// Whether x and y give a direction of their own; a line without one repeats the one before.
+bool HasDirection(double x, double y)
+{
+    return y > 0 || y < 0 || x < 0 || x > 0;
+}
+
+// The direction a file starts with: 0 for the MMC file; for the MPU file the one the MMC file
+// ends with, which is its last record's own direction, found from the end.
+double StartDirection(const RecordTables& tables, Magnetometer magnetometer)
+{
+    if (magnetometer == Magnetometer::Mmc)
+        return 0;
+    const std::array<size_t, 3> mmc = AxisChannels(Magnetometer::Mmc);
+    for (int position = tables.ObcCount; position >= 1; --position) {
+        const RecordValues values = tables.Record(TableKind::Obc, position).Values;
+        const double x = values[mmc[0]];
+        const double y = values[mmc[1]];
+        if (HasDirection(x, y))
+            return MagDirection(x, y, 0);
+    }
+    return 0;
+}
+
 }  // namespace
 
 double MagDirection(double x, double y, double previous)
@@ -55,13 +85,11 @@ double MagDirection(double x, double y, double previous)
     return previous;
 }
 
-void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const QLocale& locale, double& dir,
-                  TextStream& stream)
+void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const QLocale& locale, TextStream& stream)
 {
     const char separator = ExportDecimalSeparator(locale);
-    const std::array<size_t, 3> axes = {static_cast<size_t>(MagnetometerChannel(magnetometer, 0)),
-                                        static_cast<size_t>(MagnetometerChannel(magnetometer, 1)),
-                                        static_cast<size_t>(MagnetometerChannel(magnetometer, 2))};
+    const std::array<size_t, 3> axes = AxisChannels(magnetometer);
+    double dir = StartDirection(tables, magnetometer);
     stream.Reserve(TypicalLineBytes * static_cast<size_t>(tables.ObcCount + 1));
     std::string& out = stream.Text();
     out.append(Header).append(LineEnd);
@@ -82,11 +110,10 @@ void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const Q
 
 MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale)
 {
-    double dir = 0;
     TextStream mmc;
     TextStream mpu;
-    WriteMagFile(tables, Magnetometer::Mmc, locale, dir, mmc);
-    WriteMagFile(tables, Magnetometer::Mpu, locale, dir, mpu);
+    WriteMagFile(tables, Magnetometer::Mmc, locale, mmc);
+    WriteMagFile(tables, Magnetometer::Mpu, locale, mpu);
     return {mmc.TakeText(), mpu.TakeText()};
 }
 

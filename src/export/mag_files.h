@@ -25,10 +25,9 @@ struct MagFilesText {
     std::string Mpu;
 };
 MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale);
-// One of the two files into a stream; dir is the running direction, carried from the MMC file
-// to the MPU file.
-void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const QLocale& locale, double& dir,
-                  TextStream& stream);
+// One of the two files into a stream. The MPU file's running direction starts at the one the
+// MMC file ends with, found without writing that file, so the two can be written side by side.
+void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const QLocale& locale, TextStream& stream);
 
 // Whether a file has the magnetometer files' shape: their header line, then lines of six
 // fields, each line ended by CR LF. An earlier "Write Mag File" wrote it.

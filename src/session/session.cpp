@@ -99,9 +99,9 @@ void Session::BeaconCsv(const QLocale& locale, TextStream& stream) const
     WriteBeaconCsv(state_.tables, locale, stream);
 }
 
-void Session::MagFile(Magnetometer magnetometer, const QLocale& locale, double& dir, TextStream& stream) const
+void Session::MagFile(Magnetometer magnetometer, const QLocale& locale, TextStream& stream) const
 {
-    WriteMagFile(state_.tables, magnetometer, locale, dir, stream);
+    WriteMagFile(state_.tables, magnetometer, locale, stream);
 }
 
 std::string Session::TlmReport(int n, const QLocale& locale) const

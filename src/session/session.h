@@ -63,8 +63,8 @@ public:
 
     // The export texts of the tables as they stand.
     void BeaconCsv(const QLocale& locale, TextStream& stream) const;
-    // One magnetometer file; dir runs from the MMC file on into the MPU file.
-    void MagFile(Magnetometer magnetometer, const QLocale& locale, double& dir, TextStream& stream) const;
+    // One magnetometer file; the two can be written side by side.
+    void MagFile(Magnetometer magnetometer, const QLocale& locale, TextStream& stream) const;
     // The report of record n as the window shows it, with the catalogue's captions and units.
     std::string TlmReport(int n, const QLocale& locale) const;
     void JsonLines(TextStream& stream) const;

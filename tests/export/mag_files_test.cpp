@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace skarvel::test {
 namespace {
 
@@ -67,6 +72,39 @@ TEST(MagFiles, WriteBothSensorsWithOneRunningDirection)
     const MagFilesText empty = MagFilesTexts(RecordTables(), English);
     EXPECT_EQ(empty.Mmc, header);
     EXPECT_EQ(empty.Mpu, header);
+}
+
+// The last field of a file's line.
+std::string DirectionOfLine(const std::string& file, bool last)
+{
+    const size_t lineEnd = last ? file.rfind("\r\n") : file.find("\r\n", file.find("\r\n") + 2);
+    return file.substr(file.rfind(';', lineEnd) + 1, lineEnd - file.rfind(';', lineEnd) - 1);
+}
+
+// The MPU file is written on its own, yet its first record, which has no direction, repeats the
+// one the MMC file ended with.
+TEST(MagFiles, TheMpuFileStartsWithTheDirectionTheMmcFileEndsWith)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::vector<std::pair<double, double>> mmc;
+        std::string direction;
+    } cases[] = {
+        {"last MMC record without x and y", {{3, 4}, {0, 0}}, "53.1301023589702"},
+        {"last MMC record not a number", {{3, 4}, {nan, nan}}, "53.1301023589702"},
+        {"last MMC record due south", {{3, 4}, {0, -5}}, "270"},
+        {"no MMC record with a direction", {{0, 0}, {0, 0}}, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordTables tables;
+        for (const auto& [x, y] : c.mmc)
+            AddRecord(tables, TableKind::Obc, "2022-08-30 12:00:00", {{36, x}, {37, y}});
+        const MagFilesText files = MagFilesTexts(tables, English);
+        EXPECT_EQ(DirectionOfLine(files.Mmc, true), c.direction);
+        EXPECT_EQ(DirectionOfLine(files.Mpu, false), c.direction);
+    }
 }
 
 TEST(MagFiles, StampsFromOutsideCannotChangeTheShapeOfTheFiles)

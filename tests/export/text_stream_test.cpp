@@ -49,26 +49,16 @@ std::string Streamed(const std::function<void(TextStream&)>& write, int& pieces)
 TEST(TextStream, PiecesJoinToTheWholeTextOfEveryExport)
 {
     const RecordTables tables = LargeTables();
-    double wholeDir = 0;
-    TextStream wholeMmc;
-    WriteMagFile(tables, Magnetometer::Mmc, English, wholeDir, wholeMmc);
     const struct {
         const char* name;
         std::function<void(TextStream&)> write;
         std::string whole;
     } cases[] = {
         {"beacon CSV", [&](TextStream& s) { WriteBeaconCsv(tables, English, s); }, BeaconCsvText(tables, English)},
-        {"MMC file",
-         [&](TextStream& s) {
-             double dir = 0;
-             WriteMagFile(tables, Magnetometer::Mmc, English, dir, s);
-         },
+        {"MMC file", [&](TextStream& s) { WriteMagFile(tables, Magnetometer::Mmc, English, s); },
          MagFilesTexts(tables, English).Mmc},
-        {"MPU file, direction carried on",
-         [&](TextStream& s) {
-             double dir = wholeDir;
-             WriteMagFile(tables, Magnetometer::Mpu, English, dir, s);
-         },
+        {"MPU file, written apart from the MMC file",
+         [&](TextStream& s) { WriteMagFile(tables, Magnetometer::Mpu, English, s); },
          MagFilesTexts(tables, English).Mpu},
         {"JSON lines", [&](TextStream& s) { WriteJsonLines(tables, s); }, JsonLinesText(tables)},
         {"OBC table CSV", [&](TextStream& s) { WriteTableCsv(tables, TableKind::Obc, s); },
