@@ -1,7 +1,7 @@
 #include "inputs/kiss_file_reader.h"
 
 #include "core/beacon_decoder.h"
-#include "core/byte_count.h"
+#include "core/byte_scan.h"
 #include "core/clock.h"
 #include "core/hex_text.h"
 #include "core/kiss.h"

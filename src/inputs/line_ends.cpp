@@ -1,6 +1,6 @@
 #include "inputs/line_ends.h"
 
-#include "core/byte_count.h"
+#include "core/byte_scan.h"
 #include "core/telemetry_sink.h"
 #include "inputs/input_file.h"
 

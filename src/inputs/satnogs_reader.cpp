@@ -1,7 +1,7 @@
 #include "inputs/satnogs_reader.h"
 
 #include "core/beacon_decoder.h"
-#include "core/byte_count.h"
+#include "core/byte_scan.h"
 #include "core/hex_text.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
@@ -105,7 +105,7 @@ QByteArrayView LineFrom(QByteArrayView text, qsizetype start, qsizetype& next)
 QByteArrayView LineBefore(QByteArrayView text, qsizetype& start)
 {
     const qsizetype lf = start - 1;
-    start = lf > 0 ? text.lastIndexOf('\n', lf - 1) + 1 : 0;
+    start = LastIndexBefore(text, '\n', lf) + 1;
     return text.sliced(start, (lf > start && text[lf - 1] == '\r' ? lf - 1 : lf) - start);
 }
 
@@ -164,7 +164,7 @@ void DecodeLastLineFirst(CaptureFile& capture, const LineCounts& counts, Program
         if (!TakeInLine(line, state, sink))
             session.FrameNotStored();
     };
-    qsizetype start = text.lastIndexOf('\n') + 1;
+    qsizetype start = LastIndexBefore(text, '\n', text.size()) + 1;
     qsizetype unused = 0;
     QByteArrayView line = LineFrom(text, start, unused);
     for (int i = counts.lastLine; i >= 1; --i) {

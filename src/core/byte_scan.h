@@ -9,4 +9,9 @@ namespace skarvel {
 // megabytes from the page cache.
 qsizetype CountByte(QByteArrayView bytes, char byte);
 
+// Where byte last occurs in bytes before position end; -1 when it does not. The SatNOGS
+// reader walks an export's lines from the last one back; the library's backward search goes
+// byte by byte.
+qsizetype LastIndexBefore(QByteArrayView bytes, char byte, qsizetype end);
+
 }  // namespace skarvel

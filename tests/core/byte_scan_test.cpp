@@ -1,4 +1,4 @@
-#include "core/byte_count.h"
+#include "core/byte_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 // Lengths around the counting blocks of 4080 bytes; fillings up to every byte a match, which
 // fills each tally of a block to its limit.
-TEST(ByteCountTest, CountsEveryOccurrenceAcrossBlocks)
+TEST(ByteScanTest, CountsEveryOccurrenceAcrossBlocks)
 {
     const struct {
         const char* name;
@@ -31,6 +31,18 @@ TEST(ByteCountTest, CountsEveryOccurrenceAcrossBlocks)
             EXPECT_EQ(CountByte(bytes, '\xC0'), std::count(bytes.begin(), bytes.end(), '\xC0'));
         }
     }
+}
+
+TEST(ByteScanTest, FindsTheLastOccurrenceBeforeAPosition)
+{
+    const QByteArray text = "\nab\ncd\n";
+    const struct {
+        qsizetype end;
+        qsizetype expected;
+    } cases[] = {{-1, -1}, {0, -1}, {1, 0}, {3, 0}, {4, 3}, {6, 3}, {7, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LastIndexBefore(text, '\n', c.end), c.expected) << "before " << c.end;
+    EXPECT_EQ(LastIndexBefore("abc", '\n', 3), -1);
 }
 
 }  // namespace

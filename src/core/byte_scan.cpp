@@ -1,7 +1,8 @@
-#include "core/byte_count.h"
+#include "core/byte_scan.h"
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace skarvel {
 
@@ -27,6 +28,22 @@ qsizetype CountByte(QByteArrayView bytes, char byte)
     for (; at != end; ++at)
         total += *at == byte;
     return total;
+}
+
+qsizetype LastIndexBefore(QByteArrayView bytes, char byte, qsizetype end)
+{
+    if (end <= 0)
+        return -1;
+#ifdef __GLIBC__
+    const void* found = ::memrchr(bytes.data(), byte, static_cast<size_t>(end));
+    return found ? static_cast<const char*>(found) - bytes.data() : -1;
+#else
+    for (qsizetype i = end - 1; i >= 0; --i) {
+        if (bytes[i] == byte)
+            return i;
+    }
+    return -1;
+#endif
 }
 
 }  // namespace skarvel
