@@ -82,7 +82,8 @@ std::optional<TableKind> TelemetryTable(const FrameBuffer& frame)
 
 void KeepSignatureOnly(FrameBuffer& frame, const std::function<bool(std::string_view signature)>& hexHolds)
 {
-    frame.FrameHex.clear();
+    // Emptied, not cleared: its allocation serves the next frame.
+    frame.FrameHex.resize(0);
     // A signature counts only in a frame of its kind's length: the other is not searched.
     const std::pair<std::string_view, bool> candidates[] = {{BeaconHeader, HasBeaconLength(frame)},
                                                             {ObcHeader, HasObcLength(frame)}};

@@ -51,7 +51,11 @@ void TakeTextStamp(FrameBuffer& frame)
     const qsizetype start = utc - (TextStampSize - 3);
     if (utc < 0 || start < 0)
         return;
-    frame.FrameTimestamp = QString::fromLatin1(frame.FrameText.constData() + start, TextStampSize);
+    // Written over in place: a capture has a stamp for every frame, and the text's allocation
+    // serves them all.
+    frame.FrameTimestamp.resize(TextStampSize);
+    std::transform(frame.FrameText.constData() + start, frame.FrameText.constData() + start + TextStampSize,
+                   frame.FrameTimestamp.begin(), [](char c) { return QLatin1Char(c); });
     frame.FrameTime = UtcMillisecondsFromStamp(QByteArrayView(frame.FrameText.constData() + start, TextStampSize - 4));
 }
 

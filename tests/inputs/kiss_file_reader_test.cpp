@@ -111,6 +111,8 @@ TEST_F(KissFileReaderTest, TimeStampFramesStampTheRecordsThatFollow)
         {"text as the live capture writes it", TextStamp(stampText), stampText, 1661860800500},
         {"text after other characters", TextStamp("rx " + stampText + " ok"), stampText, 1661860800500},
         {"text of no date", TextStamp("2022-02-30 12:00:00.500 UTC"), "2022-02-30 12:00:00.500 UTC", UnknownTime},
+        {"text with a Latin-1 letter", TextStamp("2022-08-30 12:00:00.50\xE9 UTC"),
+         QString::fromLatin1("2022-08-30 12:00:00.50\xE9 UTC"), UnknownTime},
         {"text with UTC too early", TextStamp("12:00:00.500 UTC"), "earlier", 7},
         {"ten bytes without UTC", TextStamp("123456789"), "earlier", 7},
     };
