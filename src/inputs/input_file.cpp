@@ -87,7 +87,9 @@ void CaptureFile::KeepOnly(const char* from, const char* to)
 #ifdef Q_OS_LINUX
     if (!mapped)
         return;
-    constexpr std::uintptr_t Step = 256 * 1024;
+    // Whole 2 MiB stretches on 2 MiB boundaries: the system may hold the file's cache in pages
+    // that large, and giving back part of one would first split it.
+    constexpr std::uintptr_t Step = 2 * 1024 * 1024;
     static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const char* const begin = bytes.constData();
     const char* const end = begin + bytes.size();
@@ -98,24 +100,24 @@ void CaptureFile::KeepOnly(const char* from, const char* to)
     // Nothing outside the file is ever given back, whatever is asked.
     if (!from || !to || from < begin || to > end || from > to)
         return;
-    // Whole pages only; a page that holds a byte still needed is kept.
-    const auto pageDown = [](const char* at) {
-        return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) & ~(page - 1));
+    const auto down = [](const char* at, std::uintptr_t unit) {
+        return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) & ~(unit - 1));
     };
-    const auto pageUp = [](const char* at) {
-        return reinterpret_cast<const char*>((reinterpret_cast<std::uintptr_t>(at) + page - 1) & ~(page - 1));
+    const auto up = [](const char* at, std::uintptr_t unit) {
+        return reinterpret_cast<const char*>((reinterpret_cast<std::uintptr_t>(at) + unit - 1) & ~(unit - 1));
     };
     const auto giveBack = [](const char* first, const char* last) {
         ::madvise(const_cast<char*>(first), static_cast<size_t>(last - first), MADV_DONTNEED);
     };
-    const char* const frontEnd = std::max(pageDown(from), pageUp(begin));
+    // A page that holds a byte still needed, or one beyond the file's edges, is kept.
+    const char* const frontEnd = std::max(down(from, Step), up(begin, page));
     if (frontEnd - releasedUpTo_ >= static_cast<std::ptrdiff_t>(Step)) {
-        giveBack(pageUp(releasedUpTo_), frontEnd);
+        giveBack(up(releasedUpTo_, page), frontEnd);
         releasedUpTo_ = frontEnd;
     }
-    const char* const backStart = std::min(pageUp(to), pageDown(end));
+    const char* const backStart = std::min(up(to, Step), down(end, page));
     if (releasedFrom_ - backStart >= static_cast<std::ptrdiff_t>(Step)) {
-        giveBack(backStart, pageDown(releasedFrom_));
+        giveBack(backStart, down(releasedFrom_, page));
         releasedFrom_ = backStart;
     }
 #else

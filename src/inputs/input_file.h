@@ -43,7 +43,7 @@ struct CaptureFile {
 
     // Gives back the pages of a mapped file outside [from, to), read and done with: they stay
     // in the system's cache, and a read of a large file holds no more of it than it needs.
-    // Cheap to call for every frame: it acts 256 KiB at a time.
+    // Cheap to call for every frame: it acts 2 MiB at a time.
     void KeepOnly(const char* from, const char* to);
 
 private:
