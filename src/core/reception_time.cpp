@@ -108,8 +108,8 @@ bool WriteUtcStampText(UtcMilliseconds time, UtcStampChars& out)
     const CivilDate date = CivilFromDays(days);
     if (date.year < 0)
         return false;
-    std::array<char, UtcStampLength> text = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', ' ', '0', '0', ':',
-                                             '0', '0', ':', '0', '0', '.', '0', '0', '0', ' ', 'U', 'T', 'C'};
+    UtcStampChars text = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', ' ', '0', '0', ':',
+                          '0', '0', ':', '0', '0', '.', '0', '0', '0', ' ', 'U', 'T', 'C'};
     const auto ms = static_cast<int>(withinDay);
     PutDigits(&text[0], static_cast<int>(date.year), 4);
     PutDigits(&text[5], static_cast<int>(date.month), 2);
@@ -118,18 +118,26 @@ bool WriteUtcStampText(UtcMilliseconds time, UtcStampChars& out)
     PutDigits(&text[14], ms / 60'000 % 60, 2);
     PutDigits(&text[17], ms / 1000 % 60, 2);
     PutDigits(&text[20], ms % 1000, 3);
-    std::copy(text.begin(), text.end(), out.begin());
+    out = text;
     return true;
 }
 
-QString IsoUtcText(UtcMilliseconds time)
+std::string_view WriteIsoUtcText(UtcMilliseconds time, IsoUtcChars& out)
 {
     UtcStampChars stamp;
     if (!WriteUtcStampText(time, stamp))
         return {};
-    QString iso(reinterpret_cast<const QChar*>(stamp.data()), 23);
-    iso[10] = u'T';
-    return iso + u'Z';
+    std::copy_n(stamp.begin(), out.size() - 1, out.begin());
+    out[10] = 'T';
+    out.back() = 'Z';
+    return {out.data(), out.size()};
+}
+
+QString IsoUtcText(UtcMilliseconds time)
+{
+    IsoUtcChars iso;
+    const std::string_view text = WriteIsoUtcText(time, iso);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString UtcTimeOfDayText(UtcMilliseconds time)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace skarvel {
 
@@ -24,11 +25,14 @@ UtcMilliseconds UtcMillisecondsFromStamp(QByteArrayView text);
 // "2022-08-30 12:00:10.137 UTC", the form of the live capture's time stamps; false, out left
 // as it was, when the time is unknown or has no four-digit year.
 inline constexpr int UtcStampLength = 27;
-using UtcStampChars = std::array<char16_t, UtcStampLength>;
+using UtcStampChars = std::array<char, UtcStampLength>;
 bool WriteUtcStampText(UtcMilliseconds time, UtcStampChars& out);
 
 // ISO 8601 in UTC with milliseconds and "Z", "2022-08-30T12:00:10.137Z"; empty when unknown.
 QString IsoUtcText(UtcMilliseconds time);
+// The same written at out, for the exports' hot loops; a view of out, or empty.
+using IsoUtcChars = std::array<char, 24>;
+std::string_view WriteIsoUtcText(UtcMilliseconds time, IsoUtcChars& out);
 // "12:00:10", the UTC time of day; empty when unknown.
 QString UtcTimeOfDayText(UtcMilliseconds time);
 

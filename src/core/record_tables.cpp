@@ -47,8 +47,17 @@ QStringView TelemetryRecord::Stamp() const
 {
     if (ownFormLength_ == 0)
         return storedStamp_;
+    const std::string_view own = OwnFormStamp();
+    std::copy(own.begin(), own.end(), ownFormUtf16_.begin());
+    return {ownFormUtf16_.data(), ownFormLength_};
+}
+
+std::string_view TelemetryRecord::OwnFormStamp() const
+{
+    if (ownFormLength_ == 0)
+        return {};
     WriteUtcStampText(RxTime, ownForm_);
-    return {ownForm_.data(), ownFormLength_};
+    return {ownForm_.data(), static_cast<size_t>(ownFormLength_)};
 }
 
 std::array<double, ChannelCount> RecordValues::All() const

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace skarvel {
@@ -76,6 +77,9 @@ public:
     // The time stamp text as read; valid while this record lives.
     QStringView Stamp() const;
     QString RxTimestamp() const { return Stamp().toString(); }
+    // The same where it is the reception time's own text, which is plain ASCII (digits, "-",
+    // ":", ".", " UTC") and goes into a file as it stands; empty for a stamp kept as read.
+    std::string_view OwnFormStamp() const;
 
 private:
     QStringView storedStamp_;
@@ -83,6 +87,7 @@ private:
     // is not stored: it is written again from the time, this many characters of it.
     int ownFormLength_ = 0;
     mutable UtcStampChars ownForm_;
+    mutable std::array<char16_t, UtcStampLength> ownFormUtf16_;
 };
 
 // The values of a record being written, by channel number: only the table's own channels.

@@ -60,7 +60,7 @@ void WriteBeaconCsv(const RecordTables& tables, const QLocale& locale, TextStrea
     ValuesText values;
     for (int position = 1; position <= tables.BeaconCount; ++position) {
         const TelemetryRecord& record = tables.Record(TableKind::Beacon, position);
-        AppendStampField(out, record.Stamp());
+        AppendStampField(out, record);
         out.append(values.data(), WriteValuesText(values, record, separator));
         stream.LineDone();
     }

@@ -10,8 +10,14 @@ char ExportDecimalSeparator(const QLocale& locale)
     return Windows1252Byte(DecimalSeparator(locale).unicode());
 }
 
-void AppendStampField(std::string& out, QStringView stamp)
+void AppendStampField(std::string& out, const TelemetryRecord& record)
 {
+    // The reception time's own text opens with a digit and holds no ";" or control character.
+    if (const std::string_view own = record.OwnFormStamp(); !own.empty()) {
+        out += own;
+        return;
+    }
+    const QStringView stamp = record.Stamp();
     if (!stamp.isEmpty() && QStringView(u"=+-@").contains(stamp.front()))
         out += '\'';
     const size_t start = out.size();
@@ -21,6 +27,12 @@ void AppendStampField(std::string& out, QStringView stamp)
         if (byte < 0x20 || byte == 0x7F || byte == ';')
             out[i] = ' ';
     }
+}
+
+void AppendIsoUtcText(std::string& out, UtcMilliseconds time)
+{
+    IsoUtcChars iso;
+    out += WriteIsoUtcText(time, iso);
 }
 
 }  // namespace skarvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/record_tables.h"
+
 #include <QLocale>
 
 #include <string>
@@ -17,6 +19,8 @@ char ExportDecimalSeparator(const QLocale& locale);
 // capture's time-stamp frame, a SatNOGS line), so it must not change the file's shape: a ";"
 // or control character becomes a space, and a leading "=", "+", "-" or "@" gets a "'" in
 // front, so a spreadsheet reads text rather than a formula.
-void AppendStampField(std::string& out, QStringView stamp);
+void AppendStampField(std::string& out, const TelemetryRecord& record);
+// An ISO 8601 UTC time with milliseconds and "Z"; nothing when the time is unknown.
+void AppendIsoUtcText(std::string& out, UtcMilliseconds time);
 
 }  // namespace skarvel

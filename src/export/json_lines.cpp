@@ -76,13 +76,17 @@ void JsonRecordLines::Append(std::string& out, TableKind table, qint64 number, c
     out.append(R"({"table":")").append(range.name).append(R"(","record":)");
     out += std::to_string(number);
     out += R"(,"rx_timestamp":)";
-    AppendJsonString(out, record.RxTimestamp());
+    // The reception time's own texts hold nothing a JSON string must escape.
+    if (const std::string_view own = record.OwnFormStamp(); !own.empty())
+        out.append(1, '"').append(own).append(1, '"');
+    else
+        AppendJsonString(out, record.RxTimestamp());
     out += R"(,"rx_time":)";
-    const QString rxTime = IsoUtcText(record.RxTime);
-    if (rxTime.isEmpty())
+    IsoUtcChars iso;
+    if (const std::string_view rxTime = WriteIsoUtcText(record.RxTime, iso); rxTime.empty())
         out += "null";
     else
-        AppendJsonString(out, rxTime);
+        out.append(1, '"').append(rxTime).append(1, '"');
     out += R"(,"values":{)";
     for (int k = range.firstChannel; k <= range.lastChannel; ++k) {
         if (k != range.firstChannel)

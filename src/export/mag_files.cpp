@@ -102,7 +102,7 @@ void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const Q
         const double f = std::sqrt(x * x + y * y + z * z);
         dir = MagDirection(x, y, dir);
 
-        AppendStampField(out, record.Stamp());
+        AppendStampField(out, record);
         out.append(numbers.data(), WriteNumbersText(numbers, {x, y, z, f, dir}, separator));
         stream.LineDone();
     }

@@ -2,6 +2,7 @@
 
 #include "core/record_tables.h"
 #include "export/export_target.h"
+#include "export/export_text.h"
 
 #include <QByteArray>
 
@@ -96,7 +97,7 @@ void WriteTableCsv(const RecordTables& tables, TableKind table, TextStream& stre
     AppendHeader(out, columns);
     for (int position = 1; position <= tables.Count(table); ++position) {
         const TelemetryRecord& record = tables.Record(table, position);
-        out += IsoUtcText(record.RxTime).toStdString();
+        AppendIsoUtcText(out, record.RxTime);
         for (int k = columns.firstChannel; k <= columns.lastChannel; ++k) {
             out += ',';
             AppendNumber(out, record.Values[static_cast<size_t>(k)]);
