@@ -267,6 +267,25 @@ char* WriteGeneralNumberText(char* out, double value, char decimalSeparator)
     return WriteGeneralNumber(out, value, decimalSeparator);
 }
 
+char* WriteShortestNumberText(char* out, double value)
+{
+    char* const end = out + MaxGeneralNumberLength;
+    if (IsSmallWholeNumber(value) && value != 0) {
+        // Plain digits where they are no longer than the exponent form ("1e+05" for 100000):
+        // that form has the significant digits, a point after the first of several, and "e+dd".
+        const auto whole = static_cast<long long>(value);
+        char* const digitsStart = out + (whole < 0 ? 1 : 0);
+        char* const digitsEnd = std::to_chars(out, end, whole).ptr;
+        const char* significantEnd = digitsEnd;
+        while (significantEnd[-1] == '0')
+            --significantEnd;
+        const auto significant = significantEnd - digitsStart;
+        if (digitsEnd - digitsStart <= significant + (significant > 1 ? 1 : 0) + 4)
+            return digitsEnd;
+    }
+    return std::to_chars(out, end, value).ptr;
+}
+
 QChar DecimalSeparator(const QLocale& locale)
 {
     const QString point = locale.decimalPoint();

@@ -18,6 +18,11 @@ inline constexpr int MaxGeneralNumberLength = 32;
 // in place; returns the end of the text.
 char* WriteGeneralNumberText(char* out, double value, char decimalSeparator);
 
+// The shortest text that reads back as the same double, as std::to_chars writes it (the
+// scripts' exports); whole numbers, most values, are written without its general search.
+// Returns the end of the text; at most MaxGeneralNumberLength characters.
+char* WriteShortestNumberText(char* out, double value);
+
 // Format "0.##": two fraction digits at most, the separator always written (21 gives "21.").
 QString TwoDecimalsText(double value, QChar decimalSeparator);
 

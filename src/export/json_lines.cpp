@@ -2,6 +2,7 @@
 
 #include "core/channel_catalogue.h"
 #include "core/hex_text.h"
+#include "core/number_text.h"
 #include "core/reception_time.h"
 #include "core/record_tables.h"
 
@@ -54,9 +55,8 @@ void AppendJsonNumber(std::string& out, double value)
         out += "null";
         return;
     }
-    std::array<char, 32> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out.append(buffer.data(), result.ptr);
+    std::array<char, MaxGeneralNumberLength> buffer;
+    out.append(buffer.data(), WriteShortestNumberText(buffer.data(), value));
 }
 
 }  // namespace

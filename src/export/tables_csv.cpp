@@ -1,5 +1,6 @@
 #include "export/tables_csv.h"
 
+#include "core/number_text.h"
 #include "core/record_tables.h"
 #include "export/export_target.h"
 #include "export/export_text.h"
@@ -68,9 +69,8 @@ void AppendNumber(std::string& out, double value)
 {
     if (!std::isfinite(value))
         return;
-    std::array<char, 32> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out.append(buffer.data(), result.ptr);
+    std::array<char, MaxGeneralNumberLength> buffer;
+    out.append(buffer.data(), WriteShortestNumberText(buffer.data(), value));
 }
 
 bool BeginsWithHeader(const QString& path, TableKind table)

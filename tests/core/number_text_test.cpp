@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace skarvel {
 namespace {
@@ -124,6 +126,56 @@ TEST(GeneralNumberText, AgreesWithAnExactFormatterNearRoundingBoundaries)
             std::snprintf(expected.data(), expected.size(), "%.15G", value);
             ASSERT_EQ(WrittenText(value), expected.data()) << tie;
         }
+    }
+}
+
+// The whole numbers' own path must give what the library gives, including where the exponent
+// form is shorter (100000 is "1e+05") or as short (10000 stays "10000").
+TEST(ShortestNumberText, WritesWhatToCharsWrites)
+{
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1,
+                                  -1,
+                                  9,
+                                  10,
+                                  100,
+                                  1000,
+                                  10000,
+                                  100000,
+                                  -100000,
+                                  120000,
+                                  1200000,
+                                  12000000,
+                                  1e14,
+                                  999999999999999,
+                                  -999999999999999,
+                                  1e15,
+                                  1e16,
+                                  123456789012345,
+                                  0.5,
+                                  -2.25,
+                                  0.1 + 0.2,
+                                  26.0627,
+                                  1e-7,
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (double tens = 1; tens < 1e15; tens *= 10) {
+        for (const double digit : {1.0, 2.0, 7.0, 11.0, 25.0, 101.0})
+            values.push_back(digit * tens);
+    }
+    std::mt19937_64 random(16);
+    for (int i = 0; i < 20000; ++i) {
+        const auto whole =
+            static_cast<double>(static_cast<std::int64_t>(random() % 2'000'000'000'000'000) - 1'000'000'000'000'000);
+        values.push_back(whole / static_cast<double>(std::int64_t{1} << (random() % 20)));
+    }
+    for (const double value : values) {
+        std::array<char, MaxGeneralNumberLength> ours{};
+        std::array<char, 64> library{};
+        const std::string expected(library.data(),
+                                   std::to_chars(library.data(), library.data() + library.size(), value).ptr);
+        EXPECT_EQ(std::string(ours.data(), WriteShortestNumberText(ours.data(), value)), expected);
     }
 }
 
