@@ -100,6 +100,9 @@ void JsonRecordLines::Append(std::string& out, TableKind table, qint64 number, c
 void WriteJsonLines(const RecordTables& tables, TextStream& stream)
 {
     const JsonRecordLines lines;
+    // A line is about a kilobyte: the quoted captions and a number for each.
+    constexpr size_t TypicalLineBytes = 1024;
+    stream.Reserve(TypicalLineBytes * static_cast<size_t>(tables.BeaconCount + tables.ObcCount));
     std::string& out = stream.Text();
     for (const TableRange& range : Tables) {
         for (int position = 1; position <= tables.Count(range.table); ++position) {
