@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace skarvel {
 
@@ -105,15 +106,25 @@ bool WriteUtcStampText(UtcMilliseconds time, UtcStampChars& out)
         withinDay += MillisecondsPerDay;
         --days;
     }
-    const CivilDate date = CivilFromDays(days);
-    if (date.year < 0)
-        return false;
+    // Records come in time order, so nearly all share the day of the one before: the text of
+    // the last day met is kept, one per thread, as the exports write on threads of their own.
+    thread_local std::int64_t lastDays = std::numeric_limits<std::int64_t>::min();
+    thread_local std::array<char, 10> lastDate{};
+    if (days != lastDays) {
+        const CivilDate date = CivilFromDays(days);
+        if (date.year < 0)
+            return false;
+        std::array<char, 10> dateText = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0'};
+        PutDigits(&dateText[0], static_cast<int>(date.year), 4);
+        PutDigits(&dateText[5], static_cast<int>(date.month), 2);
+        PutDigits(&dateText[8], static_cast<int>(date.day), 2);
+        lastDays = days;
+        lastDate = dateText;
+    }
     UtcStampChars text = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', ' ', '0', '0', ':',
                           '0', '0', ':', '0', '0', '.', '0', '0', '0', ' ', 'U', 'T', 'C'};
+    std::copy(lastDate.begin(), lastDate.end(), text.begin());
     const auto ms = static_cast<int>(withinDay);
-    PutDigits(&text[0], static_cast<int>(date.year), 4);
-    PutDigits(&text[5], static_cast<int>(date.month), 2);
-    PutDigits(&text[8], static_cast<int>(date.day), 2);
     PutDigits(&text[11], ms / 3'600'000, 2);
     PutDigits(&text[14], ms / 60'000 % 60, 2);
     PutDigits(&text[17], ms / 1000 % 60, 2);

@@ -74,17 +74,17 @@ bool HexHolds(const std::uint8_t* bytes, qsizetype count, std::string_view signa
 {
     std::array<std::uint8_t, 32> digits{};
     for (size_t i = 0; i < digits.size(); ++i)
-        digits[i] = static_cast<std::uint8_t>(signature[i] <= '9' ? signature[i] - '0' : signature[i] - 'A' + 10);
+        digits[i] = static_cast<std::uint8_t>(HexDigitValues[static_cast<unsigned char>(signature[i])]);
     std::array<std::uint8_t, 16> aligned{};
-    std::array<std::uint8_t, 15> shifted{};
     for (size_t k = 0; k < aligned.size(); ++k)
         aligned[k] = static_cast<std::uint8_t>(digits[2 * k] << 4 | digits[2 * k + 1]);
-    for (size_t k = 0; k < shifted.size(); ++k)
-        shifted[k] = static_cast<std::uint8_t>(digits[2 * k + 1] << 4 | digits[2 * k + 2]);
-
     // A frame of the satellite opens with it: that needs no search tables.
     if (count >= static_cast<qsizetype>(aligned.size()) && std::equal(aligned.begin(), aligned.end(), bytes))
         return true;
+    std::array<std::uint8_t, 15> shifted{};
+    for (size_t k = 0; k < shifted.size(); ++k)
+        shifted[k] = static_cast<std::uint8_t>(digits[2 * k + 1] << 4 | digits[2 * k + 2]);
+
     const std::uint8_t* const end = bytes + count;
     const std::boyer_moore_horspool_searcher alignedSearch(aligned.begin(), aligned.end());
     if (std::search(bytes, end, alignedSearch) != end)
