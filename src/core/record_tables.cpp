@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace skarvel {
 
@@ -84,6 +85,27 @@ void RecordTables::SetCount(TableKind table, int count)
 RecordTables::Table::Table(TableKind kind)
     : channels(ChannelsOf(kind)), rowBytes(RowBytes(static_cast<size_t>(channels.count)))
 {
+}
+
+RecordTables::Table::Table(Table&& other) noexcept
+    : channels(other.channels),
+      rowBytes(other.rowBytes),
+      rows(std::move(other.rows)),
+      written(std::exchange(other.written, 0)),
+      stampText(std::move(other.stampText)),
+      liveStampChars(std::exchange(other.liveStampChars, 0))
+{
+}
+
+RecordTables::Table& RecordTables::Table::operator=(Table&& other) noexcept
+{
+    channels = other.channels;
+    rowBytes = other.rowBytes;
+    rows = std::move(other.rows);
+    written = std::exchange(other.written, 0);
+    stampText = std::move(other.stampText);
+    liveStampChars = std::exchange(other.liveStampChars, 0);
+    return *this;
 }
 
 RecordTables::Row RecordTables::Table::RowAt(size_t index) const

@@ -154,6 +154,9 @@ private:
     };
     struct Table {
         explicit Table(TableKind kind);
+        // A table moved from is left empty, never with a count of rows it no longer has.
+        Table(Table&& other) noexcept;
+        Table& operator=(Table&& other) noexcept;
 
         TableChannels channels;
         size_t rowBytes;

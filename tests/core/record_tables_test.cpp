@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace skarvel {
 namespace {
@@ -57,6 +58,23 @@ TEST(RecordTables, ReservingRoomKeepsRecords)
     EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTimestamp(), "t1");
     EXPECT_EQ(tables.Record(TableKind::Obc, 2).Values[40], 8);
     EXPECT_EQ(tables.ObcCount, 2);
+}
+
+TEST(RecordTables, MovedTablesTakeTheirRecordsAlongAndLeaveNoneBehind)
+{
+    RecordTables tables;
+    tables.AppendRecord(TableKind::Beacon, u"t1", 1000)->Values[3] = 7;
+    RecordTables moved(std::move(tables));
+    EXPECT_EQ(moved.Record(TableKind::Beacon, 1).Values[3], 7);
+    EXPECT_EQ(moved.Record(TableKind::Beacon, 1).RxTimestamp(), "t1");
+    // Reading what was left is safe: position 1 was never written there.
+    EXPECT_EQ(tables.Record(TableKind::Beacon, 1).RxTime, UnknownTime);
+
+    RecordTables assigned;
+    assigned.AppendRecord(TableKind::Beacon, u"old")->Values[3] = 1;
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.Record(TableKind::Beacon, 1).Values[3], 7);
+    EXPECT_EQ(moved.Record(TableKind::Beacon, 1).RxTime, UnknownTime);
 }
 
 TEST(RecordTables, NeverWrittenPositionReadsEmpty)
