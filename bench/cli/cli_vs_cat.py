@@ -25,7 +25,7 @@ def run_once(command):
         _, status, usage = os.wait4(process.pid, 0)
         wall = time.perf_counter() - start
     process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode not in (0,):
+    if process.returncode != 0:
         sys.exit(f"{' '.join(command)} exited {process.returncode}")
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, usage.ru_minflt + usage.ru_majflt
 
@@ -53,7 +53,7 @@ def measure(label, cli, input_path, arguments, pairs):
         cat_run = run_once(cat)
         cli_run = run_once(command)
         rows.append((cli_run, cat_run, cli_run[0] / cat_run[0]))
-    median = lambda values: statistics.median(values)
+    median = statistics.median
     wall = median([r[0][0] for r in rows])
     cpu = median([r[0][1] for r in rows])
     peak = max(r[0][2] for r in rows)

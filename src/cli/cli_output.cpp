@@ -59,7 +59,7 @@ QString WriteInPlace(const QString& path, const TextProducer& produce)
 
 QString WriteCliOutput(const QString& path, const std::string& bytes)
 {
-    return WriteCliOutput(path, [&bytes](TextStream& stream) { stream.Text().append(bytes); });
+    return WriteCliOutput(path, WholeText(bytes));
 }
 
 QString WriteCliOutput(const QString& path, const TextProducer& produce)

@@ -34,14 +34,6 @@ int OwnFormLength(QStringView timestamp, UtcMilliseconds time)
     return std::equal(text, text + length, own.begin()) ? static_cast<int>(length) : 0;
 }
 
-// A row's values, time and stamp place, the next row starting on a double's alignment.
-constexpr size_t RowBytes(size_t channels)
-{
-    constexpr size_t Alignment = alignof(double);
-    const size_t bytes = channels * sizeof(double) + sizeof(UtcMilliseconds) + 3 * sizeof(std::uint32_t);
-    return (bytes + Alignment - 1) / Alignment * Alignment;
-}
-
 }  // namespace
 
 QStringView TelemetryRecord::Stamp() const
@@ -82,14 +74,10 @@ void RecordTables::SetCount(TableKind table, int count)
     (table == TableKind::Beacon ? BeaconCount : ObcCount) = bounded;
 }
 
-RecordTables::Table::Table(TableKind kind)
-    : channels(ChannelsOf(kind)), rowBytes(RowBytes(static_cast<size_t>(channels.count)))
-{
-}
+RecordTables::Table::Table(TableKind kind) : channels(ChannelsOf(kind)) {}
 
 RecordTables::Table::Table(Table&& other) noexcept
     : channels(other.channels),
-      rowBytes(other.rowBytes),
       rows(std::move(other.rows)),
       written(std::exchange(other.written, 0)),
       stampText(std::move(other.stampText)),
@@ -100,7 +88,6 @@ RecordTables::Table::Table(Table&& other) noexcept
 RecordTables::Table& RecordTables::Table::operator=(Table&& other) noexcept
 {
     channels = other.channels;
-    rowBytes = other.rowBytes;
     rows = std::move(other.rows);
     written = std::exchange(other.written, 0);
     stampText = std::move(other.stampText);
@@ -108,10 +95,19 @@ RecordTables::Table& RecordTables::Table::operator=(Table&& other) noexcept
     return *this;
 }
 
+// A row's values, time and stamp place, the next row starting on a double's alignment.
+size_t RecordTables::Table::RowBytes() const
+{
+    constexpr size_t Alignment = alignof(double);
+    const size_t bytes =
+        static_cast<size_t>(channels.count) * sizeof(double) + sizeof(UtcMilliseconds) + sizeof(StampPlace);
+    return (bytes + Alignment - 1) / Alignment * Alignment;
+}
+
 RecordTables::Row RecordTables::Table::RowAt(size_t index) const
 {
     // Rows sit in zeroed pages, where a zero double, time and stamp place are their values.
-    auto* row = static_cast<std::byte*>(rows.Data()) + index * rowBytes;
+    auto* row = static_cast<std::byte*>(rows.Data()) + index * RowBytes();
     auto* values = reinterpret_cast<double*>(row);
     auto* time = reinterpret_cast<UtcMilliseconds*>(values + channels.count);
     return {values, *time, *reinterpret_cast<StampPlace*>(time + 1)};
@@ -120,7 +116,7 @@ RecordTables::Row RecordTables::Table::RowAt(size_t index) const
 void RecordTables::Table::Allocate()
 {
     if (!rows)
-        rows = ZeroedPages(static_cast<size_t>(RecordLimit) * rowBytes);
+        rows = ZeroedPages(static_cast<size_t>(RecordLimit) * RowBytes());
 }
 
 void RecordTables::Table::Extend(int position)
@@ -206,7 +202,7 @@ void RecordTables::Reserve(TableKind table, int records)
     const auto count = static_cast<size_t>(std::clamp(records, 0, RecordLimit));
     rows.Allocate();
     // A full table's rows are megabytes that a read fills front to back.
-    rows.rows.AdviseHugePages(count * rows.rowBytes);
+    rows.rows.AdviseHugePages(count * rows.RowBytes());
     rows.stampText.reserve(count * sizeof("2022-08-30 12:00:10.137 UTC"));
 }
 

@@ -159,7 +159,6 @@ private:
         Table& operator=(Table&& other) noexcept;
 
         TableChannels channels;
-        size_t rowBytes;
         // RecordLimit rows, taken zeroed from the system, which hands out its pages only as
         // they are first written: a small capture costs little.
         ZeroedPages rows;
@@ -167,6 +166,7 @@ private:
         std::vector<char16_t> stampText;
         size_t liveStampChars = 0;  // of stampText, those a record still refers to
 
+        size_t RowBytes() const;
         Row RowAt(size_t index) const;
         void Allocate();
         // Makes sure positions 1..position exist, never-written ones as zeros.

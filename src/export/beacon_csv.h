@@ -1,8 +1,7 @@
 #pragma once
 
-#include "export/text_stream.h"
-
 #include "export/export_file.h"
+#include "export/text_stream.h"
 
 #include <QLocale>
 #include <QString>

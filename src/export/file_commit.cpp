@@ -111,11 +111,6 @@ ExportResult CommitText(const QString& path, const TextProducer& produce, Commit
     return Written(path);
 }
 
-TextProducer WholeText(const std::string& bytes)
-{
-    return [&bytes](TextStream& stream) { stream.Text().append(bytes); };
-}
-
 }  // namespace
 
 ExportResult WriteNewFile(const QString& path, const std::string& bytes)

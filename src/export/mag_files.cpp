@@ -73,16 +73,14 @@ double StartDirection(const RecordTables& tables, Magnetometer magnetometer)
 
 double MagDirection(double x, double y, double previous)
 {
+    if (!HasDirection(x, y))
+        return previous;
     // Left to right, as the files have always been computed: arctan times 180, then over pi.
     if (y > 0)
         return 90 - std::atan(x / y) * 180 / FilePi;
     if (y < 0)
         return 270 - std::atan(x / y) * 180 / FilePi;
-    if (x < 0)
-        return 180;
-    if (x > 0)
-        return 0;
-    return previous;
+    return x < 0 ? 180 : 0;
 }
 
 void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const QLocale& locale, TextStream& stream)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "export/text_stream.h"
-
 #include "core/channel_catalogue.h"
 #include "export/export_file.h"
+#include "export/text_stream.h"
 
 #include <QString>
 

@@ -40,6 +40,11 @@ bool TextStream::Finish()
     return !failed_;
 }
 
+TextProducer WholeText(const std::string& bytes)
+{
+    return [&bytes](TextStream& stream) { stream.Text().append(bytes); };
+}
+
 TextStream::Receiver WriteTo(QIODevice& device)
 {
     return [&device](std::string_view piece) {

@@ -47,5 +47,7 @@ TextStream::Receiver WriteTo(QIODevice& device);
 
 // What makes an export: formats it into the stream given.
 using TextProducer = std::function<void(TextStream&)>;
+// A producer of a text made beforehand; bytes must outlive it.
+TextProducer WholeText(const std::string& bytes);
 
 }  // namespace skarvel

@@ -103,12 +103,6 @@ TEST(RecordTables, FullTableStoresNothing)
     EXPECT_EQ(sink.appendedCounts, std::vector<int>{RecordLimit});
 }
 
-}  // namespace
-}  // namespace skarvel
-
-namespace skarvel {
-namespace {
-
 TEST(RecordTables, ChannelsOfTheOtherTableReadZero)
 {
     RecordTables tables;
@@ -139,12 +133,6 @@ TEST(RecordTables, StampsStayRightThroughManyReloadsOfOnePosition)
     EXPECT_EQ(tables.Record(TableKind::Obc, 3).RxTimestamp(), u"keep 3"_qs);
     EXPECT_EQ(tables.Record(TableKind::Obc, 3).RxTime, 1000);
 }
-
-}  // namespace
-}  // namespace skarvel
-
-namespace skarvel {
-namespace {
 
 // Stamps in the reception time's own form are written again from the time, the others kept
 // as they came: every one reads back as it was given.
