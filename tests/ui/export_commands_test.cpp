@@ -1,6 +1,15 @@
 #include "commands_test_support.h"
 
+#include "live/live_link.h"
+#include "support/fixed_clock.h"
+#include "support/test_frames.h"
+
+#include "capture_encoding.h"
+
+#include <QTcpServer>
 #include <QTest>
+
+#include <memory>
 
 namespace skarvel {
 
@@ -168,6 +177,38 @@ private slots:
         QCOMPARE(mag.State().InputPath, u"skarvel.txt"_qs);
         for (const char* file : {"skarvel.tlm", "skarvel.csv", "skarvel_mmc_mag.csv", "skarvel_mpu_mag.csv"})
             QVERIFY2(QFile::exists(folder.filePath(QString::fromLatin1(file))), file);
+    }
+
+    // Twelve frames from the KISS server and no file read: the tables are named after the day's
+    // capture file.
+    void LiveRecordsAreExportedBesideTheDaysCaptureFile()
+    {
+        QTemporaryDir folder;
+        QTcpServer kissServer;
+        QVERIFY(kissServer.listen(QHostAddress::LocalHost));
+        Config config;
+        config.RemoteHost = u"127.0.0.1"_qs;
+        config.RemotePort = kissServer.serverPort();
+        config.CapturePath = folder.path();
+        CommandsWindow w(config);
+        const test::FixedClock clock(test::Utc(2026, 12, 1, 18, 30, 0, 0));
+        const std::unique_ptr<LiveLink> link = w.shown.session.MakeLiveLink(w.Window(), clock);
+        link->Start();
+        QTRY_VERIFY(kissServer.hasPendingConnections());
+        QByteArray twelve;
+        for (int i = 0; i < 6; ++i)
+            twelve += capturegen::KissDataFrame(test::PassBeaconFrame(2 * i))
+                + capturegen::KissDataFrame(test::PassObcFrame(2 * i + 1));
+        kissServer.nextPendingConnection()->write(twelve);
+        QTRY_COMPARE(w.State().tables.ObcCount, 6);
+        QTRY_COMPARE(w.State().tables.BeaconCount, 6);
+
+        w.Trigger(u"WriteTablesCSV");
+        const QStringList files{u"2026-12-01_quorrel_beacon.csv"_qs, u"2026-12-01_quorrel_obc.csv"_qs};
+        QCOMPARE(w.Status(), Written(folder, files));
+        for (const QString& file : files)
+            QCOMPARE(FileBytes(folder.filePath(file)).count("\r\n"), 7);
+        QVERIFY(QFile::exists(folder.filePath(u"2026-12-01_quorrel.kss"_qs)));
     }
 
     void FileThatCannotBeWrittenIsReportedWithItsReason()
