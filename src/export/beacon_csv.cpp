@@ -86,7 +86,7 @@ ExportResult WriteCsvFile(const QString& inputPath, const RecordTables& tables, 
         return {false, QStringLiteral("no input file")};
     static constexpr ExportFileKind Files[] = {{u".csv", IsBeaconCsvFile}};
     const std::string texts[] = {BeaconCsvText(tables, locale)};
-    return WriteWindowExport(inputPath, u"_beacon", Files, texts);
+    return WriteWindowExport(inputPath, Files, texts);
 }
 
 }  // namespace skarvel

@@ -21,8 +21,8 @@ void WriteBeaconCsv(const RecordTables& tables, const QLocale& locale, TextStrea
 bool IsBeaconCsvFile(const QString& path);
 
 // "Write CSV File": the beacon CSV named after InputPath, never over a file that is not an
-// earlier beacon CSV (then the name gains "_beacon", "_beacon_2", ...). An empty InputPath
-// writes nothing and reports "no input file".
+// earlier beacon CSV (then the name gains "_2", "_3", ...). An empty InputPath writes nothing
+// and reports "no input file".
 ExportResult WriteCsvFile(const QString& inputPath, const RecordTables& tables, const QLocale& locale);
 
 }  // namespace skarvel

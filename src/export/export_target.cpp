@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace skarvel {
 
@@ -13,14 +14,9 @@ namespace {
 // Enough tries for any folder a person keeps.
 constexpr int MaxCandidates = 1000;
 
-QString Candidate(const QString& base, QStringView tag, int n)
+QString Candidate(const QString& base, int n)
 {
-    if (n == 0)
-        return base;
-    if (tag.isEmpty())
-        return base + u'_' + QString::number(n + 1);
-    const QString tagged = base + tag.toString();
-    return n == 1 ? tagged : tagged + u'_' + QString::number(n);
+    return n == 0 ? base : base + u'_' + QString::number(n + 1);
 }
 
 }  // namespace
@@ -45,12 +41,12 @@ QByteArray FileHead(const QString& path, qint64 limit)
     return file.read(limit);
 }
 
-std::optional<ChosenBase> ChooseExportBase(const QString& base, QStringView tag, std::span<const ExportFileKind> kinds,
+std::optional<ChosenBase> ChooseExportBase(const QString& base, std::span<const ExportFileKind> kinds,
                                            const QString& inputPath)
 {
     const bool namesAnInput = !IsDefaultInputPath(inputPath);
     for (int n = 0; n < MaxCandidates; ++n) {
-        ChosenBase chosen{Candidate(base, tag, n), {}};
+        ChosenBase chosen{Candidate(base, n), {}};
         bool usable = true;
         for (const ExportFileKind& kind : kinds) {
             const QString path = chosen.base + kind.ending.toString();
@@ -65,22 +61,24 @@ std::optional<ChosenBase> ChooseExportBase(const QString& base, QStringView tag,
     return std::nullopt;
 }
 
-ExportResult WriteWindowExport(const QString& inputPath, QStringView tag, std::span<const ExportFileKind> kinds,
+ExportResult WriteWindowExport(const QString& inputPath, std::span<const ExportFileKind> kinds,
                                std::span<const std::string> texts)
 {
     const QString base = OutputBase(inputPath);
-    const std::optional<ChosenBase> chosen = ChooseExportBase(base, tag, kinds, inputPath);
+    const std::optional<ChosenBase> chosen = ChooseExportBase(base, kinds, inputPath);
     if (!chosen)
         return NotWritten(base + kinds.front().ending.toString(),
                           QStringLiteral("every name for it is taken by other files"));
-    ExportResult result;
+    QStringList written;
     for (size_t i = 0; i < kinds.size(); ++i) {
         const QString path = chosen->base + kinds[i].ending.toString();
-        result = chosen->states[i] == TargetState::Missing ? WriteNewFile(path, texts[i]) : ReplaceFile(path, texts[i]);
+        const ExportResult result =
+            chosen->states[i] == TargetState::Missing ? WriteNewFile(path, texts[i]) : ReplaceFile(path, texts[i]);
         if (!result.Ok)
-            break;
+            return {false, written.isEmpty() ? result.Status : Written(written).Status + u"; "_qs + result.Status};
+        written << path;
     }
-    return result;
+    return Written(written);
 }
 
 }  // namespace skarvel

@@ -38,16 +38,17 @@ struct ChosenBase {
     std::vector<TargetState> states;  // one per file kind
 };
 
-// The first base, in the order base, base + tag, base + tag + "_2", "_3", ..., at which every
-// file of the export is missing or an earlier export of its kind; the input file is never one
-// of them. Empty when no such base is found among the first thousand.
-std::optional<ChosenBase> ChooseExportBase(const QString& base, QStringView tag, std::span<const ExportFileKind> kinds,
+// The first base, in the order base, base + "_2", "_3", ..., at which every file of the export
+// is missing or an earlier export of its kind; the input file is never one of them. Each kind
+// has an ending of its own, so two kinds of export never take each other's names. Empty when
+// no such base is found among the first thousand.
+std::optional<ChosenBase> ChooseExportBase(const QString& base, std::span<const ExportFileKind> kinds,
                                            const QString& inputPath);
 
 // Writes texts[i] as base + kinds[i].ending at the chosen base, creating or replacing as the
-// target's state says; stops at the first file that cannot be written. The status names the
-// last file written.
-ExportResult WriteWindowExport(const QString& inputPath, QStringView tag, std::span<const ExportFileKind> kinds,
+// target's state says; stops at the first file that cannot be written. The status names every
+// file written ("a and b have been written"), and the one that could not be, with its reason.
+ExportResult WriteWindowExport(const QString& inputPath, std::span<const ExportFileKind> kinds,
                                std::span<const std::string> texts);
 
 }  // namespace skarvel

@@ -108,7 +108,7 @@ ExportResult CommitText(const QString& path, const TextProducer& produce, Commit
         temporary.remove();
         return NotWritten(path, reason);
     }
-    return Written(path);
+    return Written(QStringList{path});
 }
 
 }  // namespace
@@ -133,9 +133,9 @@ ExportResult ReplaceFile(const QString& path, const TextProducer& produce)
     return CommitText(path, produce, Commit::Replace);
 }
 
-ExportResult Written(const QString& path)
+ExportResult Written(const QStringList& paths)
 {
-    return {true, path + QStringLiteral(" has been written")};
+    return {true, paths.join(u" and "_qs) + (paths.size() == 1 ? u" has been written"_qs : u" have been written"_qs)};
 }
 
 ExportResult NotWritten(const QString& path, const QString& reason)

@@ -4,6 +4,7 @@
 #include "export/text_stream.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -22,8 +23,9 @@ ExportResult ReplaceFile(const QString& path, const std::string& bytes);
 ExportResult WriteNewFile(const QString& path, const TextProducer& produce);
 ExportResult ReplaceFile(const QString& path, const TextProducer& produce);
 
-// "<path> has been written", and the failure text "<path> could not be written: <reason>".
-ExportResult Written(const QString& path);
+// "<path> has been written" ("<a> and <b> have been written" for an export of two files), and
+// the failure text "<path> could not be written: <reason>".
+ExportResult Written(const QStringList& paths);
 ExportResult NotWritten(const QString& path, const QString& reason);
 
 }  // namespace skarvel

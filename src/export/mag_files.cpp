@@ -139,7 +139,7 @@ ExportResult WriteMagFiles(QString& inputPath, const RecordTables& tables, const
     MagFilesText texts = MagFilesTexts(tables, locale);
     static constexpr ExportFileKind Files[] = {{u"_mmc_mag.csv", IsMagFile}, {u"_mpu_mag.csv", IsMagFile}};
     const std::string files[] = {std::move(texts.Mmc), std::move(texts.Mpu)};
-    return WriteWindowExport(inputPath, {}, Files, files);
+    return WriteWindowExport(inputPath, Files, files);
 }
 
 }  // namespace skarvel

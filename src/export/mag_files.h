@@ -36,7 +36,7 @@ bool IsMagFile(const QString& path);
 // "Write Mag File": base_mmc_mag.csv and base_mpu_mag.csv named after InputPath, which first
 // becomes "skarvel.txt" when it is empty (and keeps that value). Never over a file that is not
 // an earlier magnetometer file: then both names gain "_2", "_3", ... after the base. Stops at
-// the first file that cannot be written; on success the status names the MPU file.
+// the first file that cannot be written; the status names both files.
 ExportResult WriteMagFiles(QString& inputPath, const RecordTables& tables, const QLocale& locale);
 
 }  // namespace skarvel

@@ -131,7 +131,7 @@ ExportResult WriteTablesCsv(const QString& inputPath, const RecordTables& tables
     static constexpr ExportFileKind Files[] = {{Tables[0].ending, IsBeaconTableCsvFile},
                                                {Tables[1].ending, IsObcTableCsvFile}};
     const std::string texts[] = {TableCsvText(tables, TableKind::Beacon), TableCsvText(tables, TableKind::Obc)};
-    return WriteWindowExport(inputPath, {}, Files, texts);
+    return WriteWindowExport(inputPath, Files, texts);
 }
 
 }  // namespace skarvel

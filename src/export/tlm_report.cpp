@@ -75,7 +75,7 @@ ExportResult WriteTlmFile(QString& inputPath, const TlmReportTexts& texts, const
         inputPath = DefaultTlmInputPath.toString();
     static constexpr ExportFileKind Files[] = {{u".tlm", IsTlmReportFile}};
     const std::string reports[] = {TlmReportText(texts, locale)};
-    return WriteWindowExport(inputPath, {}, Files, reports);
+    return WriteWindowExport(inputPath, Files, reports);
 }
 
 }  // namespace skarvel

@@ -29,11 +29,22 @@ QString NumberedFile(const QString& dayFile, int n)
     return dayFile.chopped(4) + u'_' + QString::number(n) + u".kss"_qs;
 }
 
+// The capture file of a day, its date written "2022-08-30".
+QString DayFile(const QString& folder, const QString& date)
+{
+    return QDir(folder).filePath(date + QStringLiteral("_quorrel.kss"));
+}
+
 }  // namespace
 
 QString LiveCaptureFilePath(const QString& folder, const Clock& clock)
 {
-    return QDir(folder).filePath(UtcStampText(clock).left(10) + QStringLiteral("_quorrel.kss"));
+    return DayFile(folder, UtcStampText(clock).left(10));
+}
+
+QString LiveCaptureFilePath(const QString& folder, UtcMilliseconds time)
+{
+    return DayFile(folder, IsoUtcText(time).left(10));
 }
 
 bool WriteStampFrame(QFile& file, FrameBuffer& frame, const Clock& clock)

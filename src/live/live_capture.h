@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/input_limit.h"
+#include "core/reception_time.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +16,8 @@ struct FrameBuffer;
 
 // The day's capture file in folder: the UTC date of the clock's stamp and "_quorrel.kss".
 QString LiveCaptureFilePath(const QString& folder, const Clock& clock);
+// The same for the day of a moment.
+QString LiveCaptureFilePath(const QString& folder, UtcMilliseconds time);
 
 // Sets FrameTimestamp to a fresh stamp + " UTC"; when file is open, writes that stamp at the
 // file's end as a KISS time-stamp frame (FEND, 0x09, 27 characters, FEND). False if not written.

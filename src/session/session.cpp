@@ -3,9 +3,11 @@
 #include "core/telemetry_sink.h"
 #include "export/beacon_csv.h"
 #include "export/json_lines.h"
+#include "export/output_name.h"
 #include "export/record_texts.h"
 #include "export/tables_csv.h"
 #include "inputs/line_ends.h"
+#include "live/live_capture.h"
 
 #include <QDir>
 
@@ -67,31 +69,41 @@ bool Session::ReadChosenFile(const QString& path, InputKind kind, TelemetrySink&
     return true;
 }
 
-std::optional<SingleStringResult> Session::DecodeSingleString(QStringView text, TelemetrySink& sink)
+std::optional<SingleStringResult> Session::DecodeSingleString(QStringView text, TelemetrySink& sink,
+                                                              const ReplaceQuestion& mayReplace)
 {
     std::optional<SingleStringResult> result;
-    gate_.Pass(sink, [&] { result = skarvel::DecodeSingleString(text, state_); });
+    gate_.Pass(sink, [&] { result = skarvel::DecodeSingleString(text, state_, mayReplace); });
     return result;
 }
 
-ExportResult Session::WriteCsvFile(const QLocale& locale) const
+ExportResult Session::NamedExport(const std::function<ExportResult(QString& inputPath)>& write)
 {
-    return skarvel::WriteCsvFile(state_.InputPath, state_.tables, locale);
+    const bool fileRead = !state_.InputPath.isEmpty() && !IsDefaultInputPath(state_.InputPath);
+    if (fileRead || newestLiveFrame_ == UnknownTime)
+        return write(state_.InputPath);
+    QString dayFile = LiveCaptureFilePath(config_.CapturePath, newestLiveFrame_);
+    return write(dayFile);
+}
+
+ExportResult Session::WriteCsvFile(const QLocale& locale)
+{
+    return NamedExport([&](QString& input) { return skarvel::WriteCsvFile(input, state_.tables, locale); });
 }
 
 ExportResult Session::WriteTlmFile(const TlmReportTexts& shown, const QLocale& locale)
 {
-    return skarvel::WriteTlmFile(state_.InputPath, shown, locale);
+    return NamedExport([&](QString& input) { return skarvel::WriteTlmFile(input, shown, locale); });
 }
 
 ExportResult Session::WriteMagFiles(const QLocale& locale)
 {
-    return skarvel::WriteMagFiles(state_.InputPath, state_.tables, locale);
+    return NamedExport([&](QString& input) { return skarvel::WriteMagFiles(input, state_.tables, locale); });
 }
 
-ExportResult Session::WriteTablesCsv() const
+ExportResult Session::WriteTablesCsv()
 {
-    return skarvel::WriteTablesCsv(state_.InputPath, state_.tables);
+    return NamedExport([&](QString& input) { return skarvel::WriteTablesCsv(input, state_.tables); });
 }
 
 void Session::BeaconCsv(const QLocale& locale, TextStream& stream) const
@@ -124,8 +136,9 @@ std::unique_ptr<LiveLink> Session::MakeLiveLink(TelemetrySink& sink, const Clock
 {
     const LiveServer server{config_.RemoteHost, config_.RemotePort, config_.TcpReconnect, config_.CapturePath};
     auto link = std::make_unique<LiveLink>(server, state_, sink, clock, settings);
-    // Only frames received live: frames read from files may be others', already shared.
     QObject::connect(link.get(), &LiveLink::FrameReceived, link.get(), [this](const ReceivedFrame& frame) {
+        newestLiveFrame_ = frame.time;
+        // Only frames received live: frames read from files may be others', already shared.
         if (forwarder_)
             forwarder_->Take(frame.ax25, frame.time);
     });

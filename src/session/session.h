@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,13 +54,17 @@ public:
     bool ReadChosenFile(const QString& path, InputKind kind, TelemetrySink& sink);
 
     // The single-string window's decode, through the gate; nullopt when the gate refused it.
-    std::optional<SingleStringResult> DecodeSingleString(QStringView text, TelemetrySink& sink);
+    // mayReplace is asked, with the gate held, before loaded OBC records are replaced.
+    std::optional<SingleStringResult> DecodeSingleString(QStringView text, TelemetrySink& sink,
+                                                         const ReplaceQuestion& mayReplace);
 
-    // The window's exports, named after InputPath, never over a file they did not write.
-    ExportResult WriteCsvFile(const QLocale& locale) const;
+    // The window's exports, never over a file they did not write. They are named after
+    // InputPath; when no file was read and frames came in live, after the day's capture file
+    // of the newest of them, in the capture folder.
+    ExportResult WriteCsvFile(const QLocale& locale);
     ExportResult WriteTlmFile(const TlmReportTexts& shown, const QLocale& locale);
     ExportResult WriteMagFiles(const QLocale& locale);
-    ExportResult WriteTablesCsv() const;
+    ExportResult WriteTablesCsv();
 
     // The export texts of the tables as they stand.
     void BeaconCsv(const QLocale& locale, TextStream& stream) const;
@@ -83,10 +88,15 @@ public:
     const FrameForwarder* Forwarder() const { return forwarder_.get(); }
 
 private:
+    // Runs an export with the input path it is named after.
+    ExportResult NamedExport(const std::function<ExportResult(QString& inputPath)>& write);
+
     Config config_;
     std::unique_ptr<FrameForwarder> forwarder_;
     ProgramState state_;
     CommandGate gate_{state_};
+    // When the newest frame came in live; the exports of live records are named after its day.
+    UtcMilliseconds newestLiveFrame_ = UnknownTime;
 };
 
 }  // namespace skarvel

@@ -9,7 +9,7 @@
 
 namespace skarvel {
 
-SingleStringResult DecodeSingleString(QStringView text, ProgramState& state)
+SingleStringResult DecodeSingleString(QStringView text, ProgramState& state, const ReplaceQuestion& mayReplace)
 {
     const Base64Result decoded = Base64Decode(TextToBytes(text));
     // The empty text has no message of its own: it is the shortest text of all.
@@ -17,10 +17,12 @@ SingleStringResult DecodeSingleString(QStringView text, ProgramState& state)
         return {false, decoded.Message()};
     if (decoded.bytes.size() < ObcPayloadSize)
         return {false, QStringLiteral("The text does not hold a 92-byte record.")};
+    if (state.tables.ObcCount > 0 && mayReplace && !mayReplace(state.tables.ObcCount))
+        return {false, {}};
 
     std::copy_n(decoded.bytes.cbegin(), ObcPayloadSize, state.frame.FrameBytes.begin() + 1);
-    state.tables.SetCount(TableKind::Obc, 1);
-    FillObcChannels(state.frame, state.tables.WritableRecord(TableKind::Obc, 1).Values);
+    state.tables.SetCount(TableKind::Obc, 0);
+    FillObcChannels(state.frame, state.tables.AppendRecord(TableKind::Obc, {}, UnknownTime)->Values);
     return {true, {}};
 }
 

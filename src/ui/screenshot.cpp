@@ -121,7 +121,7 @@ void TakeScreenshot(const ScreenshotWidgets& widgets, const QString& imagePath, 
     const QString named = ScreenshotName(imagePath, state.InputPath);
     // Never over a file that is not an earlier screenshot of ours, nor the input itself.
     const std::optional<ChosenBase> chosen =
-        ChooseExportBase(named.chopped(BmpEnding.size()), {}, ScreenshotFiles, state.InputPath);
+        ChooseExportBase(named.chopped(BmpEnding.size()), ScreenshotFiles, state.InputPath);
     if (!chosen) {
         sink.SetStatus(named + QStringLiteral(" could not be saved: every name for it is taken by other files"));
         return;

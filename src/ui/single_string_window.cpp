@@ -22,9 +22,10 @@ constexpr int TextColumns = 128;
 
 }  // namespace
 
-SingleStringWindow::SingleStringWindow(CommandWindow& window, QWidget* parent)
+SingleStringWindow::SingleStringWindow(CommandWindow& window, MessageBoxRunner runMessageBox, QWidget* parent)
     : QWidget(parent, Qt::Window),
       window_(window),
+      runMessageBox_(std::move(runMessageBox)),
       recordText_(new QLineEdit(this)),
       message_(new QLabel(this)),
       decodeButton_(new QPushButton(QStringLiteral("Decode"), this))
@@ -61,7 +62,8 @@ void SingleStringWindow::Decode()
 {
     TelemetrySink& sink = window_.Sink();
     const QString text = recordText_->text();
-    const std::optional<SingleStringResult> result = window_.Model().DecodeSingleString(text, sink);
+    const std::optional<SingleStringResult> result =
+        window_.Model().DecodeSingleString(text, sink, [this](int records) { return MayReplace(records); });
     if (!result)
         return;
     message_->setText(result->Message);
@@ -74,6 +76,17 @@ void SingleStringWindow::Decode()
     for (const QString& line : lines)
         sink.LogLine(line);
     close();
+}
+
+bool SingleStringWindow::MayReplace(int records)
+{
+    const QString text = QStringLiteral("Replace the %1 OBC %2 in the table with the decoded record?")
+                             .arg(records)
+                             .arg(records == 1 ? u"record"_qs : u"records"_qs);
+    QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    runMessageBox_(box);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
 }  // namespace skarvel

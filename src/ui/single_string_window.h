@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/message_box.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -15,16 +17,21 @@ class CommandWindow;
 class SingleStringWindow : public QWidget {
     Q_OBJECT
 public:
-    SingleStringWindow(CommandWindow& window, QWidget* parent);
+    // Questions go through runMessageBox.
+    SingleStringWindow(CommandWindow& window, MessageBoxRunner runMessageBox, QWidget* parent);
 
     // Decodes the text into OBC record 1, selects channel 29 and lists the record in the log.
-    // A text that is no record leaves everything as it was and the window open, with the
-    // reason under the text box; so does a decode refused because a file is being read, with
-    // the reason in the main window's status line.
+    // When the OBC table holds records, it first asks whether to replace them. A text that is
+    // no record leaves everything as it was and the window open, with the reason under the
+    // text box; so do a "No" to the question, and a decode refused because a file is being
+    // read, with the reason in the main window's status line.
     void Decode();
 
 private:
+    bool MayReplace(int records);
+
     CommandWindow& window_;
+    MessageBoxRunner runMessageBox_;
     QLineEdit* recordText_;  // Text1
     QLabel* message_;
     QPushButton* decodeButton_;  // Command1

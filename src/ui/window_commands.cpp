@@ -64,7 +64,8 @@ QStringList WindowCommands::ChooseFiles(const QString& filter)
 void WindowCommands::ShowSingleStringWindow()
 {
     if (!singleStringWindow_)
-        singleStringWindow_ = new SingleStringWindow(*this, &window_);
+        singleStringWindow_ = new SingleStringWindow(
+            *this, [this](QMessageBox& box) { seams_.runMessageBox(box); }, &window_);
     singleStringWindow_->show();
     singleStringWindow_->raise();
     singleStringWindow_->activateWindow();

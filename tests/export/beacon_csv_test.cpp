@@ -5,7 +5,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,41 @@ TEST(BeaconCsv, WritesHeaderAndOneLinePerBeaconRecordInTheLocalesNumbers)
     EXPECT_EQ(BeaconCsvText(RecordTables(), English), Header);
 }
 
+// The rows and cells a spreadsheet reads from a ";" file: a field that opens with '"' runs to the
+// next lone '"', across ";" and line ends alike, and "" inside it is one '"'.
+std::vector<std::vector<std::string>> SpreadsheetRows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    bool quoted = false;
+    bool fieldStart = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        std::string& cell = rows.back().back();
+        if (quoted) {
+            if (c != '"')
+                cell += c;
+            else if (i + 1 < text.size() && text[i + 1] == '"')
+                cell += text[++i];
+            else
+                quoted = false;
+            continue;
+        }
+        if (c == '"' && fieldStart) {
+            quoted = true;
+        } else if (c == ';') {
+            rows.back().emplace_back();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            rows.emplace_back(1);
+        } else {
+            cell += c;
+        }
+        fieldStart = c == ';' || c == '\n';
+    }
+    rows.pop_back();  // after the last line end
+    return rows;
+}
+
 TEST(BeaconCsv, StampsFromOutsideCannotChangeTheShapeOfTheFile)
 {
     const struct {
@@ -66,27 +102,29 @@ TEST(BeaconCsv, StampsFromOutsideCannotChangeTheShapeOfTheFile)
          "c\x7F",
          "a b c "},
         {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        // A quote in front would open a quoted field that swallows the lines after it.
+        {"\"=cmd|' /C calc'!A0", "' =cmd|' /C calc'!A0"},
+        {"12:00 \"x\"", "12:00  x "},
+        {"  @SUM(A1)", "'  @SUM(A1)"},
+        {"\t-1", "' -1"},
         {"+1+1", "'+1+1"},
         {"-1", "'-1"},
         {"@SUM(A1)", "'@SUM(A1)"},
         {"2022-08-30 12:00:00=x", "2022-08-30 12:00:00=x"},
     };
+    constexpr int Records = 12;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
         RecordTables tables;
-        AddRecord(tables, TableKind::Beacon, QString::fromLatin1(c.stamp), {{0, 1}});
-        AddRecord(tables, TableKind::Beacon, "2022-08-30 12:00:10", {{0, 2}});
-        const std::string text = BeaconCsvText(tables, English);
-        const std::string line = text.substr(Header.size(), text.find("\r\n", Header.size()) - Header.size());
-        EXPECT_EQ(line.substr(0, line.find(";1;")), c.written) << c.stamp;
-        // Three lines of 70 fields each.
-        size_t lines = 0;
-        for (size_t start = 0; start < text.size(); ++lines) {
-            const size_t end = text.find("\r\n", start);
-            ASSERT_NE(end, std::string::npos) << c.stamp;
-            EXPECT_EQ(std::count(text.begin() + start, text.begin() + end, ';'), 69) << c.stamp;
-            start = end + 2;
+        for (int n = 1; n <= Records; ++n)
+            AddRecord(tables, TableKind::Beacon, QString::fromLatin1(c.stamp), {{0, n}});
+        const std::vector<std::vector<std::string>> rows = SpreadsheetRows(BeaconCsvText(tables, English));
+        ASSERT_EQ(rows.size(), size_t{Records + 1});
+        for (size_t n = 1; n < rows.size(); ++n) {
+            ASSERT_EQ(rows[n].size(), size_t{ChannelCount + 2});
+            EXPECT_EQ(rows[n][0], c.written);
+            EXPECT_EQ(rows[n][1], std::to_string(n));
         }
-        EXPECT_EQ(lines, 3u) << c.stamp;
     }
 }
 
@@ -127,7 +165,7 @@ TEST_F(WriteCsvFileTest, NeverOverwritesTheSatnogsExportItWasReadFrom)
     file.write("2022-08-30 12:00:00|86A2\r\n");
     file.close();
     const ExportResult result = WriteCsvFile(input, Tables(), German);
-    EXPECT_EQ(result.Status, folder.filePath("pass1_beacon.csv") + " has been written");
+    EXPECT_EQ(result.Status, folder.filePath("pass1_2.csv") + " has been written");
     EXPECT_EQ(FileBytes(input), "2022-08-30 12:00:00|86A2\r\n");
 }
 

@@ -112,7 +112,7 @@ TEST(MagFiles, StampsFromOutsideCannotChangeTheShapeOfTheFiles)
     RecordTables tables;
     AddRecord(tables, TableKind::Obc, "=HYPERLINK(\"x\";1)\r\nevil;1;2;3;4;5", {{36, 1}});
     const MagFilesText texts = MagFilesTexts(tables, English);
-    EXPECT_EQ(texts.Mmc.substr(texts.Mmc.find("\r\n") + 2), "'=HYPERLINK(\"x\" 1)  evil 1 2 3 4 5;1;0;0;1;0\r\n");
+    EXPECT_EQ(texts.Mmc.substr(texts.Mmc.find("\r\n") + 2), "'=HYPERLINK( x  1)  evil 1 2 3 4 5;1;0;0;1;0\r\n");
 }
 
 class WriteMagFilesTest : public ::testing::Test {
@@ -123,11 +123,13 @@ protected:
     void TearDown() override { QDir::setCurrent(previousFolder); }
 };
 
-TEST_F(WriteMagFilesTest, NamesBothFilesAfterTheInputAndReportsTheMpuFile)
+TEST_F(WriteMagFilesTest, NamesBothFilesAfterTheInputAndInTheStatus)
 {
     QString inputPath = folder.filePath("pass1.kss");
     const ExportResult result = WriteMagFiles(inputPath, Tables(), English);
-    EXPECT_EQ(result.Status, folder.filePath("pass1_mpu_mag.csv") + " has been written");
+    EXPECT_EQ(result.Status,
+              folder.filePath("pass1_mmc_mag.csv") + " and " + folder.filePath("pass1_mpu_mag.csv")
+                  + " have been written");
     const MagFilesText texts = MagFilesTexts(Tables(), English);
     EXPECT_EQ(FileBytes(folder.filePath("pass1_mmc_mag.csv")), texts.Mmc);
     EXPECT_EQ(FileBytes(folder.filePath("pass1_mpu_mag.csv")), texts.Mpu);
@@ -136,7 +138,8 @@ TEST_F(WriteMagFilesTest, NamesBothFilesAfterTheInputAndReportsTheMpuFile)
 TEST_F(WriteMagFilesTest, WithoutInputFileUsesSkarvelTxt)
 {
     QString inputPath;
-    EXPECT_EQ(WriteMagFiles(inputPath, Tables(), German).Status, "skarvel_mpu_mag.csv has been written");
+    EXPECT_EQ(WriteMagFiles(inputPath, Tables(), German).Status,
+              "skarvel_mmc_mag.csv and skarvel_mpu_mag.csv have been written");
     EXPECT_EQ(inputPath, "skarvel.txt");
     EXPECT_TRUE(QFile::exists(folder.filePath("skarvel_mmc_mag.csv")));
 }

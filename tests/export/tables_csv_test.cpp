@@ -1,6 +1,5 @@
 #include "export/tables_csv.h"
 
-#include "export/beacon_csv.h"
 #include "export/json_lines.h"
 #include "export_fixture.h"
 
@@ -141,29 +140,28 @@ TEST_F(WriteTablesCsvTest, WritesBothTablesBesideTheInputAndKeepsFilesItDidNotWr
 {
     const QString input = folder.filePath("pass.kss");
     ExportResult result = WriteTablesCsv(input, Tables());
-    EXPECT_EQ(result.Status, folder.filePath("pass_obc.csv") + " has been written");
+    EXPECT_EQ(result.Status,
+              folder.filePath("pass_beacon.csv") + " and " + folder.filePath("pass_obc.csv") + " have been written");
     EXPECT_EQ(FileBytes(folder.filePath("pass_beacon.csv")), TableCsvText(Tables(), TableKind::Beacon));
     EXPECT_EQ(FileBytes(folder.filePath("pass_obc.csv")), TableCsvText(Tables(), TableKind::Obc));
 
-    // Its own earlier files are replaced; the beacon CSV that "Write CSV File" put at the same
-    // name (beside a SatNOGS export pass.csv) is kept, and both tables move on together.
+    // Its own earlier files are replaced; a file it did not write at one of the two names is
+    // kept, and both tables move on together.
     EXPECT_TRUE(WriteTablesCsv(input, RecordTables()).Ok);
     EXPECT_EQ(FileBytes(folder.filePath("pass_beacon.csv")), TableCsvText(RecordTables(), TableKind::Beacon));
-    ASSERT_TRUE(QFile::remove(folder.filePath("pass_beacon.csv")));
-    const std::string satnogs = "2022-08-30 12:00:00|86A2\r\n";
-    QFile file(folder.filePath("pass.csv"));
+    const std::string users = "the user's own notes\r\n";
+    QFile file(folder.filePath("pass_obc.csv"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(satnogs.data(), static_cast<qint64>(satnogs.size()));
+    file.write(users.data(), static_cast<qint64>(users.size()));
     file.close();
-    ASSERT_EQ(WriteCsvFile(folder.filePath("pass.csv"), Tables(), English).Status,
-              folder.filePath("pass_beacon.csv") + " has been written");
-    const std::string beaconCsv = FileBytes(folder.filePath("pass_beacon.csv"));
 
     result = WriteTablesCsv(input, Tables());
-    EXPECT_EQ(result.Status, folder.filePath("pass_2_obc.csv") + " has been written");
+    EXPECT_EQ(result.Status,
+              folder.filePath("pass_2_beacon.csv") + " and " + folder.filePath("pass_2_obc.csv")
+                  + " have been written");
     EXPECT_EQ(FileBytes(folder.filePath("pass_2_beacon.csv")), TableCsvText(Tables(), TableKind::Beacon));
-    EXPECT_EQ(FileBytes(folder.filePath("pass_beacon.csv")), beaconCsv);
-    EXPECT_EQ(FileBytes(folder.filePath("pass_obc.csv")), TableCsvText(RecordTables(), TableKind::Obc));
+    EXPECT_EQ(FileBytes(folder.filePath("pass_beacon.csv")), TableCsvText(RecordTables(), TableKind::Beacon));
+    EXPECT_EQ(FileBytes(folder.filePath("pass_obc.csv")), users);
 }
 
 TEST_F(WriteTablesCsvTest, ReportsAMissingInput)

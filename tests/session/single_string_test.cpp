@@ -1,5 +1,7 @@
 #include "session/single_string.h"
 
+#include "export/json_lines.h"
+#include "export/tables_csv.h"
 #include "inputs/kiss_file_reader.h"
 #include "support/capture_fixture.h"
 #include "support/test_frames.h"
@@ -19,15 +21,15 @@ capturegen::ObcPayload Payload()
 
 class SingleStringDecodeTest : public CaptureFixture {
 protected:
-    // OBC records 1..count with time stamps "stamp 1", "stamp 2", ...
-    void AppendObcRecords(int count)
+    // OBC records 1..count with time stamps "stamp 1", "stamp 2", ... and the time given.
+    void AppendObcRecords(int count, UtcMilliseconds time = UnknownTime)
     {
         for (int i = 1; i <= count; ++i)
-            state.tables.AppendRecord(TableKind::Obc, QStringLiteral("stamp %1").arg(i))->Values[30] = i;
+            state.tables.AppendRecord(TableKind::Obc, QStringLiteral("stamp %1").arg(i), time)->Values[30] = i;
     }
 };
 
-TEST_F(SingleStringDecodeTest, FillsRecordOneAsAReceivedFrameDoesAndKeepsItsTimeStamp)
+TEST_F(SingleStringDecodeTest, FillsRecordOneAsAReceivedFrameDoesWithoutAReceptionTime)
 {
     // The same payload received in a frame, decoded the usual way.
     ProgramState received;
@@ -37,7 +39,7 @@ TEST_F(SingleStringDecodeTest, FillsRecordOneAsAReceivedFrameDoesAndKeepsItsTime
     const TelemetryRecord& expected = received.tables.Record(TableKind::Obc, 1);
 
     state.tables.AppendRecord(TableKind::Beacon, QStringLiteral("beacon"))->Values[3] = 3300;
-    AppendObcRecords(50);
+    AppendObcRecords(50, 1661860800000);
     const QString text = QString::fromLatin1(PayloadBytes(Payload()).toBase64());
     ASSERT_EQ(text.size(), 124);
 
@@ -48,12 +50,56 @@ TEST_F(SingleStringDecodeTest, FillsRecordOneAsAReceivedFrameDoesAndKeepsItsTime
     const TelemetryRecord& record = state.tables.Record(TableKind::Obc, 1);
     for (int k = FirstObcChannel; k < ChannelCount; ++k)
         EXPECT_EQ(record.Values[k], expected.Values[k]) << "channel " << k;
-    EXPECT_EQ(record.RxTimestamp(), "stamp 1");
-    EXPECT_EQ(state.tables.Record(TableKind::Obc, 2).RxTimestamp(), "stamp 2");
     EXPECT_EQ(state.tables.BeaconCount, 1);
     EXPECT_EQ(state.tables.Record(TableKind::Beacon, 1).Values[3], 3300);
     // The frame text and its time stamp belong to received frames only.
     EXPECT_EQ(state.frame.FrameText, QByteArray());
+
+    // It was never received: no time stamp and no reception time, in the exports as well.
+    EXPECT_EQ(record.RxTimestamp(), QString());
+    EXPECT_EQ(record.RxTime, UnknownTime);
+    const std::string table = TableCsvText(state.tables, TableKind::Obc);
+    EXPECT_EQ(table.substr(table.find("\r\n") + 2, 12), ",1661860800,") << table;
+    const std::string json = JsonLinesText(state.tables);
+    EXPECT_NE(json.find(R"({"table":"obc","record":1,"rx_timestamp":"","rx_time":null,)"), std::string::npos) << json;
+}
+
+TEST_F(SingleStringDecodeTest, AsksBeforeReplacingTheObcRecordsAndANoKeepsThem)
+{
+    const QString text = QString::fromLatin1(PayloadBytes(Payload()).toBase64());
+    const struct {
+        const char* name;
+        int records;
+        QString text;
+        bool answer;
+        std::vector<int> asked;  // the counts the question was asked with
+        int count;               // ObcCount afterwards
+    } cases[] = {
+        {"empty table: no question", 0, text, false, {}, 1},
+        {"yes", 50, text, true, {50}, 1},
+        {"no", 50, text, false, {50}, 50},
+        {"no record in the text: no question", 50, text.left(120), true, {}, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = ProgramState();
+        AppendObcRecords(c.records, 1661860800000);
+        state.frame.FrameBytes.fill(0xA5);
+        std::vector<int> asked;
+        const SingleStringResult result = DecodeSingleString(c.text, state, [&](int records) {
+            asked.push_back(records);
+            return c.answer;
+        });
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(result.Ok, c.count == 1);
+        EXPECT_EQ(state.tables.ObcCount, c.count);
+        if (c.count == c.records) {
+            EXPECT_EQ(state.tables.Record(TableKind::Obc, 1).Values[30], 1);
+            EXPECT_EQ(state.tables.Record(TableKind::Obc, 1).RxTimestamp(), "stamp 1");
+            EXPECT_EQ(state.tables.Record(TableKind::Obc, 1).RxTime, 1661860800000);
+            EXPECT_EQ(state.frame.FrameBytes[1], 0xA5);
+        }
+    }
 }
 
 TEST_F(SingleStringDecodeTest, BytesAfterTheRecordAreIgnored)

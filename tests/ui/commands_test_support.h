@@ -5,6 +5,7 @@
 
 #include "pass_model.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -26,8 +27,9 @@ struct ShownMessage {
 };
 
 // A started window with its commands, whose seams never wait: the open dialog returns the
-// next queued choice (a cancel when none is left), message boxes are recorded, and no
-// converter is found unless a test says where one is.
+// next queued choice (a cancel when none is left), message boxes are recorded (and answered
+// with answer, when it is one of their buttons), and no converter is found unless a test
+// says where one is.
 struct CommandsWindow {
     ShownWindow shown;
     WindowCommands commands{shown.window};
@@ -35,6 +37,7 @@ struct CommandsWindow {
     QStringList dialogFilters;
     QStringList dialogFolders;
     std::vector<ShownMessage> messages;
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
     QString converter;
 
     explicit CommandsWindow(const Config& config = {}) : shown(config)
@@ -51,6 +54,8 @@ struct CommandsWindow {
             },
             [this](QMessageBox& box) {
                 messages.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+                if (QAbstractButton* button = box.button(answer))
+                    button->click();
             },
             [this] { return converter; },
         };

@@ -1,6 +1,15 @@
 #include "commands_test_support.h"
 
+#include "live/live_link.h"
+#include "support/fixed_clock.h"
+#include "support/test_frames.h"
+
+#include "capture_encoding.h"
+
+#include <QTcpServer>
 #include <QTest>
+
+#include <memory>
 
 namespace skarvel {
 
@@ -20,6 +29,15 @@ private:
     QString previous_;
 };
 
+// The status line after an export of these files of the folder.
+QString Written(const QTemporaryDir& folder, const QStringList& files)
+{
+    QStringList paths;
+    for (const QString& file : files)
+        paths << folder.filePath(file);
+    return paths.join(u" and "_qs) + (paths.size() == 1 ? u" has been written"_qs : u" have been written"_qs);
+}
+
 void AppendPass(ProgramState& state)
 {
     test::AppendRecords(state, TableKind::Beacon, 3, test::PositionValue, u"2022-08-30 12:00:00"_qs);
@@ -38,19 +56,20 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QStringList>("files");
-        QTest::addColumn<int>("lines");
+        QTest::addColumn<QList<int>>("lines");  // of each file
         // A full stop in a folder name takes no part in the names.
         QTest::newRow("CSV") << u"WriteCSVFile"_qs << u"data.old/pass.kss"_qs << QStringList{u"data.old/pass.csv"_qs}
-                             << 4;
+                             << QList<int>{4};
         QTest::newRow("CSV never over its input")
-            << u"WriteCSVFile"_qs << u"pass.csv"_qs << QStringList{u"pass_beacon.csv"_qs} << 4;
+            << u"WriteCSVFile"_qs << u"pass.csv"_qs << QStringList{u"pass_2.csv"_qs} << QList<int>{4};
         QTest::newRow("TLM") << u"WriteTLMFile"_qs << u"data.old/pass.kss"_qs << QStringList{u"data.old/pass.tlm"_qs}
-                             << 74;
+                             << QList<int>{74};
         QTest::newRow("Mag") << u"MnuWriteMagFile"_qs << u"data.old/pass.kss"_qs
-                             << QStringList{u"data.old/pass_mmc_mag.csv"_qs, u"data.old/pass_mpu_mag.csv"_qs} << 3;
-        // The beacon table's file is written first; the status names the OBC table's.
+                             << QStringList{u"data.old/pass_mmc_mag.csv"_qs, u"data.old/pass_mpu_mag.csv"_qs}
+                             << QList<int>{3, 3};
         QTest::newRow("Tables") << u"WriteTablesCSV"_qs << u"data.old/pass.kss"_qs
-                                << QStringList{u"data.old/pass_obc.csv"_qs} << 3;
+                                << QStringList{u"data.old/pass_beacon.csv"_qs, u"data.old/pass_obc.csv"_qs}
+                                << QList<int>{4, 3};
     }
 
     void EachExportIsWrittenBesideTheInputFile()
@@ -58,17 +77,16 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, input);
         QFETCH(QStringList, files);
-        QFETCH(int, lines);
+        QFETCH(QList<int>, lines);
         QTemporaryDir folder;
         const QString inputPath = test::WriteFile(folder, input, "input");
         CommandsWindow w;
         AppendPass(w.State());
         w.State().InputPath = inputPath;
         w.Trigger(action);
-        // The status names the last file written.
-        QCOMPARE(w.Status(), folder.filePath(files.last()) + u" has been written"_qs);
-        for (const QString& file : files)
-            QCOMPARE(FileBytes(folder.filePath(file)).count("\r\n"), lines);
+        QCOMPARE(w.Status(), Written(folder, files));
+        for (qsizetype i = 0; i < files.size(); ++i)
+            QCOMPARE(FileBytes(folder.filePath(files[i])).count("\r\n"), lines[i]);
         QCOMPARE(FileBytes(inputPath), QByteArray("input"));
         QCOMPARE(w.State().InputPath, inputPath);
     }
@@ -77,18 +95,21 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("kept");
-        QTest::addColumn<QString>("written");
-        QTest::newRow("CSV beside the SatNOGS export") << u"WriteCSVFile"_qs << u"pass.csv"_qs << u"pass_beacon.csv"_qs;
-        QTest::newRow("TLM") << u"WriteTLMFile"_qs << u"pass.tlm"_qs << u"pass_2.tlm"_qs;
-        QTest::newRow("Mag") << u"MnuWriteMagFile"_qs << u"pass_mmc_mag.csv"_qs << u"pass_2_mpu_mag.csv"_qs;
-        QTest::newRow("Tables") << u"WriteTablesCSV"_qs << u"pass_beacon.csv"_qs << u"pass_2_obc.csv"_qs;
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("CSV beside the SatNOGS export")
+            << u"WriteCSVFile"_qs << u"pass.csv"_qs << QStringList{u"pass_2.csv"_qs};
+        QTest::newRow("TLM") << u"WriteTLMFile"_qs << u"pass.tlm"_qs << QStringList{u"pass_2.tlm"_qs};
+        QTest::newRow("Mag") << u"MnuWriteMagFile"_qs << u"pass_mmc_mag.csv"_qs
+                             << QStringList{u"pass_2_mmc_mag.csv"_qs, u"pass_2_mpu_mag.csv"_qs};
+        QTest::newRow("Tables") << u"WriteTablesCSV"_qs << u"pass_beacon.csv"_qs
+                                << QStringList{u"pass_2_beacon.csv"_qs, u"pass_2_obc.csv"_qs};
     }
 
     void ExportsKeepTheFilesTheyDidNotWrite()
     {
         QFETCH(QString, action);
         QFETCH(QString, kept);
-        QFETCH(QString, written);
+        QFETCH(QStringList, written);
         // The user's capture of a pass beside the SatNOGS export of the same pass.
         QTemporaryDir folder;
         const QString samples = QStringLiteral(SKARVEL_SAMPLES_DIR);
@@ -105,7 +126,7 @@ private slots:
         // Written twice: the second time its own earlier file is replaced under the same name.
         for (int i = 0; i < 2; ++i) {
             w.Trigger(action);
-            QCOMPARE(w.Status(), folder.filePath(written) + u" has been written"_qs);
+            QCOMPARE(w.Status(), Written(folder, written));
             QCOMPARE(FileBytes(folder.filePath(kept)), keptBytes);
         }
         QCOMPARE(FileBytes(folder.filePath(u"pass.csv"_qs)), FileBytes(samples + u"/pass.csv"_qs));
@@ -152,10 +173,42 @@ private slots:
 
         CommandsWindow mag;
         mag.Trigger(u"MnuWriteMagFile");
-        QCOMPARE(mag.Status(), u"skarvel_mpu_mag.csv has been written"_qs);
+        QCOMPARE(mag.Status(), u"skarvel_mmc_mag.csv and skarvel_mpu_mag.csv have been written"_qs);
         QCOMPARE(mag.State().InputPath, u"skarvel.txt"_qs);
         for (const char* file : {"skarvel.tlm", "skarvel.csv", "skarvel_mmc_mag.csv", "skarvel_mpu_mag.csv"})
             QVERIFY2(QFile::exists(folder.filePath(QString::fromLatin1(file))), file);
+    }
+
+    // Twelve frames from the KISS server and no file read: the tables are named after the day's
+    // capture file.
+    void LiveRecordsAreExportedBesideTheDaysCaptureFile()
+    {
+        QTemporaryDir folder;
+        QTcpServer kissServer;
+        QVERIFY(kissServer.listen(QHostAddress::LocalHost));
+        Config config;
+        config.RemoteHost = u"127.0.0.1"_qs;
+        config.RemotePort = kissServer.serverPort();
+        config.CapturePath = folder.path();
+        CommandsWindow w(config);
+        const test::FixedClock clock(test::Utc(2026, 12, 1, 18, 30, 0, 0));
+        const std::unique_ptr<LiveLink> link = w.shown.session.MakeLiveLink(w.Window(), clock);
+        link->Start();
+        QTRY_VERIFY(kissServer.hasPendingConnections());
+        QByteArray twelve;
+        for (int i = 0; i < 6; ++i)
+            twelve += capturegen::KissDataFrame(test::PassBeaconFrame(2 * i))
+                + capturegen::KissDataFrame(test::PassObcFrame(2 * i + 1));
+        kissServer.nextPendingConnection()->write(twelve);
+        QTRY_COMPARE(w.State().tables.ObcCount, 6);
+        QTRY_COMPARE(w.State().tables.BeaconCount, 6);
+
+        w.Trigger(u"WriteTablesCSV");
+        const QStringList files{u"2026-12-01_quorrel_beacon.csv"_qs, u"2026-12-01_quorrel_obc.csv"_qs};
+        QCOMPARE(w.Status(), Written(folder, files));
+        for (const QString& file : files)
+            QCOMPARE(FileBytes(folder.filePath(file)).count("\r\n"), 7);
+        QVERIFY(QFile::exists(folder.filePath(u"2026-12-01_quorrel.kss"_qs)));
     }
 
     void FileThatCannotBeWrittenIsReportedWithItsReason()

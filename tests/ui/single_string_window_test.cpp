@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace skarvel {
 
@@ -27,6 +26,16 @@ QString RecordText()
     const capturegen::ObcPayload payload = capturegen::ObcPayloadAt(40.0, OnboardTime, 4);
     return QString::fromLatin1(test::PayloadBytes(payload).toBase64());
 }
+
+// The sink of a read that lets a test act when the read appends a record.
+struct ReadWatcher : TelemetrySink {
+    std::function<void()> onRecordAppended;
+    void RecordAppended(TableKind, int) override
+    {
+        if (onRecordAppended)
+            onRecordAppended();
+    }
+};
 
 }  // namespace
 
@@ -70,24 +79,51 @@ private slots:
         QCOMPARE(Open(w), form);
     }
 
+    void RecordFillsRecordOneAndIsListedInTheLog_data()
+    {
+        QTest::addColumn<int>("loaded");
+        QTest::newRow("OBC records loaded, replaced after a yes") << 50;
+        QTest::newRow("no OBC records, no question") << 0;
+    }
+
     void RecordFillsRecordOneAndIsListedInTheLog()
     {
+        QFETCH(int, loaded);
+        QTemporaryDir folder;
         CommandsWindow w;
+        w.State().InputPath = folder.filePath(u"pass.kss"_qs);
         test::AppendRecords(w.State(), TableKind::Beacon, 50, test::PositionValue);
-        test::AppendRecords(w.State(), TableKind::Obc, 50, test::PositionValue, u"2022-08-30 11:00:00"_qs);
+        test::AppendRecords(w.State(), TableKind::Obc, loaded, test::PositionValue, u"2026-12-01 09:00:00"_qs);
+        if (loaded > 0)
+            w.State().tables.WritableRecord(TableKind::Obc, 1).RxTime = 1796115600000;
         w.Window().ShowAddressLine(u"QX7KVN->CQ"_qs);
         w.Window().LogLine(u"earlier line"_qs);
+        w.answer = QMessageBox::Yes;
         SingleStringWindow* form = Open(w);
         const QString text = RecordText();
         Decode(form, text);
 
+        if (loaded > 0) {
+            QCOMPARE(w.messages.size(), size_t{1});
+            QCOMPARE(w.messages[0].text, u"Replace the 50 OBC records in the table with the decoded record?"_qs);
+            QCOMPARE(w.messages[0].icon, QMessageBox::Question);
+            QCOMPARE(w.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        } else {
+            QVERIFY(w.messages.empty());
+        }
         QCOMPARE(w.State().tables.ObcCount, 1);
         QCOMPARE(w.State().tables.BeaconCount, 50);
         QCOMPARE(w.State().tables.Record(TableKind::Obc, 1).Values[29], double(OnboardTime));
-        QCOMPARE(w.State().tables.Record(TableKind::Obc, 1).RxTimestamp(), u"2022-08-30 11:00:00"_qs);
         QCOMPARE(w.State().SelectedChannel, 29);
         QCOMPARE(w.Window().Navigator().ScrollMaximum(), 1);
+        QCOMPARE(test::OtherRecordShown(w.Window()), QString());
         QCOMPARE(Control<QLabel>(w.Window(), u"Label5"_qs)->text(), u"QX7KVN->CQ"_qs);
+        // It was never received: no reception time beside it, nor in the tables written.
+        QCOMPARE(Control<QLabel>(w.Window(), u"Label4"_qs)->text(), u"RX Timestamp: "_qs);
+        w.Trigger(u"WriteTablesCSV");
+        const QList<QByteArray> rows = test::FileBytes(folder.filePath(u"pass_obc.csv"_qs)).split('\n');
+        QCOMPARE(rows.size(), 3);
+        QVERIFY2(rows[1].startsWith(",1661860800,"), rows[1].constData());
 
         const QStringList lines = w.Log().split(u'\n');
         QCOMPARE(lines.size(), 40);
@@ -104,6 +140,32 @@ private slots:
         QCOMPARE(Open(w)->findChild<QLineEdit*>(u"Text1"_qs)->text(), QString());
     }
 
+    void NoToTheQuestionLeavesEverythingAndTheWindowOpen()
+    {
+        CommandsWindow w;
+        test::AppendRecords(w.State(), TableKind::Obc, 30, test::PositionValue, u"2026-12-01 09:00:00"_qs);
+        w.Window().SelectChannelAndShow(30);
+        w.Window().LogLine(u"earlier line"_qs);
+        w.answer = QMessageBox::No;
+        SingleStringWindow* form = Open(w);
+        Decode(form, RecordText());
+
+        QCOMPARE(w.messages.size(), size_t{1});
+        QCOMPARE(w.messages[0].text, u"Replace the 30 OBC records in the table with the decoded record?"_qs);
+        QCOMPARE(w.State().tables.ObcCount, 30);
+        QCOMPARE(w.State().tables.Record(TableKind::Obc, 1).Values[30], test::PositionValue(30, 1));
+        QCOMPARE(w.State().tables.Record(TableKind::Obc, 1).RxTimestamp(), u"2026-12-01 09:00:00"_qs);
+        QCOMPARE(w.State().SelectedChannel, 30);
+        QCOMPARE(w.Window().Navigator().ScrollMaximum(), 30);
+        QCOMPARE(w.Log(), u"earlier line"_qs);
+        QCOMPARE(Control<QLabel>(*form, u"Message"_qs)->text(), QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(w.commands.DecodeWindow(), form);
+        QCOMPARE(Control<QLineEdit>(*form, u"Text1"_qs)->text(), RecordText());
+    }
+
+    // The press comes from the read itself, at its first record, so it falls inside the read
+    // however fast the machine reads.
     void DecodeDuringAFileReadIsRefusedAndTheFileKeepsEveryRecord()
     {
         QTemporaryDir folder;
@@ -114,26 +176,25 @@ private slots:
         QCOMPARE(reference.tables.ObcCount, 3000);
 
         CommandsWindow w;
+        w.answer = QMessageBox::Yes;
         SingleStringWindow* form = Open(w);
         Control<QLineEdit>(*form, u"Text1"_qs)->setText(RecordText());
-        w.choices = {{file}};
-        // Pressed in the reader's first yield, once records are coming in.
+        ReadWatcher read;
+        bool pressed = false;
         bool pressedDuringRead = false;
-        QTimer press;
-        press.setInterval(0);
-        QObject::connect(&press, &QTimer::timeout, [&] {
-            if (w.State().tables.ObcCount == 0)
+        read.onRecordAppended = [&] {
+            if (pressed)
                 return;
-            press.stop();
+            pressed = true;
             pressedDuringRead = w.State().ReadInProgress;
             QTest::mouseClick(Control<QPushButton>(*form, u"Command1"_qs), Qt::LeftButton);
-        });
-        press.start();
-        w.Trigger(u"MnuOpenKISSFile");
-        press.stop();
+        };
+        // A read through the session's gate, as the open commands and drops make it.
+        w.shown.session.Gate().Pass(w.Window(), [&] { w.shown.session.ReadFile(file, InputKind::KissCapture, read); });
 
         QVERIFY(pressedDuringRead);
         QCOMPARE(w.Status(), ReadInProgressRefusal.toString());
+        QVERIFY(w.messages.empty());
         QCOMPARE(w.State().tables.ObcCount, 3000);
         QCOMPARE(w.State().tables.BeaconCount, 3000);
         for (int n : {1, 2, 1500, 3000})
@@ -164,8 +225,11 @@ private slots:
         CommandsWindow w;
         test::AppendRecords(w.State(), TableKind::Obc, 5, test::PositionValue);
         w.Window().LogLine(u"earlier line"_qs);
+        w.answer = QMessageBox::Yes;
         SingleStringWindow* form = Open(w);
         Decode(form, text);
+        // Refused before any question.
+        QVERIFY(w.messages.empty());
         QCOMPARE(Control<QLabel>(*form, u"Message"_qs)->text(), message);
         QCOMPARE(w.State().tables.ObcCount, 5);
         QCOMPARE(w.State().tables.Record(TableKind::Obc, 1).Values[30], test::PositionValue(30, 1));
