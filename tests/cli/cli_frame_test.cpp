@@ -101,6 +101,18 @@ TEST(CliFrame, ReadsOneFramePerLineOfStandardInputAndGoesOnAfterARefusal)
     EXPECT_EQ(clean.out.count('\n'), 29);
 }
 
+// A line of megabytes is passed over as it streams; the frames around it are decoded.
+TEST(CliFrame, SkipsALineLongerThanAnyFrameAndNamesIt)
+{
+    const QByteArray input = Hex(PassBeaconFrame(3)).toLatin1() + "\n" + QByteArray(4 * 1024 * 1024, 'A') + "\n"
+        + Base64Of(PassObcFrame(3)).toLatin1() + "\n";
+    const CliRun run = RunCliWithInput({"--locale", "en_US", "--frame", "-"}, input);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "skarvel-cli: line 2: longer than 12288 characters, which no frame's text is; skipped.\n");
+    const CliRun obc = RunCli({"--locale", "en_US", "--frame", Base64Of(PassObcFrame(3))});
+    EXPECT_EQ(run.out, FileBytes(Golden("frame_beacon_en.txt")) + "\n" + obc.out);
+}
+
 TEST(CliFrame, TakesNoInputFilesOrOutputs)
 {
     for (const QStringList& arguments :
