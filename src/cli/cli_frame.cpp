@@ -1,12 +1,15 @@
 #include "cli/cli_frame.h"
 
+#include "cli/bounded_lines.h"
 #include "cli/cli_output.h"
 #include "export/record_texts.h"
+#include "live/kiss_stream.h"
 #include "session/one_frame.h"
 
 #include <cstdio>
-#include <iostream>
 #include <string>
+
+#include <unistd.h>
 
 namespace skarvel {
 
@@ -14,6 +17,10 @@ namespace {
 
 constexpr int Success = 0;
 constexpr int Failure = 1;
+
+// The hex of the longest frame the live link takes, a blank after every byte: a longer line
+// holds no frame, and is not kept.
+constexpr qsizetype LongestFrameLine = 3 * MaxKissFrameBytes;
 
 void ReportError(const QString& message)
 {
@@ -36,8 +43,7 @@ public:
     {
         const OneFrame frame = DecodeOneFrame(text);
         if (!frame.table) {
-            ReportError(where + frame.message);
-            status_ = Failure;
+            Refuse(where + frame.message);
             return;
         }
         QString block = printed_ ? QStringLiteral("\n") : QString();
@@ -49,6 +55,12 @@ public:
             status_ = Failure;
             writable_ = false;
         }
+    }
+
+    void Refuse(const QString& message)
+    {
+        ReportError(message);
+        status_ = Failure;
     }
 
     bool Writable() const { return writable_; }
@@ -86,11 +98,19 @@ int RunFrameDecoding(const QString& text, const QLocale& locale)
         printer.Print(text, {});
         return printer.Status();
     }
-    std::string line;
-    for (int number = 1; printer.Writable() && std::getline(std::cin, line); ++number) {
+    BoundedLines lines(STDIN_FILENO, LongestFrameLine);
+    while (printer.Writable() && lines.Next()) {
+        const QString where = QStringLiteral("line %1: ").arg(lines.Number());
+        if (lines.TooLong()) {
+            printer.Refuse(where
+                           + QStringLiteral("longer than %1 characters, which no frame's text is; skipped.")
+                                 .arg(LongestFrameLine));
+            continue;
+        }
+        const std::string& line = lines.Text();
         const QString lineText = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
         if (!lineText.trimmed().isEmpty())
-            printer.Print(lineText, QStringLiteral("line %1: ").arg(number));
+            printer.Print(lineText, where);
     }
     return printer.Status();
 }

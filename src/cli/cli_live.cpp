@@ -1,22 +1,21 @@
 #include "cli/cli_live.h"
 
 #include "cli/cli_options.h"
+#include "cli/live_json_output.h"
 #include "cli/live_record_writer.h"
+#include "cli/no_telemetry_report.h"
 #include "cli/stop_signals.h"
 #include "cli/timed_error_log.h"
 #include "core/clock.h"
 #include "session/session.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace skarvel {
 
@@ -25,15 +24,14 @@ namespace {
 constexpr int Stopped = 0;
 constexpr int Failure = 1;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // What the run tells of its connection: each change once, a failure that repeats while
 // the link retries only the first time.
 class LinkReport {
 public:
-    LinkReport(TelemetrySink& log, const LiveCliOptions& live) : log_(log), live_(live) {}
+    LinkReport(TelemetrySink& log, const LiveCliOptions& live, const LiveRecordWriter& records)
+        : log_(log), live_(live), records_(records), noTelemetry_(log)
+    {
+    }
 
     QString Server() const
     {
@@ -58,6 +56,10 @@ public:
     void Frame(const ReceivedFrame& frame)
     {
         ++frames_;
+        // The frame's records, if it made any, were appended as it was decoded.
+        if (records_.Decoded() == decodedBefore_)
+            noTelemetry_.Frame(frame.ax25);
+        decodedBefore_ = records_.Decoded();
         if (!frame.captureProblem.isEmpty() && !captureFailing_)
             log_.LogLine(frame.captureProblem);
         else if (frame.captureProblem.isEmpty() && captureFailing_)
@@ -66,10 +68,14 @@ public:
     }
 
     qint64 Frames() const { return frames_; }
+    qint64 NoTelemetry() const { return noTelemetry_.Count(); }
 
 private:
     TelemetrySink& log_;
     const LiveCliOptions& live_;
+    const LiveRecordWriter& records_;
+    NoTelemetryReport noTelemetry_;
+    qint64 decodedBefore_ = 0;
     QString lastLoss_;
     qint64 frames_ = 0;
     bool captureFailing_ = false;
@@ -89,22 +95,13 @@ int RunLiveCli(const CliOptions& options)
         log.LogLine(QStringLiteral("--capture-dir %1: no such folder").arg(live.captureDir));
         return Failure;
     }
-    std::unique_ptr<std::FILE, FileCloser> jsonFile;
-    std::FILE* json = nullptr;
-    QString jsonName;
-    if (options.jsonPath && *options.jsonPath == QStringLiteral("-")) {
-        json = stdout;
-        jsonName = QStringLiteral("standard output");
-    } else if (options.jsonPath) {
-        jsonName = *options.jsonPath;
-        // Appended to: a restarted station keeps what it wrote before.
-        jsonFile.reset(std::fopen(QFile::encodeName(jsonName).constData(), "ab"));
-        if (!jsonFile) {
-            log.LogLine(jsonName + QStringLiteral(" could not be opened: ")
-                        + QString::fromLocal8Bit(std::strerror(errno)));
+    std::optional<LiveJsonOutput> json;
+    if (options.jsonPath) {
+        json.emplace(*options.jsonPath, log);
+        if (!json->OpenProblem().isEmpty()) {
+            log.LogLine(json->OpenProblem());
             return Failure;
         }
-        json = jsonFile.get();
     }
 
     Config config;
@@ -117,12 +114,11 @@ int RunLiveCli(const CliOptions& options)
     if (!live.forward.url.isEmpty() && !session.StartForwarding(log))
         return Failure;
 
-    LiveRecordWriter records(session.State().tables, json, jsonName, [&log](const QString& problem) {
-        log.LogLine(problem);
-        QCoreApplication::exit(Failure);
-    });
+    // A full disk only drops lines, but a reader that has gone takes none ever again.
+    LiveRecordWriter records(session.State().tables, log, json ? &*json : nullptr,
+                             [] { QCoreApplication::exit(Failure); });
     const std::unique_ptr<LiveLink> link = session.MakeLiveLink(records, clock);
-    LinkReport report(log, live);
+    LinkReport report(log, live, records);
     QObject::connect(link.get(), &LiveLink::Connected, link.get(), [&report] { report.Connected(); });
     QObject::connect(link.get(), &LiveLink::Lost, link.get(), [&report, &live](const QString& reason) {
         report.Lost(reason);
@@ -141,10 +137,17 @@ int RunLiveCli(const CliOptions& options)
     QTimer::singleShot(0, link.get(), &LiveLink::Start);
     const int status = QCoreApplication::exec();
     link->Stop();
-    log.LogLine(QStringLiteral("%1 frames received: %2 beacon and %3 OBC records")
-                    .arg(report.Frames())
-                    .arg(records.Written(TableKind::Beacon))
-                    .arg(records.Written(TableKind::Obc)));
+    QString summary = QStringLiteral("%1 frames received: %2 beacon and %3 OBC records")
+                          .arg(report.Frames())
+                          .arg(records.Written(TableKind::Beacon))
+                          .arg(records.Written(TableKind::Obc));
+    if (report.NoTelemetry() > 0)
+        summary += QStringLiteral(", %1 frames that were no telemetry of the satellite").arg(report.NoTelemetry());
+    if (json && json->Dropped() > 0)
+        summary += QStringLiteral(", %1 JSON lines dropped").arg(json->Dropped());
+    if (const FrameForwarder* forwarder = session.Forwarder())
+        summary += QStringLiteral("; %1 frames wait in the forwarding spool").arg(forwarder->Waiting());
+    log.LogLine(summary);
     return status;
 }
 

@@ -39,7 +39,7 @@ std::optional<std::pair<QString, int>> HostAndPort(const QString& text)
 LiveCliOptionSet::LiveCliOptionSet()
     : kissTcp_(ValueOption("kiss-tcp",
                            "Receive live from a KISS-over-TCP server (a software TNC, a modem) instead of reading "
-                           "files, decoding every frame as it arrives, until SIGINT or SIGTERM.",
+                           "files, decoding every frame as it arrives, until SIGINT, SIGTERM or SIGHUP.",
                            "HOST:PORT")),
       captureDir_(ValueOption("capture-dir",
                               "With --kiss-tcp: append every frame to the day's capture file "

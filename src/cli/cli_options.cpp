@@ -16,8 +16,8 @@ what the files before it gave. Inputs are never modified; a SatNOGS export with 
 line ends is read as if they were CR LF.
 
 Without an output option a summary is printed: records per table, frames that were
-no telemetry, and the first and last reception time; --log adds the readers' log
-lines before it. --frame decodes one frame without any input file.
+no telemetry, and the first and last reception time of every frame read; --log adds
+the readers' log lines before it. --frame decodes one frame without any input file.
 
 An output FILE of "-" means standard output; a device or named pipe is written as it
 stands, a symbolic link through to its target, and a file is replaced in one step, so
@@ -28,16 +28,20 @@ and scripts: UTF-8, commas, rx_time_utc in ISO 8601, numbers with "." whatever t
 locale. A progress bar goes to standard error when it is a terminal.
 
 Exit status: 0 success, 1 an input could not be read (missing, a folder, no
-permission, larger than 256 MiB) or an output not written (with the reason), 2 usage
-error (also an output that would replace an input or is named twice, or a --record
-number that the tables do not hold). With --frame: 1 when a text was no frame of the
-satellite (with the reason).
+permission, larger than 256 MiB), an output not written (with the reason) or frames
+not stored because a table holds at most 32767 records of a kind (how many of each
+kind on standard error; the outputs hold the records stored), 2 usage error (also an
+output that would replace an input or is named twice, or a --record number that the
+tables do not hold). With --frame: 1 when a text was no frame of the satellite (with
+the reason).
 
 With --kiss-tcp the records come live from a KISS server instead of files: --json
-streams one line per record as it is decoded (a file is appended to, flushed per
-line), connection changes and failures go to standard error with their UTC time,
-and the run ends on SIGINT or SIGTERM with everything written (exit 0), or with exit
-1 when the connection drops without --reconnect or an output cannot be written.)";
+streams one line per record as it is decoded (a file is appended to, each line
+written whole), connection changes and failures go to standard error with their UTC
+time, and the run ends on SIGINT, SIGTERM or SIGHUP with everything written (exit 0),
+or with exit 1 when the connection drops without --reconnect or the reader of --json
+has gone. While --json cannot be written (a full disk) its lines are dropped and
+counted, and capture and forwarding go on.)";
 
 bool IsKnownLocale(const QString& name)
 {
@@ -64,6 +68,7 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(Description));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the program's version."));
     const QCommandLineOption csv(QStringLiteral("csv"),
                                  QStringLiteral("Write the beacon records as the CSV file \"Write CSV File\" writes."),
                                  QStringLiteral("FILE"));
@@ -88,9 +93,10 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
         QStringLiteral("BASE"));
     const QCommandLineOption frame(
         QStringLiteral("frame"),
-        QStringLiteral("Decode one frame, given as hex (an AX.25 frame as a SatNOGS export holds it) or as the "
-                       "base64 text of an OBC record, and print its channels, one \"Caption: value unit\" a line; "
-                       "\"-\" reads one frame per line of standard input. Takes no INPUT."),
+        QStringLiteral("Decode one frame, given as hex (an AX.25 frame as a SatNOGS export holds it, blanks "
+                       "between the bytes allowed) or as the base64 text of an OBC record, and print its channels, "
+                       "one \"Caption: value unit\" a line; \"-\" reads one frame per line of standard input, "
+                       "skipping a line longer than any frame's text. Takes no INPUT."),
         QStringLiteral("TEXT"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Print the readers' log lines before the summary, or while the "
@@ -103,7 +109,7 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
                                     QStringLiteral("Locale of number and date texts, e.g. de_DE, en_US or C "
                                                    "(default: the user's)."),
                                     QStringLiteral("NAME"));
-    parser.addOptions({help, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale});
+    parser.addOptions({help, version, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale});
     const LiveCliOptionSet liveOptions;
     parser.addOptions(liveOptions.Options());
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("KISS captures and SatNOGS exports."),
@@ -117,6 +123,10 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     if (parser.isSet(help)) {
         result.helpRequested = true;
         result.helpText = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.versionRequested = true;
         return result;
     }
 

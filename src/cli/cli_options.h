@@ -30,9 +30,10 @@ struct CliOptions {
 };
 
 struct CliParseResult {
-    std::optional<CliOptions> options;  // empty: help was asked for, or usage error
+    std::optional<CliOptions> options;  // empty: help or the version was asked for, or usage error
     bool helpRequested = false;
     QString helpText;
+    bool versionRequested = false;
     QString usageError;
 };
 

@@ -160,13 +160,11 @@ int RunCli(const CliOptions& options)
 
     Session session;
     const RecordTables& tables = session.State().tables;
-    CliSink sink(options.log ? stdout : nullptr, isatty(fileno(stderr)) == 1, options.dedupe);
+    CliSink sink(session.State().frame, options.log ? stdout : nullptr, isatty(fileno(stderr)) == 1, options.dedupe);
     ReadInputs(options.inputs, session, sink);
     if (sink.InputFailed())
         return Failure;
 
-    if (!options.HasOutput())
-        return WriteOutput(QStringLiteral("-"), SummaryText(tables, sink.Tally()).toStdString()) ? Success : Failure;
     // The window can show any record number up to the larger count.
     const int shownRecords = std::max(tables.BeaconCount, tables.ObcCount);
     if (options.tlmPath && options.tlmRecord > shownRecords) {
@@ -174,7 +172,14 @@ int RunCli(const CliOptions& options)
             QStringLiteral("--record %1: the tables hold records 1 to %2").arg(options.tlmRecord).arg(shownRecords));
         return UsageError;
     }
-    return WriteOutputs(options, session) ? Success : Failure;
+    const bool written = options.HasOutput()
+        ? WriteOutputs(options, session)
+        : WriteOutput(QStringLiteral("-"), SummaryText(tables, sink.Tally()).toStdString());
+    // What was stored is written all the same; the status tells a script that it is not all.
+    const QString notStored = NotStoredText(sink.Tally());
+    if (!notStored.isEmpty())
+        ReportError(notStored);
+    return written && notStored.isEmpty() ? Success : Failure;
 }
 
 }  // namespace skarvel

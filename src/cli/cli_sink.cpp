@@ -1,5 +1,7 @@
 #include "cli/cli_sink.h"
 
+#include "core/frame_buffer.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -12,8 +14,8 @@ constexpr int BarWidth = 30;
 
 }  // namespace
 
-CliSink::CliSink(std::FILE* log, bool showProgress, bool dedupe)
-    : log_(log), showProgress_(showProgress), tally_(dedupe)
+CliSink::CliSink(const FrameBuffer& loaded, std::FILE* log, bool showProgress, bool dedupe)
+    : loaded_(loaded), log_(log), showProgress_(showProgress), tally_(dedupe)
 {
 }
 
@@ -71,12 +73,12 @@ void CliSink::SetProgressValue(int value)
 
 bool CliSink::FrameRead(QByteArrayView frame, std::optional<TableKind> table)
 {
-    return tally_.Take(frame, table);
+    return tally_.Take(frame, table, loaded_.FrameTime);
 }
 
-void CliSink::RecordAppended(TableKind, int)
+void CliSink::RecordAppended(TableKind table, int)
 {
-    tally_.RecordAppended();
+    tally_.RecordAppended(table);
 }
 
 void CliSink::DrawProgress()

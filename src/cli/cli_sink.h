@@ -9,12 +9,15 @@
 
 namespace skarvel {
 
+struct FrameBuffer;
+
 // The command-line front end of the readers: log lines to a stream (or nowhere), a progress bar
 // on standard error when that is a terminal, and the tally of the frames read.
 class CliSink : public TelemetrySink {
 public:
+    // loaded is the readers' frame buffer: its time is that of the frame FrameRead is told of.
     // log may be null: the log lines are then dropped. dedupe: see FrameTally.
-    CliSink(std::FILE* log, bool showProgress, bool dedupe = false);
+    CliSink(const FrameBuffer& loaded, std::FILE* log, bool showProgress, bool dedupe = false);
 
     // Named in front of the progress bar while the next file is read.
     void SetCurrentFile(const QString& name) { currentFile_ = name; }
@@ -36,6 +39,7 @@ private:
     void DrawProgress();
     void ClearProgress();
 
+    const FrameBuffer& loaded_;
     std::FILE* log_;
     bool showProgress_;
     bool progressShown_ = false;

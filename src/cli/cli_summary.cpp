@@ -4,32 +4,11 @@
 #include "core/reception_time.h"
 #include "core/record_tables.h"
 
-#include <algorithm>
+#include <QStringList>
 
 namespace skarvel {
 
 namespace {
-
-struct TimeSpan {
-    UtcMilliseconds first = UnknownTime;
-    UtcMilliseconds last = UnknownTime;
-};
-
-// The records are in the order of their inputs (a SatNOGS export's last line first), not of time.
-TimeSpan ReceptionSpan(const RecordTables& tables)
-{
-    TimeSpan span;
-    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
-        for (int position = 1; position <= tables.Count(table); ++position) {
-            const UtcMilliseconds time = tables.Record(table, position).RxTime;
-            if (time == UnknownTime)
-                continue;
-            span.first = span.first == UnknownTime ? time : std::min(span.first, time);
-            span.last = span.last == UnknownTime ? time : std::max(span.last, time);
-        }
-    }
-    return span;
-}
 
 QString TimeText(UtcMilliseconds time)
 {
@@ -49,9 +28,24 @@ QString SummaryText(const RecordTables& tables, const FrameTally& tally)
         text += QStringLiteral("duplicate frames dropped: %1\n").arg(tally.Dropped());
     if (tally.NotStored() > 0)
         text += QStringLiteral("frames not stored (table full): %1\n").arg(tally.NotStored());
-    const TimeSpan span = ReceptionSpan(tables);
-    text += QStringLiteral("first reception: %1\nlast reception: %2\n").arg(TimeText(span.first), TimeText(span.last));
+    text += QStringLiteral("first reception: %1\nlast reception: %2\n")
+                .arg(TimeText(tally.FirstReception()), TimeText(tally.LastReception()));
     return text;
+}
+
+QString NotStoredText(const FrameTally& tally)
+{
+    QStringList kinds;
+    for (const auto& [table, name] :
+         {std::pair{TableKind::Beacon, u"beacon"_qs}, std::pair{TableKind::Obc, u"OBC"_qs}}) {
+        if (tally.NotStored(table) > 0)
+            kinds << QStringLiteral("%1 %2").arg(tally.NotStored(table)).arg(name);
+    }
+    if (kinds.isEmpty())
+        return {};
+    return QStringLiteral("%1 frames were not stored: a table holds at most %2 records of a kind")
+        .arg(kinds.join(u" and "_qs))
+        .arg(RecordLimit);
 }
 
 }  // namespace skarvel

@@ -2,9 +2,11 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+
 namespace skarvel {
 
-bool FrameTally::Take(QByteArrayView frame, std::optional<TableKind> table)
+bool FrameTally::Take(QByteArrayView frame, std::optional<TableKind> table, UtcMilliseconds time)
 {
     if (!table) {
         // An empty line of a SatNOGS export is no frame at all.
@@ -20,7 +22,12 @@ bool FrameTally::Take(QByteArrayView frame, std::optional<TableKind> table)
             return false;
         }
     }
-    ++decoded_;
+    ++decoded_[static_cast<size_t>(*table)];
+    // The inputs are in the order given (a SatNOGS export's last line first), not of time.
+    if (time != UnknownTime) {
+        first_ = first_ == UnknownTime ? time : std::min(first_, time);
+        last_ = last_ == UnknownTime ? time : std::max(last_, time);
+    }
     return true;
 }
 

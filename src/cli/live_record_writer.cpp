@@ -1,22 +1,26 @@
 #include "cli/live_record_writer.h"
 
+#include "cli/live_json_output.h"
 #include "core/record_tables.h"
-
-#include <cerrno>
-#include <cstring>
 
 namespace skarvel {
 
-LiveRecordWriter::LiveRecordWriter(RecordTables& tables, std::FILE* json, QString name,
-                                   std::function<void(const QString&)> failed)
-    : tables_(tables), json_(json), name_(std::move(name)), failed_(std::move(failed))
+LiveRecordWriter::LiveRecordWriter(RecordTables& tables, TelemetrySink& log, LiveJsonOutput* json,
+                                   std::function<void()> gone)
+    : tables_(tables), log_(log), json_(json), gone_(std::move(gone))
 {
+}
+
+void LiveRecordWriter::LogLine(const QString& line)
+{
+    log_.LogLine(line);
 }
 
 void LiveRecordWriter::RecordAppended(TableKind table, int count)
 {
     // The decoder fills the record after this: it is written once the read is handled.
     appended_.emplace_back(table, count);
+    ++decoded_;
 }
 
 void LiveRecordWriter::SelectChannelAndShow(int channel)
@@ -28,10 +32,9 @@ void LiveRecordWriter::SelectChannelAndShow(int channel)
             continue;
         line_.clear();
         lines_.Append(line_, table, number, tables_.Record(table, position));
-        errno = 0;
-        if (std::fwrite(line_.data(), 1, line_.size(), json_) != line_.size() || std::fflush(json_) != 0) {
+        if (!json_->Write(line_)) {
             writable_ = false;
-            failed_(name_ + QStringLiteral(" could not be written: ") + QString::fromLocal8Bit(std::strerror(errno)));
+            gone_();
         }
     }
     appended_.clear();

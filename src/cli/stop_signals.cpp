@@ -16,7 +16,10 @@ struct StopSignal {
     const char* name;
 };
 
-constexpr StopSignal Handled[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}};
+// SIGHUP ends a run too, as services expect: it comes when the terminal a station was started
+// from closes. Nothing needs reopening on it: capture files are opened for every frame, and the
+// JSON file is rotated with copytruncate.
+constexpr StopSignal Handled[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
 // The handler may only write to a descriptor; the event loop reads it.
 volatile std::sig_atomic_t signalWriteFd = -1;

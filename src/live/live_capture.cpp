@@ -4,10 +4,17 @@
 #include "core/frame_buffer.h"
 #include "core/kiss.h"
 #include "core/telemetry_sink.h"
+#include "core/whole_write.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace skarvel {
 
@@ -16,9 +23,32 @@ namespace {
 // FEND, command byte, the 27 characters of the stamp, FEND.
 constexpr qint64 StampFrameBytes = 30;
 
-bool WriteAll(QFile& file, const QByteArray& bytes)
+// Sets the frame's time stamp to a fresh one and gives it as a time-stamp frame.
+QByteArray StampFrame(FrameBuffer& frame, const Clock& clock)
 {
-    return file.write(bytes) == bytes.size();
+    const UtcStamp now = UtcStampNow(clock);
+    frame.FrameTimestamp = now.text + QStringLiteral(" UTC");
+    frame.FrameTime = now.time;
+    QByteArray stampFrame;
+    stampFrame.append(Fend).append(StampCommand).append(frame.FrameTimestamp.toLatin1()).append(Fend);
+    return stampFrame;
+}
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Appends bytes at the file's end whole or not at all; empty, or the system's reason why not.
+QString AppendWhole(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return SystemReason(errno);
+    int error = WriteWhole(fd, bytes);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error == 0 ? QString() : SystemReason(error);
 }
 
 // The n-th file of a day: the day's own name, then "_2", "_3", ... before ".kss".
@@ -47,18 +77,6 @@ QString LiveCaptureFilePath(const QString& folder, UtcMilliseconds time)
     return DayFile(folder, IsoUtcText(time).left(10));
 }
 
-bool WriteStampFrame(QFile& file, FrameBuffer& frame, const Clock& clock)
-{
-    const UtcStamp now = UtcStampNow(clock);
-    frame.FrameTimestamp = now.text + QStringLiteral(" UTC");
-    frame.FrameTime = now.time;
-    if (!file.isOpen())
-        return false;
-    QByteArray stampFrame;
-    stampFrame.append(Fend).append(StampCommand).append(frame.FrameTimestamp.toLatin1()).append(Fend);
-    return WriteAll(file, stampFrame);
-}
-
 LiveCapture::LiveCapture(QString folder, qint64 fileLimit) : folder_(std::move(folder)), fileLimit_(fileLimit) {}
 
 int LiveCapture::FileNumberFor(const QString& dayFile, qint64 bytes) const
@@ -85,21 +103,11 @@ CaptureOutcome LiveCapture::Append(const QByteArray& liveBlock, FrameBuffer& fra
     }
     lastFile_ = path;
 
-    // Append never truncates: a day's file is only ever extended.
-    QFile file(path);
-    bool stored = file.open(QIODevice::WriteOnly | QIODevice::Append);
-    const bool stampWritten = WriteStampFrame(file, frame, clock);
-    if (stored) {
-        // The block follows even after a failed stamp: a frame without its stamp beats a lost frame.
-        const bool blockWritten = WriteAll(file, liveBlock);
-        stored = stampWritten && blockWritten && file.flush();
-    }
+    const QString problem = AppendWhole(path, StampFrame(frame, clock) + liveBlock);
     const QString shownPath = QDir::toNativeSeparators(path);
-    if (stored)
+    if (problem.isEmpty())
         return {QStringLiteral("%1 bytes has been added to %2").arg(liveBlock.size()).arg(shownPath)};
-    return {QStringLiteral("%1 bytes could not be added to %2: %3")
-                .arg(liveBlock.size())
-                .arg(shownPath, file.errorString()),
+    return {QStringLiteral("%1 bytes could not be added to %2: %3").arg(liveBlock.size()).arg(shownPath, problem),
             true};
 }
 

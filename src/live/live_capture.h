@@ -6,8 +6,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QFile;
-
 namespace skarvel {
 
 class Clock;
@@ -19,10 +17,6 @@ QString LiveCaptureFilePath(const QString& folder, const Clock& clock);
 // The same for the day of a moment.
 QString LiveCaptureFilePath(const QString& folder, UtcMilliseconds time);
 
-// Sets FrameTimestamp to a fresh stamp + " UTC"; when file is open, writes that stamp at the
-// file's end as a KISS time-stamp frame (FEND, 0x09, 27 characters, FEND). False if not written.
-bool WriteStampFrame(QFile& file, FrameBuffer& frame, const Clock& clock);
-
 struct CaptureOutcome {
     // The status line's text: the byte count and the file, or the file and the reason it
     // could not be written.
@@ -32,14 +26,16 @@ struct CaptureOutcome {
 
 // The daily capture files of a folder. Every live frame is appended, after a time-stamp
 // frame, to the file of its UTC day, which is closed again at once, so it is complete on disk
-// after every frame. A file never grows beyond what the readers take in: at that bound the
-// day goes on in "_quorrel_2.kss", then "_3", and so on, and the log says so. Without a
-// folder nothing is kept.
+// after every frame. The two are written whole or not at all: a write cut short (a full disk)
+// is cut off again, so a file never ends in part of a frame. A file never grows beyond what the readers take in: at
+// that bound the day goes on in "_quorrel_2.kss", then "_3", and so on, and the log says so. Without a folder nothing
+// is kept.
 class LiveCapture {
 public:
     explicit LiveCapture(QString folder, qint64 fileLimit = InputFileLimit);
 
-    // Appends the stamp and liveBlock, unchanged.
+    // Sets FrameTimestamp to a fresh stamp + " UTC" and appends that stamp as a KISS time-stamp
+    // frame (FEND, 0x09, 27 characters, FEND), then liveBlock, unchanged.
     CaptureOutcome Append(const QByteArray& liveBlock, FrameBuffer& frame, const Clock& clock, TelemetrySink& sink);
 
 private:

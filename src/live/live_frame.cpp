@@ -54,7 +54,8 @@ void LiveReception::HandleFrame(const QByteArray& liveBlock)
     FrameBuffer& frame = state_.frame;
     const UtcStamp received = UtcStampNow(clock_);
     LoadLiveFrame(liveBlock, received, frame);
-    sink_.LogLine(LiveLogLine(frame));
+    if (sink_.ShowsFrameTexts())
+        sink_.LogLine(LiveLogLine(frame));
     std::optional<TableKind> refusedBy;
     if (IsBeaconFrame(frame) && !DecodeBeaconFrame(frame, state_.tables, sink_))
         refusedBy = TableKind::Beacon;

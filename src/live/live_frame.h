@@ -36,9 +36,9 @@ class LiveReception {
 public:
     LiveReception(ProgramState& state, TelemetrySink& sink, const Clock& clock, LiveCapture capture);
 
-    // The complete frames of one socket read: each is loaded, logged, decoded and captured;
-    // the view is refreshed once at the end. A file read that yielded to us keeps its time
-    // stamp.
+    // The complete frames of one socket read: each is loaded, logged (where the sink shows
+    // frame texts), decoded and captured; the view is refreshed once at the end. A file read
+    // that yielded to us keeps its time stamp.
     void HandleRead(const AssembledFrames& read);
     // Called for every frame once it is decoded and captured; the frame's bytes last as long
     // as the call.

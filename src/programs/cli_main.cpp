@@ -2,6 +2,7 @@
 // process whole archives of captures and SatNOGS exports.
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
+#include "programs/version_text.h"
 
 #include <QCoreApplication>
 
@@ -16,6 +17,10 @@ int main(int argc, char* argv[])
     const skarvel::CliParseResult parsed = skarvel::ParseCliArguments(QCoreApplication::arguments());
     if (parsed.helpRequested) {
         std::fputs(qPrintable(parsed.helpText), stdout);
+        return 0;
+    }
+    if (parsed.versionRequested) {
+        std::fputs(qPrintable(skarvel::VersionText(QCoreApplication::applicationName())), stdout);
         return 0;
     }
     if (!parsed.options) {

@@ -1,18 +1,25 @@
 // skarvel-decoder: the window program.
 #include "core/clock.h"
-#include "core/product.h"
+#include "programs/decoder_command_line.h"
 #include "ui/decoder_window.h"
 #include "ui/window_memory.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
+    // Answered before the window's application exists, so that they need no display.
+    if (const std::optional<QString> answer = skarvel::DecoderAnswer(argc, argv)) {
+        std::fputs(qPrintable(*answer), stdout);
+        return EXIT_SUCCESS;
+    }
     QApplication app(argc, argv);
     const skarvel::SystemClock clock;
     const auto program =
@@ -20,9 +27,8 @@ int main(int argc, char* argv[])
     if (!program)
         return EXIT_FAILURE;
 
-    // The user's own settings of the window, apart from conf.ini, which belongs to the station.
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Skarvel"_qs, skarvel::ProductTitle.toString());
-    skarvel::WindowMemory memory(settings);
+    const std::unique_ptr<QSettings> settings = skarvel::WindowSettings();
+    skarvel::WindowMemory memory(*settings);
     memory.Restore(program->Window(), program->Commands());
     QObject::connect(&app, &QCoreApplication::aboutToQuit,
                      [&] { memory.Save(program->Window(), program->Commands()); });

@@ -177,9 +177,14 @@ Config ParseConfigText(QStringView text, const QString& programFolder)
     return config;
 }
 
+QString ConfigFilePath(const QString& programFolder)
+{
+    return QDir(programFolder).filePath(u"conf.ini"_qs);
+}
+
 std::optional<Config> ReadConfigFile(const QString& programFolder)
 {
-    QFile file(QDir(programFolder).filePath(u"conf.ini"_qs));
+    QFile file(ConfigFilePath(programFolder));
     if (!QFileInfo::exists(file.fileName()))
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))

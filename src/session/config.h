@@ -37,6 +37,9 @@ Config DefaultConfig(const QString& programFolder);
 // their setting as it was (the caption still shows them).
 Config ParseConfigText(QStringView text, const QString& programFolder);
 
+// Where conf.ini is looked for: in the program's folder.
+QString ConfigFilePath(const QString& programFolder);
+
 // conf.ini from the program's folder; nullopt when the file does not exist. A file that
 // exists but cannot be read gives the defaults.
 std::optional<Config> ReadConfigFile(const QString& programFolder);

@@ -20,10 +20,36 @@ OneFrame Refused(const QString& message)
     return {std::nullopt, message, {}};
 }
 
-bool IsHexText(QStringView text)
+bool IsHexDigit(QChar c)
 {
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c.unicode() < 256 && HexDigitValues[c.unicode()] >= 0; });
+    return c.unicode() < 256 && HexDigitValues[c.unicode()] >= 0;
+}
+
+bool IsNoHexDigit(QChar c)
+{
+    return !c.isSpace() && !IsHexDigit(c);
+}
+
+// Hex digits, blanks between them allowed, are a frame's hex. So is a text in which at most one
+// character in ten is something else: a frame's hex with a wrong digit, since about a third
+// of a base64 text's characters are hex digits.
+bool LooksLikeHex(QStringView text)
+{
+    const qsizetype characters = std::count_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+    return std::count_if(text.begin(), text.end(), IsNoHexDigit) * 10 <= characters;
+}
+
+// Which character of the text, as given, is the first that is no hex digit, and how many more.
+QString NoHexDigitMessage(QStringView text, qsizetype offset)
+{
+    const qsizetype first = std::find_if(text.begin(), text.end(), IsNoHexDigit) - text.begin();
+    const qsizetype more = std::count_if(text.begin() + first + 1, text.end(), IsNoHexDigit);
+    QString message = QStringLiteral("\"%1\" at character %2 is no hex digit")
+                          .arg(text.mid(first, 1).toString())
+                          .arg(offset + first + 1);
+    if (more > 0)
+        message += QStringLiteral(", nor are %1 more characters").arg(more);
+    return message + u'.';
 }
 
 // Why a frame passed neither frame test: its length when it holds a header, else the headers.
@@ -51,14 +77,23 @@ OneFrame DecodeBase64Record(QStringView text)
     return {TableKind::Obc, {}, state.tables.Record(TableKind::Obc, 1).Values.All()};
 }
 
-// Loaded as the SatNOGS reader loads a line's frame: its bytes and a NUL behind them.
-OneFrame DecodeHexFrame(QStringView text)
+// Loaded as the SatNOGS reader loads a line's frame: its bytes and a NUL behind them. offset is
+// where the text stands in the one given, for a message that names a character.
+OneFrame DecodeHexFrame(QStringView text, qsizetype offset)
 {
-    if (text.size() % 2 != 0)
-        return Refused(QStringLiteral("An odd number of hex digits: %1.").arg(text.size()));
+    if (std::any_of(text.begin(), text.end(), IsNoHexDigit))
+        return Refused(NoHexDigitMessage(text, offset));
+    QByteArray digits;
+    digits.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            digits.append(c.toUpper().toLatin1());
+    }
+    if (digits.size() % 2 != 0)
+        return Refused(QStringLiteral("An odd number of hex digits: %1.").arg(digits.size()));
     ProgramState state;
     FrameBuffer& frame = state.frame;
-    frame.FrameHex = text.toLatin1().toUpper();
+    frame.FrameHex = std::move(digits);
     frame.FrameText = QByteArray::fromHex(frame.FrameHex) + '\0';
     const auto stored =
         std::min<qsizetype>(frame.FrameText.size(), static_cast<qsizetype>(frame.FrameBytes.size()) - 1);
@@ -82,7 +117,7 @@ OneFrame DecodeOneFrame(QStringView text)
     const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return Refused(QStringLiteral("The text is empty."));
-    return IsHexText(trimmed) ? DecodeHexFrame(trimmed) : DecodeBase64Record(trimmed);
+    return LooksLikeHex(trimmed) ? DecodeHexFrame(trimmed, trimmed.data() - text.data()) : DecodeBase64Record(trimmed);
 }
 
 }  // namespace skarvel

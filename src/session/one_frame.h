@@ -19,7 +19,9 @@ struct OneFrame {
 };
 
 // The text, blanks around it left out, is the hex of an AX.25 frame as a SatNOGS export holds it
-// (in either case), or the base64 text of one OBC record as the single-string window takes it.
+// (in either case, blanks between the digits allowed), or the base64 text of one OBC record as the
+// single-string window takes it. A text of hex digits but for a few characters is refused as hex
+// with a wrong digit, naming the first and where it stands.
 // A beacon or OBC frame becomes its record, as the readers decode it; an OBC frame's base64 and a
 // base64 text are refused with the single-string window's messages.
 OneFrame DecodeOneFrame(QStringView text);

@@ -1,5 +1,6 @@
 #include "ui/decoder_window.h"
 
+#include <QDir>
 #include <QMessageBox>
 
 namespace skarvel {
@@ -21,7 +22,8 @@ std::unique_ptr<DecoderWindow> StartDecoderWindow(const QString& programFolder, 
 {
     const std::optional<Config> config = ReadConfigFile(programFolder);
     if (!config) {
-        QMessageBox box(QMessageBox::Critical, u"File Error"_qs, u"conf.ini not found"_qs,
+        QMessageBox box(QMessageBox::Critical, u"File Error"_qs,
+                        u"conf.ini not found: "_qs + QDir::toNativeSeparators(ConfigFilePath(programFolder)),
                         QMessageBox::Ok | QMessageBox::Cancel);
         runMessageBox(box);
         return nullptr;

@@ -36,7 +36,8 @@ private:
 };
 
 // The window program as it starts, captions filled and the settings of programFolder's
-// conf.ini applied. Without conf.ini the user is told and there is no window.
+// conf.ini applied. Without conf.ini the user is told where it was looked for, and there is
+// no window.
 std::unique_ptr<DecoderWindow> StartDecoderWindow(const QString& programFolder, const Clock& clock,
                                                   const MessageBoxRunner& runMessageBox);
 

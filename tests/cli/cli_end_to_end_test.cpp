@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -260,9 +262,45 @@ TEST_F(CliTest, HelpDescribesEveryOptionAndTheExitStatus)
 {
     const CliRun run = RunCli({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* part : {"--csv", "--mag", "--tlm", "--record", "--json", "--tables-csv", "--frame", "--log",
-                             "--dedupe", "--locale", "INPUT", ".kss", ".csv", "Exit status", "standard output"})
+    for (const char* part :
+         {"--csv", "--mag", "--tlm", "--record", "--json", "--tables-csv", "--frame", "--log", "--dedupe", "--locale",
+          "--version", "INPUT", ".kss", ".csv", "Exit status", "standard output", "32767 records"})
         EXPECT_TRUE(run.out.contains(part)) << part;
+}
+
+// Both programs answer without a display: the window program opens no window for them.
+TEST_F(CliTest, BothProgramsTellTheirVersionAndTheWindowProgramItsHelp)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    const auto run = [&](const char* program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromUtf8(program), arguments);
+        process.waitForFinished(60000);
+        return CliRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                      process.readAllStandardOutput(), process.readAllStandardError()};
+    };
+    const struct {
+        const char* program;
+        const char* name;
+    } programs[] = {{SKARVEL_CLI_PATH, "skarvel-cli"}, {SKARVEL_DECODER_PATH, "skarvel-decoder"}};
+    for (const auto& p : programs) {
+        const CliRun version = run(p.program, {"--version"});
+        EXPECT_EQ(version.exitCode, 0) << p.name;
+        EXPECT_EQ(version.out, QByteArray(p.name) + " (Skarvel Telemetry Decoder) " PROJECT_VERSION "\n");
+        EXPECT_EQ(version.err, QByteArray()) << p.name;
+    }
+
+    // Files named with it are not read.
+    const CliRun help = run(SKARVEL_DECODER_PATH, {Sample("pass.kss"), "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, QByteArray());
+    const QString confIni = QFileInfo(QStringLiteral(SKARVEL_DECODER_PATH)).absolutePath() + "/conf.ini";
+    for (const QString& part : {QString("Usage: skarvel-decoder [FILE...]"), QString("as if dropped"), confIni,
+                                QString("/Skarvel/Skarvel Telemetry Decoder.ini"), QString("--version")})
+        EXPECT_TRUE(QString::fromUtf8(help.out).contains(part)) << part.toStdString();
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ TEST(CliFrame, PrintsTheChannelsOfAHexOrBase64FrameInTheLocale)
         {"OBC hex in lower case, blanks around it",
          {"--locale", "de_DE", "--frame", "  " + Hex(PassObcFrame(3)).toLower() + "\r\n"},
          "frame_obc_de.txt"},
+        {"OBC hex with a blank between bytes",
+         {"--locale", "de_DE", "--frame", QString::fromLatin1(PassObcFrame(3).toHex(' '))},
+         "frame_obc_de.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,6 +63,12 @@ TEST(CliFrame, RefusesTextsThatAreNoFrameOfTheSatelliteAndSaysWhy)
 {
     QByteArray brokenBase64 = PassObcFrame(0);
     brokenBase64[20] = '!';
+    // Hex with a letter O typed for a zero, and with two more wrong digits.
+    QString oForZero = Hex(PassObcFrame(0));
+    oForZero[5] = u'O';
+    QString threeWrong = oForZero;
+    threeWrong[40] = u'g';
+    threeWrong[41] = u'-';
     const QByteArray shortBeacon = capturegen::BeaconHeaderBytes() + "1,2,3,4,5,6,7,8,9";
     const struct {
         QString text;
@@ -67,6 +76,9 @@ TEST(CliFrame, RefusesTextsThatAreNoFrameOfTheSatelliteAndSaysWhy)
     } cases[] = {
         {"", "The text is empty."},
         {"86A", "An odd number of hex digits: 3."},
+        {"86 A2 4", "An odd number of hex digits: 5."},
+        {oForZero, "\"O\" at character 6 is no hex digit."},
+        {"  " + threeWrong, "\"O\" at character 8 is no hex digit, nor are 2 more characters."},
         {"C0FFEE",
          "Not a frame of the satellite: its 3 bytes hold neither the beacon's nor the OBC telemetry's "
          "header."},
@@ -99,6 +111,18 @@ TEST(CliFrame, ReadsOneFramePerLineOfStandardInputAndGoesOnAfterARefusal)
     const CliRun clean = RunCliWithInput({"--frame", "-"}, Hex(PassBeaconFrame(3)).toLatin1());
     EXPECT_EQ(clean.exitCode, 0);
     EXPECT_EQ(clean.out.count('\n'), 29);
+}
+
+// A line of megabytes is passed over as it streams; the frames around it are decoded.
+TEST(CliFrame, SkipsALineLongerThanAnyFrameAndNamesIt)
+{
+    const QByteArray input = Hex(PassBeaconFrame(3)).toLatin1() + "\n" + QByteArray(4 * 1024 * 1024, 'A') + "\n"
+        + Base64Of(PassObcFrame(3)).toLatin1() + "\n";
+    const CliRun run = RunCliWithInput({"--locale", "en_US", "--frame", "-"}, input);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "skarvel-cli: line 2: longer than 12288 characters, which no frame's text is; skipped.\n");
+    const CliRun obc = RunCli({"--locale", "en_US", "--frame", Base64Of(PassObcFrame(3))});
+    EXPECT_EQ(run.out, FileBytes(Golden("frame_beacon_en.txt")) + "\n" + obc.out);
 }
 
 TEST(CliFrame, TakesNoInputFilesOrOutputs)

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace skarvel::test {
 namespace {
 
@@ -59,6 +61,11 @@ protected:
     }
 
     QString JsonPath() const { return folder.filePath("records.jsonl"); }
+
+    static QStringList ForwardArguments(const QString& url)
+    {
+        return {"--forward", url, "--norad", "99999", "--callsign", "DL0ABC", "--lat", "52.52", "--lon", "13.4"};
+    }
 
     QStringList LiveArguments(const QStringList& more = {}) const
     {
@@ -127,6 +134,25 @@ protected:
         return records;
     }
 
+    // The bytes of every capture file of the run, in the order of their names.
+    QByteArray CaptureBytes() const
+    {
+        QByteArray bytes;
+        const QDir dir(folder.path());
+        for (const QString& name : dir.entryList({"*_quorrel*.kss"}, QDir::Files, QDir::Name))
+            bytes += FileBytes(dir.filePath(name));
+        return bytes;
+    }
+
+    // Waits until standard error holds part (count times), collecting it in errorOutput.
+    bool WaitForErr(const QByteArray& part, qsizetype count = 1)
+    {
+        return WaitFor([&] {
+            errorOutput += cli.readAllStandardError();
+            return errorOutput.count(part) >= count;
+        });
+    }
+
     // Every capture file of the run, read back in the order of their names.
     ProgramState CapturedRecords() const
     {
@@ -141,6 +167,7 @@ protected:
     QTemporaryDir folder;
     QTcpServer kissServer;
     QProcess cli;
+    QByteArray errorOutput;
 };
 
 TEST_F(LiveCliTest, DecodesEveryFrameHoweverTheStreamCutsItAndEndsCleanOnSigterm)
@@ -215,6 +242,101 @@ TEST_F(LiveCliTest, SigtermMidStreamLeavesEveryDecodedRecordWrittenAndTheCapture
     ASSERT_GE(records.size(), 300);
     for (int i : {0, 1, static_cast<int>(records.size()) - 1})
         ExpectRecordOf(records[i], i % 2 ? PassBeaconFrame(i) : PassObcFrame(i));
+}
+
+TEST_F(LiveCliTest, SighupEndsTheRunAsSigtermDoes)
+{
+    StartCli(LiveArguments());
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    Send(peer, KissDataFrame(PassObcFrame(1)));
+    ASSERT_TRUE(WaitFor([&] { return JsonLineCount() == 1; }));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), SIGHUP), 0);
+    EXPECT_EQ(WaitForExit(), 0);
+    errorOutput += cli.readAllStandardError();
+    EXPECT_TRUE(errorOutput.contains("Z stopping on SIGHUP\n")) << errorOutput.toStdString();
+    EXPECT_TRUE(errorOutput.endsWith("Z 1 frames received: 0 beacon and 1 OBC records\n")) << errorOutput.toStdString();
+}
+
+// A frame longer than the KISS bound, and then bytes that no FEND ever ends.
+TEST_F(LiveCliTest, FramesBeyondTheKissBoundAreToldOnStandardError)
+{
+    StartCli(LiveArguments());
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    Send(peer, Fend + QByteArray(5000, 'A') + Fend + KissDataFrame(PassObcFrame(1)));
+    Send(peer, QByteArray(5000, 'B'));
+    const QByteArray discarded = "Z KISS frame longer than 4096 bytes discarded\n";
+    ASSERT_TRUE(WaitForErr(discarded, 2)) << errorOutput.toStdString();
+
+    EXPECT_EQ(Terminate(), 0);
+    errorOutput += cli.readAllStandardError();
+    EXPECT_EQ(errorOutput.count(discarded), 2);
+    EXPECT_EQ(JsonRecords().size(), 1);
+    EXPECT_TRUE(errorOutput.endsWith("Z 1 frames received: 0 beacon and 1 OBC records\n")) << errorOutput.toStdString();
+}
+
+// /dev/full as the JSON output: its lines are dropped, told once, while capture and forwarding go on.
+TEST_F(LiveCliTest, AJsonOutputThatCannotBeWrittenLeavesCaptureAndForwardingGoingOn)
+{
+    SidsTestServer sids({201});
+    ASSERT_NE(sids.Listen(), 0);
+    StartCli(QStringList{"--kiss-tcp", QStringLiteral("127.0.0.1:%1").arg(kissServer.serverPort()), "--json",
+                         "/dev/full", "--capture-dir", folder.path()}
+             + ForwardArguments(sids.Url()));
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    const QByteArray frames[] = {PassObcFrame(1), PassBeaconFrame(2), PassObcFrame(3)};
+    for (const QByteArray& frame : frames)
+        Send(peer, KissDataFrame(frame));
+    ASSERT_TRUE(WaitFor([&] { return sids.AcceptedPosts().size() == 3; }));
+
+    EXPECT_EQ(Terminate(), 0);
+    errorOutput += cli.readAllStandardError();
+    EXPECT_EQ(
+        errorOutput.count("Z /dev/full could not be written: No space left on device; its lines are dropped until it "
+                          "can be written again\n"),
+        1)
+        << errorOutput.toStdString();
+    const QRegularExpression stopLine(
+        R"(Z 3 frames received: 1 beacon and 2 OBC records, 3 JSON lines dropped; \d frames wait in the forwarding spool\n$)");
+    EXPECT_TRUE(stopLine.match(QString::fromUtf8(errorOutput)).hasMatch()) << errorOutput.toStdString();
+    const ProgramState captured = CapturedRecords();
+    EXPECT_EQ(captured.tables.ObcCount, 2);
+    EXPECT_EQ(captured.tables.BeaconCount, 1);
+}
+
+// A TNC that sets the AX.25 command/response bit: no frame is the satellite's telemetry as it
+// stands. One line says so at once; the stop line counts them and the frames still waiting.
+TEST_F(LiveCliTest, FramesThatAreNoTelemetryAreToldAtOnceNotFrameByFrame)
+{
+    SidsTestServer sids({503});
+    ASSERT_NE(sids.Listen(), 0);
+    StartCli(LiveArguments(ForwardArguments(sids.Url())));
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    QByteArray stream;
+    for (int i = 0; i < 30; ++i) {
+        QByteArray frame = PassObcFrame(i);
+        frame[13] = static_cast<char>(frame[13] | 0x80);
+        stream += KissDataFrame(frame);
+    }
+    Send(peer, stream);
+    ASSERT_TRUE(WaitForErr("Z a frame that is no telemetry of the satellite: ")) << errorOutput.toStdString();
+    // Each frame is captured behind its time-stamp frame: four FENDs.
+    ASSERT_TRUE(WaitFor([&] { return CaptureBytes().count(Fend) == 4 * 30; }));
+
+    EXPECT_EQ(Terminate(), 0);
+    errorOutput += cli.readAllStandardError();
+    EXPECT_EQ(errorOutput.count("no telemetry of the satellite: "), 1) << errorOutput.toStdString();
+    EXPECT_TRUE(errorOutput.contains(", 141 bytes, header 86A240404040E0A2B06E96AC9CFF03F0 ("))
+        << errorOutput.toStdString();
+    EXPECT_TRUE(
+        errorOutput.endsWith("Z 30 frames received: 0 beacon and 0 OBC records, 30 frames that were no telemetry "
+                             "of the satellite; 30 frames wait in the forwarding spool\n"))
+        << errorOutput.toStdString();
+    EXPECT_EQ(JsonLineCount(), 0);
 }
 
 TEST_F(LiveCliTest, ReconnectsAfterTheServerDropsAndComesBack)
@@ -335,8 +457,7 @@ TEST_F(LiveCliTest, ForwardsEveryFrameOnceAcrossARestart)
 {
     SidsTestServer sids({503});
     ASSERT_NE(sids.Listen(), 0);
-    const QStringList arguments = LiveArguments(
-        {"--forward", sids.Url(), "--norad", "99999", "--callsign", "DL0ABC", "--lat", "52.52", "--lon", "13.4"});
+    const QStringList arguments = LiveArguments(ForwardArguments(sids.Url()));
     const QByteArray frames[] = {PassObcFrame(1), PassBeaconFrame(2), PassObcFrame(3), PassObcFrame(4)};
 
     // The server refuses while the first run receives three frames; the run is stopped.

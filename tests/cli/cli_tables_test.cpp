@@ -1,5 +1,5 @@
 // skarvel-cli for spreadsheets and scripts: the tables, JSON reception times, the summary of a
-// run without outputs and duplicate frames across inputs.
+// run without outputs, duplicate frames across inputs and frames beyond the tables' bound.
 #include "cli_process.h"
 #include "support/test_frames.h"
 
@@ -150,6 +150,45 @@ TEST_F(CliTablesTest, DedupeDropsRepeatsWithinOneCaptureAndTheSummarySaysSo)
               "duplicate frames dropped: 2\n"
               "first reception: unknown\n"
               "last reception: unknown\n");
+}
+
+// Two beacon and three OBC frames more than the tables hold, the last ones read and received.
+TEST_F(CliTablesTest, FramesBeyondTheTablesBoundAreToldWithStatusOne)
+{
+    const QByteArray beacon = KissDataFrame(PassBeaconFrame(0));
+    const QByteArray obc = KissDataFrame(PassObcFrame(0));
+    QByteArray bytes;
+    qint64 time = 1661860800000;  // 2022-08-30T12:00:00.000Z
+    for (int i = 0; i < 32767 + 3; ++i) {
+        bytes += KissBinaryStampFrame(time++) + obc;
+        if (i < 32767 + 2)
+            bytes += KissBinaryStampFrame(time++) + beacon;
+    }
+    const QString capture = WriteInput("full.kss", bytes);
+    const QByteArray told = "skarvel-cli: 2 beacon and 3 OBC frames were not stored: a table holds at most 32767 "
+                            "records of a kind\n";
+
+    const CliRun summary = RunCli({capture});
+    EXPECT_EQ(summary.exitCode, 1);
+    EXPECT_EQ(summary.err, told);
+    // The last frame, received a millisecond after each before it, was not stored.
+    EXPECT_EQ(summary.out,
+              "beacon records: 32767\n"
+              "OBC records: 32767\n"
+              "frames that were no telemetry: 0\n"
+              "frames not stored (table full): 5\n"
+              "first reception: 2022-08-30T12:00:00.000Z\n"
+              "last reception: 2022-08-30T12:01:05.538Z\n");
+
+    // With outputs, what the tables hold is written all the same.
+    const QString base = folder.filePath("out");
+    const CliRun outputs =
+        RunCli({"--json", base + ".jsonl", "--csv", base + ".csv", "--tables-csv", base, "--mag", base, capture});
+    EXPECT_EQ(outputs.exitCode, 1);
+    EXPECT_EQ(outputs.err, told);
+    EXPECT_EQ(outputs.out, QByteArray());
+    EXPECT_EQ(FileBytes(base + ".jsonl").count('\n'), 2 * 32767);
+    EXPECT_EQ(FileBytes(base + "_obc.csv").count('\n'), 1 + 32767);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "core/frame_buffer.h"
 
 #include "live_test_support.h"
+#include "support/file_size_limit.h"
 
 #include "capture_encoding.h"
 
@@ -83,6 +84,38 @@ TEST(LiveCapture, ReportsAFileThatCannotBeOpenedWithItsNameAndReason)
     // The stamp is taken whether or not the file takes it.
     EXPECT_EQ(frame.FrameTimestamp, QStringLiteral("2022-08-30 12:00:00.500 UTC"));
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A disk that fills in the middle of a frame: the system's reason, and no part of the frame left.
+TEST(LiveCapture, AFrameIsWrittenWholeOrNotAtAll)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString day = folder.filePath(QStringLiteral("2022-08-30_quorrel.kss"));
+    {
+        QFile earlier(day);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    FixedClock clock(Utc(2022, 8, 30, 12, 0, 0, 500));
+    FrameBuffer frame;
+    RecordingSink sink;
+    LiveCapture capture(folder.path());
+    const QByteArray block = KissDataFrame(QByteArray(100, 'x'));
+
+    CaptureOutcome full;
+    {
+        // Room for the time-stamp frame and part of the frame.
+        test::FileSizeLimit limit(7 + 30 + 40);
+        full = capture.Append(block, frame, clock, sink);
+    }
+    EXPECT_TRUE(full.failed);
+    EXPECT_TRUE(full.status.endsWith(QStringLiteral(": File too large"))) << full.status.toStdString();
+    EXPECT_EQ(FileBytes(day), "earlier");
+
+    clock.Set(Utc(2022, 8, 30, 12, 0, 1, 0));
+    EXPECT_FALSE(capture.Append(block, frame, clock, sink).failed);
+    EXPECT_EQ(FileBytes(day), "earlier" + KissTextStampFrame(Utc(2022, 8, 30, 12, 0, 1, 0)) + block);
 }
 
 TEST(LiveCapture, GoesOnInTheDaysNextFileAtTheBoundAndSaysSo)

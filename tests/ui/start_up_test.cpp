@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -48,9 +49,10 @@ private slots:
     {
         QTemporaryDir folder;
         int shown = 0;
-        const auto program = StartDecoderWindow(folder.path(), SystemClock(), [&shown](QMessageBox& box) {
+        const auto program = StartDecoderWindow(folder.path(), SystemClock(), [&](QMessageBox& box) {
             ++shown;
-            QCOMPARE(box.text(), u"conf.ini not found"_qs);
+            QCOMPARE(box.text(),
+                     u"conf.ini not found: "_qs + QDir::toNativeSeparators(folder.filePath(u"conf.ini"_qs)));
             QCOMPARE(box.windowTitle(), u"File Error"_qs);
             QCOMPARE(box.icon(), QMessageBox::Critical);
             QCOMPARE(box.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
