@@ -2,10 +2,10 @@
 
 #include "cli/cli_options.h"
 #include "cli/live_record_writer.h"
-#include "cli/stop_signals.h"
 #include "cli/timed_error_log.h"
 #include "core/clock.h"
 #include "session/session.h"
+#include "session/stop_signals.h"
 
 #include <QCoreApplication>
 #include <QFile>

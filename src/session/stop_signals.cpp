@@ -1,4 +1,4 @@
-#include "cli/stop_signals.h"
+#include "session/stop_signals.h"
 
 #include <QSocketNotifier>
 
@@ -16,7 +16,7 @@ struct StopSignal {
     const char* name;
 };
 
-constexpr StopSignal Handled[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}};
+constexpr StopSignal Handled[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
 // The handler may only write to a descriptor; the event loop reads it.
 volatile std::sig_atomic_t signalWriteFd = -1;
