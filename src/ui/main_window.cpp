@@ -530,6 +530,16 @@ void MainWindow::ChooseBars(bool bars)
     barsCheckBox_->setChecked(bars);
 }
 
+bool MainWindow::TimeAxisChosen() const
+{
+    return timeAxisCheckBox_->isChecked();
+}
+
+void MainWindow::ChooseTimeAxis(bool timeAxis)
+{
+    timeAxisCheckBox_->setChecked(timeAxis);
+}
+
 void MainWindow::AskForRecordNumber()
 {
     const ProgramState& state = session_.State();
@@ -748,6 +758,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (aboutBox_)
         aboutBox_->close();
     event->accept();
+    emit Closing();
     QCoreApplication::quit();
 }
 
