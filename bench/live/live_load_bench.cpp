@@ -96,7 +96,7 @@ void BM_LiveLoadThroughWindow(benchmark::State& run)
         SystemClock clock;
         LiveLink link(local, state, window, clock, {.retryInterval = 20ms});
         LiveLinkControls controls(
-            window.LiveLinkControls(), link, [&window] { window.ClearLog(); }, false);
+            window.LiveLinkControls(), link, window, [&window] { window.ClearLog(); }, Config{});
 
         QElapsedTimer elapsed;
         elapsed.start();

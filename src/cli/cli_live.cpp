@@ -4,10 +4,10 @@
 #include "cli/live_json_output.h"
 #include "cli/live_record_writer.h"
 #include "cli/no_telemetry_report.h"
-#include "cli/stop_signals.h"
 #include "cli/timed_error_log.h"
 #include "core/clock.h"
 #include "session/session.h"
+#include "session/stop_signals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

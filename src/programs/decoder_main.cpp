@@ -1,6 +1,7 @@
 // skarvel-decoder: the window program.
 #include "core/clock.h"
 #include "programs/decoder_command_line.h"
+#include "session/stop_signals.h"
 #include "ui/decoder_window.h"
 #include "ui/window_memory.h"
 
@@ -21,6 +22,10 @@ int main(int argc, char* argv[])
         return EXIT_SUCCESS;
     }
     QApplication app(argc, argv);
+    // SIGINT, SIGTERM and SIGHUP close the windows as the user would, so the window's settings
+    // are saved and the program ends with status 0.
+    skarvel::StopSignals stop;
+    QObject::connect(&stop, &skarvel::StopSignals::Received, &app, &QApplication::closeAllWindows);
     const skarvel::SystemClock clock;
     const auto program =
         skarvel::StartDecoderWindow(QCoreApplication::applicationDirPath(), clock, skarvel::ExecMessageBox);
@@ -28,10 +33,8 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
 
     const std::unique_ptr<QSettings> settings = skarvel::WindowSettings();
-    skarvel::WindowMemory memory(*settings);
-    memory.Restore(program->Window(), program->Commands());
-    QObject::connect(&app, &QCoreApplication::aboutToQuit,
-                     [&] { memory.Save(program->Window(), program->Commands()); });
+    skarvel::WindowMemory memory(*settings, program->Window(), program->Commands());
+    memory.Restore();
     program->Window().show();
 
     // Files named on the command line are read once the window shows, as if dropped on the chart.

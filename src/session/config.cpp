@@ -72,6 +72,18 @@ bool UsableHost(QStringView text)
     return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+bool UsablePort(int port)
+{
+    return port >= 1 && port <= 65535;
+}
+
+// A setting's text as a message quotes it: a long one is cut short.
+QString Quoted(const QString& text)
+{
+    constexpr qsizetype Longest = 32;
+    return text.size() <= Longest ? text : text.left(Longest) + u'\u2026';
+}
+
 // A folder of conf.ini is the program's folder when empty, and relative to it when relative,
 // wherever the program was started from: conf.ini lives there.
 QString FolderOfTheProgram(const QString& programFolder, const QString& value)
@@ -94,6 +106,20 @@ struct Reading {
     QString portText;
 
     void UpdateCaption() { config.StatusCaption = u'[' + hostText + u':' + portText + u']'; }
+
+    // Host and port as the last lines left them.
+    void FindLinkProblem()
+    {
+        if (config.RemoteHost.isEmpty())
+            config.LinkProblem = hostText.isEmpty() ? u"conf.ini sets no TCP_SERVER"_qs
+                                                    : u"TCP_SERVER in conf.ini holds a control character"_qs;
+        else if (!UsablePort(config.RemotePort))
+            config.LinkProblem = portText.isEmpty()
+                ? u"conf.ini sets no TCP_PORT"_qs
+                : u"TCP_PORT = %1 in conf.ini is not a port from 1 to 65535"_qs.arg(Quoted(portText));
+        else
+            config.LinkProblem.clear();
+    }
 
     void Apply(Key key, const QString& value)
     {
@@ -174,6 +200,7 @@ Config ParseConfigText(QStringView text, const QString& programFolder)
                 reading.Apply(known.key, value);
         }
     }
+    reading.FindLinkProblem();
     return config;
 }
 

@@ -18,6 +18,9 @@ struct Config {
     int RemotePort = 0;
     // The "[host:port]" caption of the status label; empty when neither key was read.
     QString StatusCaption;
+    // Why the live link has no server to connect to (the setting and why); empty when host
+    // and port can be tried.
+    QString LinkProblem;
     bool ScreenshotShown = true;
     bool TcpAutoConnect = false;
     bool TcpReconnect = false;

@@ -33,6 +33,9 @@ constexpr double CategoryFill = 0.8;
 constexpr double NoKey = std::numeric_limits<double>::quiet_NaN();
 // On the time axis a record without neighbours is given this much room, in seconds.
 constexpr double LoneRecordSeconds = 1;
+// On the time axis a line does not join two records further apart than this many of the
+// table's usual distances: passes hours or days apart stand apart.
+constexpr double GapSpacings = 5;
 
 const QString MarkerLayer = QStringLiteral("marker");
 
@@ -131,6 +134,28 @@ void ChannelChart::Redraw()
     }
 }
 
+void ChannelChart::ShowNewRecords(bool follow)
+{
+    if (seriesChannels_.isEmpty() || tables_.Count(table_) == rows_)
+        return;
+    const QCPRange shown = plot_->xAxis->range();
+    const QCPRange all = AllRecordsRange();
+    const bool showedAll = shown.lower <= all.lower && shown.upper >= all.upper;
+    const bool wasOnTimeAxis = onTimeAxis_;
+    const QVector<int> channels = seriesChannels_;
+    DrawSeries(std::span<const int>(channels.constData(), static_cast<size_t>(channels.size())));
+    // The first records with a known time move the chart to the time axis, where the old span
+    // means nothing.
+    if (showedAll || onTimeAxis_ != wasOnTimeAxis) {
+        ShowAllRecords();
+        return;
+    }
+    const double upper = follow ? AllRecordsRange().upper : shown.upper;
+    plot_->xAxis->setRange(upper - shown.size(), upper);
+    FitValueAxis();
+    QueueReplot();
+}
+
 double ChannelChart::StoredValue(int series, int row) const
 {
     return tables_.Record(table_, row).Values[static_cast<size_t>(seriesChannels_.value(series))];
@@ -178,11 +203,19 @@ void ChannelChart::UseAxis(bool time)
 
 void ChannelChart::Draw(std::span<const int> channels)
 {
+    if (!DrawSeries(channels))
+        return;
+    ShowAllRecords();
+    showRecord_(1);
+}
+
+bool ChannelChart::DrawSeries(std::span<const int> channels)
+{
     const TableKind table = ChannelTable(channels.front());
     const int rows = tables_.Count(table);
     if (rows == 0) {
         Clear();
-        return;
+        return false;
     }
 
     // A label tells the record's time of day, in every locale alike; a record whose stamp
@@ -198,6 +231,7 @@ void ChannelChart::Draw(std::span<const int> channels)
     seriesChannels_.clear();
     table_ = table;
     const double barWidth = CategoryFill * spacing_ / static_cast<double>(channels.size());
+    const bool breakAtGaps = onTimeAxis_ && !barChart_;
     for (size_t j = 0; j < channels.size(); ++j) {
         const int channel = channels[j];
         // A value that is not finite has no place on the value axis: a line leaves a gap
@@ -206,12 +240,19 @@ void ChannelChart::Draw(std::span<const int> channels)
         QVector<double> values;
         keys.reserve(static_cast<qsizetype>(keyOrder_.size()));
         values.reserve(static_cast<qsizetype>(keyOrder_.size()));
+        double previousKey = NoKey;
         for (const auto& [key, row] : keyOrder_) {
             const double value = tables_.Record(table, row).Values[static_cast<size_t>(channel)];
             if (!std::isfinite(value) && barChart_)
                 continue;
+            // Across a gap a value that is not a number breaks the line, as one not finite does.
+            if (breakAtGaps && key - previousKey > GapSpacings * spacing_) {
+                keys.append((previousKey + key) / 2);
+                values.append(std::numeric_limits<double>::quiet_NaN());
+            }
             keys.append(key);
             values.append(std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN());
+            previousKey = key;
         }
         const QColor& colour = SeriesColours[j];
         QCPAbstractPlottable* series = nullptr;
@@ -244,8 +285,7 @@ void ChannelChart::Draw(std::span<const int> channels)
     // Fifty labels of a time of day fit side by side only when turned upright.
     plot_->xAxis->setTickLabelRotation(!onTimeAxis_ && step > 0 ? 90 : 0);
     plot_->legend->setVisible(true);
-    ShowAllRecords();
-    showRecord_(1);
+    return true;
 }
 
 void ChannelChart::Clear()
@@ -318,6 +358,12 @@ void ChannelChart::ShowAllRecords()
     if (rows_ == 0)
         return;
     plot_->xAxis->setRange(AllRecordsRange());
+    FitValueAxis();
+    QueueReplot();
+}
+
+void ChannelChart::FitValueAxis()
+{
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -lowest;
     for (int i = 0; i < plot_->plottableCount(); ++i) {
@@ -347,7 +393,6 @@ void ChannelChart::ShowAllRecords()
     // A little room above and below the values, but bars keep standing on zero.
     const double room = (highest - lowest) * ValueAxisRoom;
     plot_->yAxis->setRange(lowest == 0 ? 0 : lowest - room, highest == 0 ? 0 : highest + room);
-    QueueReplot();
 }
 
 }  // namespace skarvel

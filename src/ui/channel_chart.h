@@ -23,8 +23,8 @@ class TimeTicker;
 
 // Charts one, two or three channels over every record of their table: one category per
 // record, or, on the time axis, each record at its reception time. Every operation that draws
-// ends by showing record 1; a table without records leaves the chart empty, so it never shows
-// what another read left.
+// ends by showing record 1, apart from taking in newly received records; a table without
+// records leaves the chart empty, so it never shows what another read left.
 class ChannelChart {
 public:
     // The buttons choose bars or lines for the single-channel chart, and the record or the
@@ -37,6 +37,12 @@ public:
     void ChartThreeChannels(int a, int b, int c);
     // The channels of the chart again, on the axis the time button now asks for.
     void Redraw();
+    // Whether the chart draws channels of that table.
+    bool Charts(TableKind table) const { return !seriesChannels_.isEmpty() && table_ == table; }
+    // Takes in records appended to the chart's table since it was drawn, keeping the span the
+    // user zoomed and panned to; follow moves the span on to the newest record at the same
+    // width. A chart showing all records goes on showing them all.
+    void ShowNewRecords(bool follow);
 
     // The channels drawn, series 1 first; empty before the first chart and when cleared.
     const QVector<int>& SeriesChannels() const { return seriesChannels_; }
@@ -64,6 +70,10 @@ public:
 private:
     // All series come from the table of the first channel.
     void Draw(std::span<const int> channels);
+    // The series alone, the axes' ranges as they were; false when the table has no records.
+    bool DrawSeries(std::span<const int> channels);
+    // The value axis fitted to the finite values of every record.
+    void FitValueAxis();
     void Clear();
     void PlaceRecords(TableKind table);
     void UseAxis(bool time);

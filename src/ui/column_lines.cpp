@@ -6,6 +6,13 @@
 
 namespace skarvel {
 
+namespace {
+
+// A dot is this many times as wide as the line.
+constexpr double LoneDotLineWidths = 3;
+
+}  // namespace
+
 void ColumnLines::draw(QCPPainter* painter)
 {
     QCPAxis* keyAxis = mKeyAxis.data();
@@ -18,11 +25,11 @@ void ColumnLines::draw(QCPPainter* painter)
     getVisibleDataBounds(begin, end, QCPDataRange(0, dataCount()));
     const double columns =
         std::abs(keyAxis->coordToPixel(keyAxis->range().upper) - keyAxis->coordToPixel(keyAxis->range().lower));
-    if (end - begin <= columns) {
+    if (end - begin <= columns)
         QCPGraph::draw(painter);
-        return;
-    }
-    DrawColumns(painter, begin, end);
+    else
+        DrawColumns(painter, begin, end);
+    DrawLonePoints(painter, begin, end);
 }
 
 void ColumnLines::DrawColumns(QCPPainter* painter, QCPGraphDataContainer::const_iterator begin,
@@ -66,6 +73,24 @@ void ColumnLines::DrawColumns(QCPPainter* painter, QCPGraphDataContainer::const_
         last = y;
     }
     fillColumn();
+}
+
+void ColumnLines::DrawLonePoints(QCPPainter* painter, QCPGraphDataContainer::const_iterator begin,
+                                 QCPGraphDataContainer::const_iterator end)
+{
+    const auto first = mDataContainer->constBegin();
+    const auto last = mDataContainer->constEnd();
+    const auto joinable = [last](QCPGraphDataContainer::const_iterator it) {
+        return it != last && std::isfinite(it->value);
+    };
+    const QColor colour = mPen.color();
+    const QCPScatterStyle dot(QCPScatterStyle::ssDisc, colour, colour,
+                              LoneDotLineWidths * std::max(1.0, mPen.widthF()));
+    applyScattersAntialiasingHint(painter);
+    for (auto it = begin; it != end; ++it) {
+        if (joinable(it) && (it == first || !joinable(std::prev(it))) && !joinable(std::next(it)))
+            dot.drawShape(painter, coordsToPixels(it->key, it->value));
+    }
 }
 
 }  // namespace skarvel

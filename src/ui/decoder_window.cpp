@@ -10,7 +10,7 @@ DecoderWindow::DecoderWindow(const Config& config, const Clock& clock)
       window_(session_),
       link_(session_.MakeLiveLink(window_, clock)),
       linkControls_(
-          window_.LiveLinkControls(), *link_, [this] { window_.ClearLog(); }, config.TcpAutoConnect),
+          window_.LiveLinkControls(), *link_, window_, [this] { window_.ClearLog(); }, config),
       commands_(window_)
 {
     window_.FillChannelCatalogue();

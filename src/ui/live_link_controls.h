@@ -10,17 +10,22 @@
 namespace skarvel {
 
 class LiveLink;
+class TelemetrySink;
+struct Config;
 struct StateColour;
 
 // Binds the widgets to a LiveLink: the box starts and stops it, the timer shows its state.
+// Why the link failed or ended stands in the state lamp's and label's tool tip, and in the
+// log once until it changes.
 class LiveLinkControls : public QObject {
     Q_OBJECT
 
 public:
-    // clearLog empties the log pane when the box is ticked. With tcpAutoconnect the box is
-    // ticked at once, so an unattended station receives without a click.
-    LiveLinkControls(const LiveLinkWidgets& widgets, LiveLink& link, std::function<void()> clearLog,
-                     bool tcpAutoconnect, QObject* parent = nullptr);
+    // clearLog empties the log pane when the box is ticked; log takes the reasons. With the
+    // settings' TcpAutoConnect the box is ticked at once, so an unattended station receives
+    // without a click; their LinkProblem is the reason a tick gets no further.
+    LiveLinkControls(const LiveLinkWidgets& widgets, LiveLink& link, TelemetrySink& log, std::function<void()> clearLog,
+                     const Config& settings, QObject* parent = nullptr);
 
     // Reads the link's state, fills the state lamp with its colour and gives its text.
     QString WinsockStateText();
@@ -28,10 +33,15 @@ public:
 private:
     void OnLinkBoxToggled(bool ticked);
     void FillStateLamp(const StateColour& colour);
+    void ShowReason(const QString& reason);
 
     LiveLinkWidgets widgets_;
     LiveLink& link_;
+    TelemetrySink& log_;
     std::function<void()> clearLog_;
+    QString settingsProblem_;
+    // The reason last logged, so a server refusing every retry is told once.
+    QString loggedReason_;
 };
 
 }  // namespace skarvel

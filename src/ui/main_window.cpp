@@ -530,6 +530,16 @@ void MainWindow::ChooseBars(bool bars)
     barsCheckBox_->setChecked(bars);
 }
 
+bool MainWindow::TimeAxisChosen() const
+{
+    return timeAxisCheckBox_->isChecked();
+}
+
+void MainWindow::ChooseTimeAxis(bool timeAxis)
+{
+    timeAxisCheckBox_->setChecked(timeAxis);
+}
+
 void MainWindow::AskForRecordNumber()
 {
     const ProgramState& state = session_.State();
@@ -734,12 +744,20 @@ void MainWindow::SelectChannelAndShow(int channel)
 void MainWindow::ShowLiveRecords(int channel)
 {
     // Standing on the newest record, or with "follow" ticked, the view goes with each new
-    // record; elsewhere it stays on the record the user chose.
-    const bool follow = followCheckBox_->isChecked() || navigator_->StandsOnNewest();
+    // record; elsewhere it stays on the record the user chose. The chart keeps its zoom and
+    // pan, and "follow" moves its span along.
+    const bool follow = followCheckBox_->isChecked();
+    const bool showNewest = follow || navigator_->StandsOnNewest();
     const int shown = recordScrollBar_->value();
-    SelectChannelAndShow(channel);
+    const TableKind table = ChannelTable(channel);
+    if (chart_->Charts(table)) {
+        navigator_->SetScrollMaximum(State().tables.Count(table));
+        chart_->ShowNewRecords(follow);
+    } else {
+        SelectChannelAndShow(channel);
+    }
     const int newest = navigator_->ScrollMaximum();
-    navigator_->ShowRecordNumber(follow ? newest : std::min(shown, newest));
+    navigator_->ShowRecordNumber(showNewest ? newest : std::min(shown, newest));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -748,6 +766,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (aboutBox_)
         aboutBox_->close();
     event->accept();
+    emit Closing();
     QCoreApplication::quit();
 }
 

@@ -91,6 +91,9 @@ public:
     // "B": bars, or lines.
     bool BarsChosen() const;
     void ChooseBars(bool bars);
+    // "time axis": records at their reception time, or side by side.
+    bool TimeAxisChosen() const;
+    void ChooseTimeAxis(bool timeAxis);
     // Asks for a record number (Ctrl+G) and shows that record.
     void AskForRecordNumber();
 
@@ -107,6 +110,10 @@ public:
     void RecordAppended(TableKind table, int count) override;
     void SelectChannelAndShow(int channel) override;
     void ShowLiveRecords(int channel) override;
+
+signals:
+    // The window is closing, however it was closed: the program ends.
+    void Closing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

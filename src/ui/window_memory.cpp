@@ -15,6 +15,7 @@ namespace {
 
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString BarsKey = QStringLiteral("chart/bars");
+const QString TimeAxisKey = QStringLiteral("chart/timeAxis");
 const QString FolderKey = QStringLiteral("open/folder");
 
 // The screen a window stands on, by its centre; the nearest one when it stands on none.
@@ -35,25 +36,54 @@ QScreen* ScreenOf(const QWidget& window)
     return nearest;
 }
 
-}  // namespace
-
-WindowMemory::WindowMemory(QSettings& settings) : settings_(settings) {}
-
-void WindowMemory::Restore(MainWindow& window, WindowCommands& commands) const
+// A kept geometry may hold any int in its corners, where Qt's own sums of them overflow: the
+// window's rectangle is brought within the screens' reach from its corners alone first.
+void BringWithinReach(QWidget& window)
 {
-    if (settings_.contains(GeometryKey))
-        window.restoreGeometry(settings_.value(GeometryKey).toByteArray());
-    if (settings_.contains(BarsKey))
-        window.ChooseBars(settings_.value(BarsKey).toBool());
-    commands.SetLastFolder(settings_.value(FolderKey).toString());
-    KeepOnScreen(window);
+    const QRect kept = window.geometry();
+    const QRect reach = QGuiApplication::primaryScreen()->virtualGeometry();
+    const auto span = [](int first, int last) { return qint64(last) - first + 1; };
+    const auto within = [](qint64 value, int lowest, int highest) {
+        return static_cast<int>(std::clamp<qint64>(value, lowest, std::max(lowest, highest)));
+    };
+    const QRect reachable(within(kept.left(), reach.left(), reach.right()),
+                          within(kept.top(), reach.top(), reach.bottom()),
+                          within(span(kept.left(), kept.right()), 0, reach.width()),
+                          within(span(kept.top(), kept.bottom()), 0, reach.height()));
+    if (reachable != kept)
+        window.setGeometry(reachable);
 }
 
-void WindowMemory::Save(const MainWindow& window, const WindowCommands& commands)
+}  // namespace
+
+WindowMemory::WindowMemory(QSettings& settings, MainWindow& window, WindowCommands& commands)
+    : settings_(settings), window_(window), commands_(commands)
 {
-    settings_.setValue(GeometryKey, window.saveGeometry());
-    settings_.setValue(BarsKey, window.BarsChosen());
-    settings_.setValue(FolderKey, commands.LastFolder());
+    connect(&window_, &MainWindow::Closing, this, &WindowMemory::Save);
+}
+
+void WindowMemory::Restore()
+{
+    // The native window first, so that its frame counts in what fits on the screen.
+    window_.winId();
+    if (settings_.contains(GeometryKey)) {
+        window_.restoreGeometry(settings_.value(GeometryKey).toByteArray());
+        BringWithinReach(window_);
+    }
+    if (settings_.contains(BarsKey))
+        window_.ChooseBars(settings_.value(BarsKey).toBool());
+    if (settings_.contains(TimeAxisKey))
+        window_.ChooseTimeAxis(settings_.value(TimeAxisKey).toBool());
+    commands_.SetLastFolder(settings_.value(FolderKey).toString());
+    KeepOnScreen(window_);
+}
+
+void WindowMemory::Save()
+{
+    settings_.setValue(GeometryKey, window_.saveGeometry());
+    settings_.setValue(BarsKey, window_.BarsChosen());
+    settings_.setValue(TimeAxisKey, window_.TimeAxisChosen());
+    settings_.setValue(FolderKey, commands_.LastFolder());
     settings_.sync();
 }
 
@@ -65,10 +95,10 @@ void KeepOnScreen(QWidget& window)
     const QRect room = screen->availableGeometry();
     // The frame around the window counts, once the window has one.
     const QSize frame = window.frameGeometry().size() - window.geometry().size();
-    const QSize fitting(std::min(window.width(), room.width() - frame.width()),
-                        std::min(window.height(), room.height() - frame.height()));
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+    const QSize fitting = window.size().boundedTo(room.size() - frame).expandedTo(smallest);
     if (fitting != window.size())
-        window.resize(fitting.expandedTo(window.minimumSize()));
+        window.resize(fitting);
     const QRect frameNow = window.frameGeometry();
     const QPoint topLeft(
         std::clamp(frameNow.left(), room.left(), std::max(room.left(), room.right() + 1 - frameNow.width())),

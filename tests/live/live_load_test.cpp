@@ -281,7 +281,7 @@ TEST_F(LiveLoadTest, ThroughTheWindowWithItsViewAndChartRefreshedAfterEveryRead)
     LiveLink link(LinkConfig(port), state, window, clock, {.retryInterval = RetryInterval});
     const LiveLinkWidgets widgets = window.LiveLinkControls();
     LiveLinkControls controls(
-        widgets, link, [&window] { window.ClearLog(); }, false);
+        widgets, link, window, [&window] { window.ClearLog(); }, Config{});
 
     QElapsedTimer run;
     run.start();

@@ -5,6 +5,7 @@
 #include "ui/category_ticker.h"
 #include "ui/channel_chart.h"
 #include "ui/chart_interaction.h"
+#include "ui/time_ticker.h"
 
 #include "capture_encoding.h"
 #include "commands_test_support.h"
@@ -72,8 +73,49 @@ private:
         reception.HandleRead(read);
     }
 
+    // Beacon frames received one by one, ten seconds apart.
+    void ReceiveLiveEveryTenSeconds(LiveReception& reception, test::FixedClock& clock, int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            clock.Set(liveTime_);
+            liveTime_ = liveTime_.addSecs(10);
+            ReceiveLive(reception, 1);
+        }
+    }
+
+    double KeyOf(int row) { return Chart().OnTimeAxis() ? static_cast<double>(Chart().TimeOf(row)) / 1000.0 : row; }
+
+    // Where the line of the chart's first series passes through a record, once laid out.
+    QPointF OnTheLine(int row)
+    {
+        return {Plot()->xAxis->coordToPixel(KeyOf(row)), Plot()->yAxis->coordToPixel(Chart().StoredValue(0, row))};
+    }
+
+    // Whether the chart as drawn has the colour of its first series within two pixels of a point.
+    bool DrawnNear(const QPointF& point)
+    {
+        const QImage image = Plot()->toPixmap().toImage();
+        const QColor line = Plot()->plottable(0)->pen().color();
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QColor pixel = image.pixelColor(qRound(point.x()) + dx, qRound(point.y()) + dy);
+                if (std::abs(pixel.red() - line.red()) + std::abs(pixel.green() - line.green())
+                        + std::abs(pixel.blue() - line.blue())
+                    < 60)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    QDateTime liveTime_ = test::Utc(2022, 8, 30, 12, 0, 0, 500);
+
 private slots:
-    void init() { shown = std::make_unique<test::CommandsWindow>(); }
+    void init()
+    {
+        shown = std::make_unique<test::CommandsWindow>();
+        liveTime_ = test::Utc(2022, 8, 30, 12, 0, 0, 500);
+    }
     void cleanup()
     {
         shown.reset();
@@ -103,6 +145,72 @@ private slots:
         Read(stamp + capturegen::KissDataFrame(test::PassBeaconFrame()));
         Chart().ChartOneChannel(0);
         QCOMPARE(Chart().Ticker().Labels(), QVector<QString>{u"12:00:20"_qs});
+    }
+
+    // A label shows the time down to the unit of its tick's step, and the date above it where
+    // the range spans days.
+    void TimeLabelsFollowTheTickStep_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("half seconds") << 3.0 << QStringList{u"12:00:00.000"_qs, u"12:00:00.500"_qs, u"12:00:01.000"_qs};
+        QTest::newRow("15 s") << 100.0 << QStringList{u"12:00:00"_qs, u"12:00:15"_qs, u"12:00:30"_qs};
+        QTest::newRow("150 s") << 720.0 << QStringList{u"12:00:00"_qs, u"12:02:30"_qs, u"12:05:00"_qs};
+        QTest::newRow("5 minutes") << 1500.0 << QStringList{u"12:00"_qs, u"12:05"_qs, u"12:10"_qs};
+        QTest::newRow("an hour") << 20000.0 << QStringList{u"12:00"_qs, u"13:00"_qs, u"14:00"_qs};
+        QTest::newRow("6 hours over two days")
+            << 172800.0 << QStringList{u"2022-08-30\n12:00"_qs, u"2022-08-30\n18:00"_qs, u"2022-08-31\n00:00"_qs};
+        QTest::newRow("a day") << 432000.0 << QStringList{u"2022-08-31"_qs, u"2022-09-01"_qs, u"2022-09-02"_qs};
+    }
+
+    void TimeLabelsFollowTheTickStep()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QStringList, labels);
+        const double start = static_cast<double>(test::Utc(2022, 8, 30, 12, 0, 0, 0).toMSecsSinceEpoch()) / 1000.0;
+        const QCPRange range(start, start + seconds);
+        TimeTicker ticker;
+        QVector<double> ticks;
+        QVector<QString> tickLabels;
+        ticker.generate(range, QLocale::c(), u'g', 6, ticks, nullptr, &tickLabels);
+        QStringList inRange;
+        for (qsizetype i = 0; i < ticks.size() && inRange.size() < labels.size(); ++i) {
+            if (range.contains(ticks[i]))
+                inRange << tickLabels[i];
+        }
+        QCOMPARE(inRange, labels);
+    }
+
+    // On the time axis the line breaks where a gap far longer than the records' usual distance
+    // lies between two passes.
+    void LinesBreakBetweenPasses()
+    {
+        const auto laterPass = capturegen::SimulatePass({6, 6, test::Utc(2022, 8, 30, 12, 30, 0, 0), 10000});
+        Read(test::Capture(6, 6) + capturegen::KissCapture(laterPass));
+        Window().SelectChannelAndShow(0);
+        Box(u"Check1"_qs)->click();
+        Window().ChooseTimeAxis(true);
+        QVERIFY(Chart().OnTimeAxis());
+        QVERIFY(qobject_cast<QCPGraph*>(Plot()->plottable(0)));
+        Plot()->replot();
+        QVERIFY(DrawnNear((OnTheLine(1) + OnTheLine(2)) / 2));
+        QVERIFY(DrawnNear((OnTheLine(11) + OnTheLine(12)) / 2));
+        QVERIFY(!DrawnNear((OnTheLine(6) + OnTheLine(7)) / 2));
+    }
+
+    // A record with no neighbour to join is a dot.
+    void ALoneRecordIsADot()
+    {
+        Read(test::Capture(1, 0));
+        Window().SelectChannelAndShow(0);
+        Box(u"Check1"_qs)->click();
+        QVERIFY(qobject_cast<QCPGraph*>(Plot()->plottable(0)));
+        for (const bool timeAxis : {false, true}) {
+            Window().ChooseTimeAxis(timeAxis);
+            QCOMPARE(Chart().OnTimeAxis(), timeAxis);
+            Plot()->replot();
+            QVERIFY(DrawnNear(OnTheLine(1)));
+        }
     }
 
     void TimeAxisKeepsTheDayBetweenTwoPasses()
@@ -240,6 +348,43 @@ private slots:
         Box(u"FollowNewest"_qs)->click();
         ReceiveLive(reception, 1);
         expectShown(8, 8);
+    }
+
+    // Live records keep the span the user zoomed to and the chart they chose; "follow" moves
+    // the span along to the newest record at the same width.
+    void LiveRecordsKeepTheZoomAndFollowMovesIt_data()
+    {
+        QTest::addColumn<bool>("timeAxis");
+        QTest::newRow("record axis") << false;
+        QTest::newRow("time axis") << true;
+    }
+
+    void LiveRecordsKeepTheZoomAndFollowMovesIt()
+    {
+        QFETCH(bool, timeAxis);
+        test::FixedClock clock(liveTime_);
+        LiveReception reception(Window().State(), Window(), clock, LiveCapture(folder.path()));
+        Window().ChooseTimeAxis(timeAxis);
+        ReceiveLiveEveryTenSeconds(reception, clock, 1);
+        Window().Navigator().ChannelClicked(15, true);
+        ReceiveLiveEveryTenSeconds(reception, clock, 19);
+        QCOMPARE(Chart().OnTimeAxis(), timeAxis);
+        QCOMPARE(Chart().Rows(), 20);
+        QCOMPARE(Plot()->xAxis->range(), Chart().AllRecordsRange());
+
+        const QCPRange zoomed(KeyOf(5), KeyOf(10));
+        Plot()->xAxis->setRange(zoomed);
+        ReceiveLiveEveryTenSeconds(reception, clock, 5);
+        QCOMPARE(Chart().Rows(), 25);
+        QCOMPARE(Plot()->xAxis->range(), zoomed);
+
+        Box(u"FollowNewest"_qs)->click();
+        ReceiveLiveEveryTenSeconds(reception, clock, 5);
+        const QCPRange followed = Plot()->xAxis->range();
+        QVERIFY(qFuzzyCompare(followed.size(), zoomed.size()));
+        QVERIFY(followed.contains(KeyOf(30)));
+        QVERIFY(!followed.contains(KeyOf(20)));
+        QCOMPARE(Chart().SeriesChannels(), (QVector<int>{15, 16}));
     }
 };
 

@@ -11,10 +11,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -207,6 +210,40 @@ private slots:
         // A second choice brings the same box forward.
         Control<QAction>(shown.window, u"MnuInfo"_qs)->trigger();
         QCOMPARE(shown.window.findChildren<AboutBox*>().size(), 1);
+    }
+
+    // skarvel-decoder as it runs: SIGTERM closes its window as the user would, which saves the
+    // window's settings, and it ends with status 0. Its live link, ticked at start-up, tells
+    // when the program has come far enough to take the signal.
+    void SigtermClosesTheWindowAndSavesItsSettings()
+    {
+        QTemporaryDir folder;
+        QTcpServer station;
+        QVERIFY(station.listen(QHostAddress::LocalHost));
+        const QString program = folder.filePath(u"skarvel-decoder"_qs);
+        QVERIFY(QFile::copy(QStringLiteral(SKARVEL_DECODER), program));
+        WriteConf(folder,
+                  "TCP_SERVER = 127.0.0.1\nTCP_PORT = " + QByteArray::number(station.serverPort())
+                      + "\nTCP_AUTOCONNECT = YES\n");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        environment.insert(u"HOME"_qs, folder.path());
+        environment.insert(u"XDG_CONFIG_HOME"_qs, folder.filePath(u"config"_qs));
+        QProcess decoder;
+        decoder.setProcessEnvironment(environment);
+        decoder.setProcessChannelMode(QProcess::ForwardedChannels);
+        decoder.start(program, {});
+        QVERIFY(decoder.waitForStarted());
+        QVERIFY(station.waitForNewConnection(60000));
+
+        decoder.terminate();
+        QVERIFY(decoder.waitForFinished(60000));
+        QCOMPARE(decoder.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(decoder.exitCode(), 0);
+        QSettings kept(folder.filePath(u"config/Skarvel/Skarvel Telemetry Decoder.ini"_qs), QSettings::IniFormat);
+        QVERIFY(kept.contains(u"window/geometry"_qs));
+        QCOMPARE(kept.value(u"chart/bars"_qs).toBool(), true);
+        QCOMPARE(kept.value(u"chart/timeAxis"_qs).toBool(), false);
     }
 
     void ExitClosesTheWindowAndTheAboutBox()

@@ -2,6 +2,9 @@
 
 #include "commands_test_support.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDataStream>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -10,6 +13,10 @@
 #include <QTabWidget>
 
 #include <qcustomplot.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
 
 namespace skarvel {
 
@@ -52,6 +59,38 @@ QString UnreachableControl(QMainWindow& window)
         }
     }
     return {};
+}
+
+// A kept geometry as the window saves it, with the values a test chooses: the frame and the
+// window's own rectangle as left, top, right, bottom.
+QByteArray GeometryText(const std::array<qint32, 4>& frame, const std::array<qint32, 4>& window, bool maximised)
+{
+    QByteArray text;
+    QDataStream stream(&text, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    const auto rectangle = [&stream](const std::array<qint32, 4>& r) { stream << r[0] << r[1] << r[2] << r[3]; };
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0);
+    rectangle(frame);
+    rectangle(window);  // the size and place before a maximised window was maximised
+    stream << qint32(0) << quint8(maximised) << quint8(0) << qint32(800);
+    rectangle(window);
+    return text;
+}
+
+// Whether some screen holds the whole window.
+bool OnAScreen(const QWidget& window)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+        return screen->availableGeometry().contains(window.frameGeometry());
+    });
+}
+
+// The close button of the window's frame, as the window manager hands it on.
+void CloseByItsButton(QWidget& window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
 }
 
 }  // namespace
@@ -100,7 +139,7 @@ private slots:
         QCOMPARE(UnreachableControl(w.Window()), QString());
     }
 
-    void SizeBarsAndFolderAreKeptBetweenRuns()
+    void SizeBarsTimeAxisAndFolderAreKeptWhenTheWindowCloses()
     {
         QTemporaryDir folder;
         QSettings settings(folder.filePath(u"window.ini"_qs), QSettings::IniFormat);
@@ -108,20 +147,73 @@ private slots:
         const QString capture = test::WriteFile(folder, u"captures/pass.kss"_qs, test::Capture(2, 2));
         {
             CommandsWindow first;
+            WindowMemory memory(settings, first.Window(), first.commands);
             first.Window().resize(720, 540);
             first.Window().ChooseBars(false);
+            first.Window().ChooseTimeAxis(true);
             first.choices = {{capture}};
             first.Trigger(u"MnuOpenKISSFile");
             QCOMPARE(first.commands.LastFolder(), captures);
-            WindowMemory(settings).Save(first.Window(), first.commands);
+            CloseByItsButton(first.Window());
+            QVERIFY(!first.Window().isVisible());
         }
         CommandsWindow second;
         QVERIFY(second.Window().BarsChosen());
-        WindowMemory(settings).Restore(second.Window(), second.commands);
+        QVERIFY(!second.Window().TimeAxisChosen());
+        WindowMemory(settings, second.Window(), second.commands).Restore();
         QCOMPARE(second.Window().size(), QSize(720, 540));
         QVERIFY(!second.Window().BarsChosen());
+        QVERIFY(Control<QCheckBox>(second.Window(), u"TimeAxis"_qs)->isChecked());
         second.Trigger(u"MnuOpenKISSFile");
         QCOMPARE(second.dialogFolders, QStringList{captures});
+    }
+
+    // A settings file edited by hand, or damaged, cannot put the window off every screen or
+    // below its smallest size.
+    void HostileKeptGeometryEndsOnAScreenAtLeastItsSmallestSize_data()
+    {
+        constexpr qint32 Most = std::numeric_limits<qint32>::max();
+        constexpr qint32 Least = std::numeric_limits<qint32>::min();
+        QTest::addColumn<QByteArray>("geometry");
+        const struct {
+            const char* name;
+            std::array<qint32, 4> rectangle;
+            bool maximised;
+        } rows[] = {
+            {"huge", {0, 0, 2000000000, 2000000000}, false},
+            {"far away", {2000000000, 2000000000, Most, Most}, false},
+            {"far away on the other side", {-2000000000, -2000000000, -1999999000, -1999999500}, false},
+            {"negative size", {100, 100, -5000, -5000}, false},
+            {"whole range", {Least, Least, Most, Most}, false},
+            {"one pixel", {10, 10, 10, 10}, false},
+            {"maximised from nonsense", {Least, 0, -1999999000, 0}, true},
+        };
+        for (const auto& row : rows)
+            QTest::addRow("%s", row.name) << GeometryText(row.rectangle, row.rectangle, row.maximised);
+        QTest::addRow("not a geometry") << QByteArray("\x01\xD9\xD0\xCB junk");
+    }
+
+    void HostileKeptGeometryEndsOnAScreenAtLeastItsSmallestSize()
+    {
+        QFETCH(QByteArray, geometry);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(u"window.ini"_qs);
+        QSettings(file, QSettings::IniFormat).setValue(u"window/geometry"_qs, geometry);
+        QSettings settings(file, QSettings::IniFormat);
+        Session session;
+        MainWindow window(session);
+        WindowCommands commands(window);
+        WindowMemory(settings, window, commands).Restore();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+        QVERIFY2(window.width() >= smallest.width() && window.height() >= smallest.height(),
+                 qPrintable(u"%1 x %2"_qs.arg(window.width()).arg(window.height())));
+        QVERIFY2(OnAScreen(window),
+                 qPrintable(u"at %1, %2, %3 x %4"_qs.arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
     }
 
     // A window kept on a screen unplugged since, or larger than the screen, is brought onto it.
