@@ -114,8 +114,8 @@ int RunLiveCli(const CliOptions& options)
     config.CapturePath = live.captureDir;
     config.Forward = live.forward;
     Session session(config);
-    if (!live.forward.url.isEmpty() && !session.StartForwarding(log))
-        return Failure;
+    // A spool that cannot be used leaves forwarding off, with a log line; reception goes on.
+    session.StartForwarding(log);
 
     LiveRecordWriter records(session.State().tables, json, jsonName, [&log](const QString& problem) {
         log.LogLine(problem);
