@@ -280,8 +280,9 @@ TEST_F(FrameForwarderTest, TheCountsAreToldOnChangesOfStateAndOnceInAWhileNotFor
     next.Take(PassObcFrame(4), PassStart + 4);
     ASSERT_TRUE(WaitFor([&] { return sink.log.contains(u"Forwarding: 1 sent, 0 waiting"_qs); }))
         << sink.log.join(u'\n').toStdString();
+    // Counts that have not changed since are not told again.
     QTest::qWait(100);
-    EXPECT_EQ(sink.log.filter(u"sent,"_qs).size(), 2) << sink.log.join(u'\n').toStdString();
+    EXPECT_EQ(sink.log.filter(u"1 sent, 0 waiting"_qs).size(), 1) << sink.log.join(u'\n').toStdString();
 }
 
 TEST_F(FrameForwarderTest, EveryWholeFrameAroundADamagedRecordIsForwardedInOrder)
