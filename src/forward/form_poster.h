@@ -29,8 +29,8 @@ public:
     FormPoster(const FormPoster&) = delete;
     FormPoster& operator=(const FormPoster&) = delete;
 
-    // Starts the post; Answered follows unless Abort comes first. False, with Answered not to
-    // come, when one is under way already.
+    // Starts the post; Answered follows unless Abort comes first. False, with no Answered to
+    // follow, when one is under way already or libcurl cannot start one.
     bool Post(const QUrl& url, const QByteArray& formBody);
     // Gives the post under way up at once, its connection closed; Answered does not follow.
     void Abort();
