@@ -111,8 +111,8 @@ int RunLiveCli(const CliOptions& options)
     config.CapturePath = live.captureDir;
     config.Forward = live.forward;
     Session session(config);
-    if (!live.forward.url.isEmpty() && !session.StartForwarding(log))
-        return Failure;
+    // A spool that cannot be used leaves forwarding off, with a log line; reception goes on.
+    session.StartForwarding(log);
 
     // A full disk only drops lines, but a reader that has gone takes none ever again.
     LiveRecordWriter records(session.State().tables, log, json ? &*json : nullptr,

@@ -1,9 +1,10 @@
 #include "forward/forward_spool.h"
 
+#include "forward/spool_file.h"
 #include "forward/spool_record.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace skarvel {
@@ -22,7 +24,7 @@ constexpr qint64 RewriteAbove = 1024 * 1024;
 
 }  // namespace
 
-ForwardSpool::ForwardSpool(QString path, qsizetype limit) : path_(std::move(path)), limit_(limit), file_(path_) {}
+ForwardSpool::ForwardSpool(QString path, qsizetype limit) : path_(std::move(path)), limit_(limit) {}
 
 ForwardSpool::~ForwardSpool()
 {
@@ -32,18 +34,25 @@ ForwardSpool::~ForwardSpool()
 
 QString ForwardSpool::Open()
 {
-    const QString shown = QDir::toNativeSeparators(path_);
-    const QByteArray lockPath = QFile::encodeName(path_ + QStringLiteral(".lock"));
-    lockDescriptor_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockDescriptor_ < 0 || ::flock(lockDescriptor_, LOCK_EX | LOCK_NB) != 0) {
+    const OpenedSpoolFile lock = OpenSpoolFile(path_ + QStringLiteral(".lock"));
+    if (lock.descriptor < 0)
+        return QStringLiteral("the spool's lock ") + lock.problem;
+    lockDescriptor_ = lock.descriptor;
+    const QString shown = QStringLiteral("the spool ") + QDir::toNativeSeparators(path_);
+    if (::flock(lockDescriptor_, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         return error == EWOULDBLOCK
             ? shown + QStringLiteral(" is in use by another running program")
             : shown + QStringLiteral(" cannot be locked: ") + QString::fromLocal8Bit(std::strerror(error));
     }
+    const OpenedSpoolFile spool = OpenSpoolFile(path_);
+    if (spool.descriptor < 0)
+        return QStringLiteral("the spool ") + spool.problem;
     // Unbuffered: every record reaches the system as it is written, and reads see them all.
-    if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!file_.open(spool.descriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(spool.descriptor);
         return shown + QStringLiteral(" cannot be opened: ") + file_.errorString();
+    }
     if (const QString problem = ReadBack(); !problem.isEmpty())
         return shown + problem;
     return {};
@@ -64,28 +73,22 @@ QString ForwardSpool::ReadBack()
     fileSize_ = file_.size();
     qint64 offset = SpoolHeader.size();
     while (offset < fileSize_) {
-        file_.seek(offset);
-        const QByteArray prefix = file_.read(SpoolRecordPrefix);
-        const std::optional<qsizetype> size = SpoolRecordSize(prefix);
-        if (!size || offset + *size > fileSize_)
-            break;
-        file_.seek(offset);
-        const std::optional<SpoolRecord> record = DecodeSpoolRecord(file_.read(*size));
-        if (!record)
-            break;
-        if (record->kind == SpoolRecordKind::Frame) {
-            waiting_.push_back({record->sequence, offset, *size});
-            waitingBytes_ += *size;
-            nextSequence_ = std::max(nextSequence_, record->sequence + 1);
-        } else {
-            while (!waiting_.empty() && waiting_.front().sequence <= record->sequence) {
-                waitingBytes_ -= waiting_.front().size;
-                waiting_.pop_front();
-            }
+        const std::optional<WholeRecord> whole = WholeRecordAt(offset);
+        if (!whole) {
+            // Damage with whole records behind it is skipped; with none, it is the record
+            // that was being written when the program stopped.
+            const qint64 next = NextWholeRecord(offset + 1);
+            if (next >= fileSize_)
+                break;
+            if (damage_.places++ == 0)
+                damage_.firstAt = offset;
+            damage_.bytes += next - offset;
+            offset = next;
+            continue;
         }
-        offset += *size;
+        Apply(whole->record, offset, whole->size);
+        offset += whole->size;
     }
-    // What follows the last whole record was being written when the program stopped.
     unfinishedBytes_ = fileSize_ - offset;
     if (unfinishedBytes_ > 0) {
         if (!file_.resize(offset) || !Sync())
@@ -94,7 +97,57 @@ QString ForwardSpool::ReadBack()
     }
     if (waiting_.empty() && fileSize_ > SpoolHeader.size() && !CutBackToHeader())
         return QStringLiteral(" cannot be written: ") + file_.errorString();
+    // Written again without the damage, so that the next start does not meet it again; a
+    // spool that could not be rewritten is still read right.
+    if (damage_.places > 0 && !waiting_.empty())
+        Rewrite();
     return {};
+}
+
+std::optional<ForwardSpool::WholeRecord> ForwardSpool::WholeRecordAt(qint64 offset)
+{
+    file_.seek(offset);
+    const std::optional<qsizetype> size = SpoolRecordSize(file_.read(SpoolRecordPrefix));
+    if (!size || offset + *size > fileSize_)
+        return std::nullopt;
+    std::optional<SpoolRecord> record = DecodeSpoolRecord(RecordBytes({0, offset, *size}));
+    if (!record)
+        return std::nullopt;
+    return WholeRecord{std::move(*record), *size};
+}
+
+qint64 ForwardSpool::NextWholeRecord(qint64 from)
+{
+    // Read in stretches that hold every record beginning in them, so that the search does
+    // not read the file once for each byte.
+    constexpr qint64 Stretch = 256 * 1024;
+    constexpr qint64 LongestRecord = SpoolRecordPrefix + LongestSpoolPayload + SpoolRecordCheck;
+    for (qint64 start = from; start < fileSize_; start += Stretch) {
+        file_.seek(start);
+        const QByteArray bytes = file_.read(Stretch + LongestRecord);
+        const QByteArrayView view(bytes);
+        const qsizetype starts = std::min<qsizetype>(Stretch, view.size());
+        for (qsizetype at = 0; at < starts; ++at) {
+            const std::optional<qsizetype> size = SpoolRecordSize(view.sliced(at));
+            if (size && at + *size <= view.size() && DecodeSpoolRecord(view.sliced(at, *size)))
+                return start + at;
+        }
+    }
+    return fileSize_;
+}
+
+void ForwardSpool::Apply(const SpoolRecord& record, qint64 offset, qsizetype size)
+{
+    if (record.kind == SpoolRecordKind::Frame) {
+        waiting_.push_back({record.sequence, offset, size});
+        waitingBytes_ += size;
+        nextSequence_ = std::max(nextSequence_, record.sequence + 1);
+        return;
+    }
+    while (!waiting_.empty() && waiting_.front().sequence <= record.sequence) {
+        waitingBytes_ -= waiting_.front().size;
+        waiting_.pop_front();
+    }
 }
 
 ForwardSpool::Stored ForwardSpool::Append(QByteArrayView ax25, UtcMilliseconds time)
@@ -175,26 +228,38 @@ bool ForwardSpool::CutBackToHeader()
 
 bool ForwardSpool::Rewrite()
 {
-    QSaveFile next(path_);
-    if (!next.open(QIODevice::WriteOnly))
+    // A new file beside the spool, made afresh (never through a link), that replaces it once
+    // it is complete and on the disk: until then the old one stays whole.
+    QTemporaryFile next(path_ + QStringLiteral(".XXXXXX"));
+    struct stat old {};
+    if (!next.open() || ::fstat(file_.handle(), &old) != 0 || ::fchmod(next.handle(), old.st_mode & 07777) != 0)
         return false;
-    next.write(SpoolHeader.data(), SpoolHeader.size());
+    if (next.write(SpoolHeader.data(), SpoolHeader.size()) != SpoolHeader.size())
+        return false;
     std::deque<Entry> moved;
     qint64 offset = SpoolHeader.size();
     for (const Entry& frame : waiting_) {
         const QByteArray bytes = RecordBytes(frame);
-        if (bytes.size() != frame.size)
+        if (bytes.size() != frame.size || next.write(bytes) != bytes.size())
             return false;
-        next.write(bytes);
         moved.push_back({frame.sequence, offset, frame.size});
         offset += frame.size;
     }
-    // The old file stays whole until the new one replaces it, complete and on the disk.
-    if (!next.commit())
+    if (!next.flush() || ::fsync(next.handle()) != 0)
         return false;
+    const int descriptor = ::dup(next.handle());
+    if (descriptor < 0)
+        return false;
+    if (::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(path_).constData()) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    next.setAutoRemove(false);
     file_.close();
-    if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!file_.open(descriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         return false;
+    }
     waiting_ = std::move(moved);
     fileSize_ = offset;
     return true;

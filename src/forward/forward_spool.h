@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/reception_time.h"
+#include "forward/spool_record.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,7 +24,9 @@ struct SpooledFrame {
 // check; a spool with nothing waiting is cut back to its header, and one with much done in it
 // is rewritten with only what waits, through a file that replaces it in one step. One program
 // at a time holds it. What waits is read back from the file when its turn comes, so memory
-// stays small whatever the spool holds.
+// stays small whatever the spool holds. A damaged record with whole ones behind it is skipped
+// and the rest kept. The spool and its lock are regular files in the capture folder: a link,
+// a named pipe or anything else at their paths is refused and left as it is.
 class ForwardSpool {
 public:
     ForwardSpool(QString path, qsizetype limit);
@@ -32,13 +35,21 @@ public:
     ForwardSpool& operator=(const ForwardSpool&) = delete;
 
     // Opens the spool, creating it, and reads back what a former run left waiting. Empty on
-    // success, else why the spool cannot be used.
+    // success, else why the spool cannot be used, naming the file ("the spool ...", "the
+    // spool's lock ...").
     QString Open();
     const QString& Path() const { return path_; }
     qsizetype Waiting() const { return static_cast<qsizetype>(waiting_.size()); }
     qsizetype Limit() const { return limit_; }
     // Bytes of an unfinished last record (a crash while it was written), cut off by Open.
     qint64 UnfinishedBytes() const { return unfinishedBytes_; }
+    // Damaged bytes with whole records behind them, which Open skipped.
+    struct Damage {
+        qint64 bytes = 0;
+        int places = 0;      // stretches of damage between whole records
+        qint64 firstAt = 0;  // the first one's offset in the file
+    };
+    const Damage& SkippedDamage() const { return damage_; }
 
     enum class Stored { Yes, Full, Failed };
     // Appends a frame behind the others. Sync puts it on the disk itself.
@@ -61,6 +72,15 @@ private:
     };
 
     QString ReadBack();
+    struct WholeRecord {
+        SpoolRecord record;
+        qsizetype size;
+    };
+    // The whole record at offset; nullopt when the bytes there are none.
+    std::optional<WholeRecord> WholeRecordAt(qint64 offset);
+    // The offset of the first whole record from there on; the file's size when none follows.
+    qint64 NextWholeRecord(qint64 from);
+    void Apply(const SpoolRecord& record, qint64 offset, qsizetype size);
     bool AppendRecord(const QByteArray& record);
     bool StartAfresh();
     bool CutBackToHeader();
@@ -78,6 +98,7 @@ private:
     qint64 fileSize_ = 0;
     qint64 waitingBytes_ = 0;
     qint64 unfinishedBytes_ = 0;
+    Damage damage_;
 };
 
 }  // namespace skarvel

@@ -5,8 +5,6 @@
 #include "forward/sids_post.h"
 
 #include <QDir>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 #include <algorithm>
 
@@ -28,15 +26,16 @@ FrameForwarder::FrameForwarder(ForwardTarget target, const QString& spoolPath, T
       settings_(settings),
       sink_(sink),
       spool_(spoolPath, settings.spoolLimit),
+      poster_(settings.trustedCertificates),
       pause_(settings.firstPause)
 {
-    // A redirect is the server's word on where to go; only the status is taken from it.
-    network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    connect(&poster_, &FormPoster::Answered, this, &FrameForwarder::OnAnswered);
     postTimer_.setSingleShot(true);
     postTimer_.setInterval(settings.postTimeout);
     connect(&postTimer_, &QTimer::timeout, this, [this] {
-        timedOut_ = true;
-        reply_->abort();
+        poster_.Abort();
+        WaitAndRetry(
+            QStringLiteral("%1 gave no answer within %2").arg(target_.url.host(), SecondsText(settings_.postTimeout)));
     });
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &FrameForwarder::PostNext);
@@ -44,15 +43,18 @@ FrameForwarder::FrameForwarder(ForwardTarget target, const QString& spoolPath, T
     syncTimer_.setSingleShot(true);
     syncTimer_.setInterval(0);
     connect(&syncTimer_, &QTimer::timeout, this, [this] { spool_.Sync(); });
+    countsTimer_.setInterval(settings.countsInterval);
+    connect(&countsTimer_, &QTimer::timeout, this, [this] {
+        if (Counts() != countsTold_)
+            Log(ToldCounts());
+    });
 }
 
 FrameForwarder::~FrameForwarder()
 {
-    // The post under way is given up; its frame stays in the spool for the next run.
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-    }
+    // The post under way is given up at once, its connection closed; its frame stays in the
+    // spool for the next run, as do those behind it.
+    poster_.Abort();
     if (started_)
         spool_.Sync();
 }
@@ -60,20 +62,40 @@ FrameForwarder::~FrameForwarder()
 bool FrameForwarder::Start()
 {
     if (const QString problem = spool_.Open(); !problem.isEmpty()) {
-        Log(QStringLiteral("off, since the spool ") + problem);
+        Log(QStringLiteral("off, since ") + problem);
         return false;
     }
     started_ = true;
+    LogSpoolDamage();
+    backlog_ = spool_.Waiting() > 0;
+    Log(QStringLiteral("live frames of the satellite go to %1 as %2 (NORAD %3); %4")
+            .arg(ShownUrl(target_.url), target_.station.callsign)
+            .arg(target_.station.noradId)
+            .arg(ToldCounts()));
+    countsTimer_.start();
+    PostNext();
+    return true;
+}
+
+void FrameForwarder::LogSpoolDamage()
+{
+    const ForwardSpool::Damage& damage = spool_.SkippedDamage();
+    if (damage.places == 1) {
+        Log(QStringLiteral("%1 damaged bytes at byte %2 of the spool were skipped; the whole frames before and "
+                           "after them wait as before")
+                .arg(damage.bytes)
+                .arg(damage.firstAt));
+    } else if (damage.places > 1) {
+        Log(QStringLiteral("%1 damaged bytes in %2 places of the spool, the first at byte %3, were skipped; the "
+                           "whole frames between them wait as before")
+                .arg(damage.bytes)
+                .arg(damage.places)
+                .arg(damage.firstAt));
+    }
     if (spool_.UnfinishedBytes() > 0) {
         Log(QStringLiteral("%1 bytes that the spool was taking when the program stopped were dropped")
                 .arg(spool_.UnfinishedBytes()));
     }
-    Log(QStringLiteral("live frames of the satellite go to %1 as %2 (NORAD %3); %4")
-            .arg(ShownUrl(target_.url), target_.station.callsign)
-            .arg(target_.station.noradId)
-            .arg(Counts()));
-    PostNext();
-    return true;
 }
 
 void FrameForwarder::Take(QByteArrayView ax25, UtcMilliseconds time)
@@ -108,7 +130,7 @@ void FrameForwarder::Take(QByteArrayView ax25, UtcMilliseconds time)
 
 void FrameForwarder::PostNext()
 {
-    if (reply_ || retryTimer_.isActive())
+    if (poster_.Busy() || retryTimer_.isActive())
         return;
     std::optional<SpooledFrame> frame;
     while (spool_.Waiting() > 0 && !(frame = spool_.Front())) {
@@ -120,39 +142,22 @@ void FrameForwarder::PostNext()
     }
     if (!frame)
         return;
-
-    QNetworkRequest request(target_.url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("skarvel-decoder/" PROJECT_VERSION));
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    timedOut_ = false;
-    reply_ = network_.post(request, SidsPostBody(target_.station, frame->ax25, frame->time));
-    // The answer's body is not used: it is read away as it comes, so none of it piles up.
-    QNetworkReply* reply = reply_;
-    connect(reply, &QNetworkReply::readyRead, reply, [reply] { reply->skip(reply->bytesAvailable()); });
-    connect(reply, &QNetworkReply::finished, this, &FrameForwarder::OnReplyFinished);
+    if (!poster_.Post(target_.url, SidsPostBody(target_.station, frame->ax25, frame->time))) {
+        WaitAndRetry(QStringLiteral("a post cannot be started"));
+        return;
+    }
     postTimer_.start();
 }
 
-void FrameForwarder::OnReplyFinished()
+void FrameForwarder::OnAnswered(int status, const QString& failure)
 {
     postTimer_.stop();
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    reply->deleteLater();
-    const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusValue.isValid() ? statusValue.toInt() : 0;
     const QString server = target_.url.host();
-
-    switch (PostOutcomeOf(status)) {
+    const PostOutcome outcome = PostOutcomeOf(status);
+    switch (outcome) {
     case PostOutcome::Retry:
-        if (status != 0)
-            WaitAndRetry(QStringLiteral("%1 answered HTTP %2").arg(server).arg(status));
-        else if (timedOut_)
-            WaitAndRetry(QStringLiteral("%1 gave no answer within %2").arg(server, SecondsText(settings_.postTimeout)));
-        else
-            WaitAndRetry(server + QStringLiteral(": ") + reply->errorString());
+        WaitAndRetry(status != 0 ? QStringLiteral("%1 answered HTTP %2").arg(server).arg(status)
+                                 : server + QStringLiteral(": ") + failure);
         return;
     case PostOutcome::Drop: {
         const std::optional<SpooledFrame> frame = spool_.Front();
@@ -169,22 +174,26 @@ void FrameForwarder::OnReplyFinished()
         WaitAndRetry(QStringLiteral("the spool cannot be written: ") + spool_.ErrorString());
         return;
     }
-    if (status >= 200 && status <= 299) {
+    const bool recovered = outcome == PostOutcome::Sent && failing_;
+    if (outcome == PostOutcome::Sent) {
         ++sent_;
         pause_ = settings_.firstPause;
-        if (failing_)
-            Log(server + QStringLiteral(" takes frames again; ") + Counts());
-        else if (spool_.Waiting() == 0)
-            Log(Counts());
         failing_ = false;
     }
+    if (recovered)
+        Log(server + QStringLiteral(" takes frames again; ") + ToldCounts());
+    else if (backlog_ && spool_.Waiting() == 0)
+        Log(ToldCounts());
+    if (spool_.Waiting() == 0)
+        backlog_ = false;
     PostNext();
 }
 
 void FrameForwarder::WaitAndRetry(const QString& reason)
 {
     failing_ = true;
-    Log(QStringLiteral("%1; %2, next try in %3").arg(reason, Counts(), SecondsText(pause_)));
+    backlog_ = true;
+    Log(QStringLiteral("%1; %2, next try in %3").arg(reason, ToldCounts(), SecondsText(pause_)));
     retryTimer_.start(pause_);
     pause_ = std::min(pause_ * 2, settings_.longestPause);
 }
@@ -197,6 +206,12 @@ void FrameForwarder::Log(const QString& text)
 QString FrameForwarder::Counts() const
 {
     return QStringLiteral("%1 sent, %2 waiting").arg(sent_).arg(spool_.Waiting());
+}
+
+QString FrameForwarder::ToldCounts()
+{
+    countsTold_ = Counts();
+    return countsTold_;
 }
 
 }  // namespace skarvel

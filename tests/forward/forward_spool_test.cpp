@@ -4,6 +4,7 @@
 #include "support/test_frames.h"
 #include "support/text_printer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace skarvel {
 namespace {
@@ -105,6 +108,124 @@ TEST_F(ForwardSpoolTest, ARecordThatACrashCutShortIsDroppedAndTheRestKept)
         ForwardSpool& next = Reopen();
         EXPECT_EQ(next.Waiting(), c.intact + 1);
         EXPECT_EQ(next.UnfinishedBytes(), 0);
+    }
+}
+
+TEST_F(ForwardSpoolTest, DamageBetweenWholeRecordsIsSkippedAndNoWholeRecordIsLost)
+{
+    const qsizetype record = EncodeSpoolRecord({SpoolRecordKind::Frame, 1, 1000, PassObcFrame(1)}).size();
+    const qsizetype done = EncodeSpoolRecord({SpoolRecordKind::Done, 1, UnknownTime, {}}).size();
+    const qsizetype third = SpoolHeader.size() + 2 * record;
+    const qsizetype sixth = SpoolHeader.size() + 5 * record;
+    const struct {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+        QList<int> waiting;  // the frames read back, in order
+        qint64 damagedBytes;
+        int places;
+    } cases[] = {
+        {"a byte of the third frame wrong",
+         [&](QByteArray& file) { file[third + 30] ^= 0x01; },
+         {2, 4, 5, 6},
+         record,
+         1},
+        {"the third's length wrong", [&](QByteArray& file) { file[third + 3] = 0x7F; }, {2, 4, 5, 6}, record, 1},
+        {"its kind wrong", [&](QByteArray& file) { file[third] = 'X'; }, {2, 4, 5, 6}, record, 1},
+        {"garbage between the second and the third",
+         [&](QByteArray& file) { file.insert(third, QByteArray("F\x10\0\0\0garbage", 12)); },
+         {2, 3, 4, 5, 6},
+         12,
+         1},
+        {"the second and the fourth damaged",
+         [&](QByteArray& file) {
+             file[third - record + 20] ^= 0x40;
+             file[third + record + 20] ^= 0x40;
+         },
+         {3, 5, 6},
+         2 * record,
+         2},
+        // A damaged done mark sends its frame again rather than losing any.
+        {"the done mark of the first damaged",
+         [&](QByteArray& file) { file[sixth + 9] ^= 0x01; },
+         {1, 2, 3, 4, 5, 6},
+         done,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spool.reset();
+        QFile::remove(Path());
+        // Five frames, the first one's done mark, a sixth frame.
+        ForwardSpool& written = Reopen();
+        for (int i = 1; i <= 5; ++i)
+            ASSERT_EQ(written.Append(PassObcFrame(i), 1000 * i), ForwardSpool::Stored::Yes);
+        ASSERT_TRUE(written.PopFront());
+        ASSERT_EQ(written.Append(PassObcFrame(6), 6000), ForwardSpool::Stored::Yes);
+        spool.reset();
+        QByteArray bytes = FileBytes(Path());
+        c.damage(bytes);
+        WriteFileBytes(Path(), bytes);
+
+        ForwardSpool& damaged = Reopen();
+        EXPECT_EQ(damaged.SkippedDamage().bytes, c.damagedBytes);
+        EXPECT_EQ(damaged.SkippedDamage().places, c.places);
+        EXPECT_EQ(damaged.SkippedDamage().firstAt,
+                  c.places == 2                ? third - record
+                      : c.damagedBytes == done ? sixth
+                                               : third);
+        EXPECT_EQ(damaged.UnfinishedBytes(), 0);
+        // The damage is gone from the file once it was read past.
+        EXPECT_EQ(Reopen().SkippedDamage().places, 0);
+        for (const int frame : c.waiting) {
+            const std::optional<SpooledFrame> front = spool->Front();
+            ASSERT_TRUE(front) << frame;
+            EXPECT_EQ(front->ax25, PassObcFrame(frame)) << frame;
+            EXPECT_EQ(front->time, 1000 * frame) << frame;
+            ASSERT_TRUE(spool->PopFront());
+        }
+        EXPECT_EQ(spool->Waiting(), 0);
+    }
+}
+
+TEST_F(ForwardSpoolTest, OnlyRegularFilesAreTakenForTheSpoolAndItsLock)
+{
+    const QString outside = folder.filePath(u"elsewhere/target"_qs);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"elsewhere"_qs));
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* kind;
+    } kinds[] = {
+        {"a named pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; },
+         "a named pipe"},
+        {"a folder", [](const QString& path) { return QDir().mkdir(path); }, "a folder"},
+        {"a dangling link", [&](const QString& path) { return QFile::link(outside, path); }, "a symbolic link"},
+        {"a link to a file",
+         [&](const QString& path) {
+             WriteFileBytes(outside, "my notes\n");
+             return QFile::link(outside, path);
+         },
+         "a symbolic link"},
+    };
+    for (const QString& suffix : {QString(), u".lock"_qs}) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(kind.name + (" at the spool" + suffix).toStdString());
+            const QString path = Path() + suffix;
+            ASSERT_TRUE(kind.make(path));
+            ForwardSpool refused(Path(), 100);
+            const QString problem = refused.Open();
+            EXPECT_EQ(problem,
+                      (suffix.isEmpty() ? u"the spool "_qs : u"the spool's lock "_qs) + path + u" is "_qs
+                          + QLatin1String(kind.kind) + u", not a regular file, and is left as it is"_qs);
+            // Nothing is created or written through a link.
+            EXPECT_EQ(QFile::exists(outside), kind.name == std::string("a link to a file"));
+            if (QFile::exists(outside)) {
+                EXPECT_EQ(FileBytes(outside), QByteArray("my notes\n"));
+            }
+            QDir().rmdir(path);
+            for (const QString& made : {Path(), Path() + u".lock"_qs, outside})
+                QFile::remove(made);
+        }
     }
 }
 

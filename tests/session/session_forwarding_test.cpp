@@ -9,12 +9,15 @@
 #include "support/text_printer.h"
 #include "support/wait_for.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace skarvel {
 namespace {
@@ -87,7 +90,8 @@ TEST_F(SessionForwardingTest, FramesReceivedLiveAreForwardedAndFramesReadFromFil
               (QStringList{QString::fromLatin1(PassObcFrame(1).toHex().toUpper()),
                            QString::fromLatin1(PassBeaconFrame(2).toHex().toUpper())}));
     EXPECT_EQ(session.State().tables.ObcCount, 2);
-    EXPECT_EQ(sink.log.filter(u"Forwarding: "_qs).last(), u"Forwarding: 2 sent, 0 waiting"_qs);
+    // Frames sent as they come are not told one by one.
+    EXPECT_EQ(sink.log.filter(u"Forwarding: "_qs).size(), 1) << sink.log.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(folder.filePath(u"quorrel_forward.spool"_qs)));
 }
 
@@ -102,6 +106,32 @@ TEST_F(SessionForwardingTest, WithoutAUrlNothingIsForwardedAndUnusableSettingsSa
     EXPECT_EQ(wrong.Forwarder(), nullptr);
     EXPECT_EQ(sink.log,
               QStringList{u"Forwarding: off, since the forwarding URL must be an http or https URL with a host"_qs});
+}
+
+TEST_F(SessionForwardingTest, ASpoolPathThatIsNoRegularFileLeavesForwardingOffAndReceptionOn)
+{
+    const QString spool = folder.filePath(u"quorrel_forward.spool"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(spool).constData(), 0644), 0);
+    Session session(Settings(sidsServer.Url()));
+    EXPECT_FALSE(session.StartForwarding(sink));
+    EXPECT_EQ(session.Forwarder(), nullptr);
+    EXPECT_EQ(sink.log,
+              QStringList{u"Forwarding: off, since the spool %1 is a named pipe, not a regular file, and is "
+                          "left as it is"_qs.arg(spool)});
+
+    const std::unique_ptr<LiveLink> link = session.MakeLiveLink(sink, clock);
+    link->Start();
+    ASSERT_TRUE(WaitFor([&] { return kissServer.hasPendingConnections(); }));
+    QTcpSocket* peer = kissServer.nextPendingConnection();
+    peer->write(KissDataFrame(PassObcFrame(1)));
+    peer->flush();
+    ASSERT_TRUE(WaitFor([&] { return session.State().tables.ObcCount == 1; }));
+    const QStringList captures = QDir(folder.path()).entryList({u"*.kss"_qs}, QDir::Files);
+    ASSERT_EQ(captures.size(), 1);
+    QFile capture(folder.filePath(captures.first()));
+    ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(capture.readAll().endsWith(KissDataFrame(PassObcFrame(1))));
+    EXPECT_TRUE(sidsServer.posts.empty());
 }
 
 }  // namespace
