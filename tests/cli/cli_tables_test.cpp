@@ -19,12 +19,6 @@ using capturegen::KissDataFrame;
 using capturegen::KissFrame;
 using capturegen::SatnogsLine;
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 QDateTime Utc(const char* text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs).toUTC();

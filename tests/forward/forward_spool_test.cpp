@@ -1,6 +1,7 @@
 #include "forward/forward_spool.h"
 #include "forward/spool_record.h"
 
+#include "support/file_bytes.h"
 #include "support/test_frames.h"
 #include "support/text_printer.h"
 
@@ -19,13 +20,8 @@
 namespace skarvel {
 namespace {
 
+using test::FileBytes;
 using test::PassObcFrame;
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void WriteFileBytes(const QString& path, const QByteArray& bytes)
 {

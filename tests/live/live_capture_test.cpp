@@ -2,6 +2,7 @@
 #include "core/frame_buffer.h"
 
 #include "live_test_support.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 
 #include "capture_encoding.h"
@@ -17,15 +18,10 @@ namespace {
 
 using capturegen::KissDataFrame;
 using capturegen::KissTextStampFrame;
+using test::FileBytes;
 using test::FixedClock;
 using test::RecordingSink;
 using test::Utc;
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST(LiveCapture, ExtendsTheDaysFileAndStartsANewOneAfterMidnight)
 {

@@ -3,6 +3,7 @@
 #include "export/tables_csv.h"
 
 #include "capture_encoding.h"
+#include "support/file_bytes.h"
 #include "support/fixed_clock.h"
 #include "support/recording_sink.h"
 #include "support/test_frames.h"
@@ -20,16 +21,11 @@ namespace skarvel {
 namespace {
 
 using capturegen::KissDataFrame;
+using test::FileBytes;
 using test::PassBeaconFrame;
 using test::PassObcFrame;
 using test::Utc;
 using test::WaitFor;
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Records that came in over the live link, with no file read: the window's exports of them.
 class LiveExportsTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "window_test_support.h"
 
 #include "pass_model.h"
+#include "support/file_bytes.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -104,12 +105,6 @@ inline QString WriteFile(const QTemporaryDir& folder, const QString& name, const
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
-}
-
-inline QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace skarvel::test
