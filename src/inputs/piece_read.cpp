@@ -34,8 +34,10 @@ QByteArrayView PieceRead::Read(qint64 offset, std::span<char> buffer)
 {
     if (Failed() || offset >= size_)
         return {};
-    // A file rewritten since it was opened is read no further; a look costs far less than a piece.
-    if (!HeldStill()) {
+    // A file shrunk or written anew since it was opened is read no further; a look costs far less
+    // than a piece. One that grew, as a capture still being received into does, is read up to
+    // the size it had, and told at the end.
+    if (!StillReadable()) {
         Fail(ChangedWhileRead(file_.fileName()));
         return {};
     }
@@ -88,6 +90,13 @@ bool PieceRead::HeldStill() const
     qint64 size = 0;
     qint64 modified = 0;
     return Stat(size, modified) && size == size_ && modified == modified_;
+}
+
+bool PieceRead::StillReadable() const
+{
+    qint64 size = 0;
+    qint64 modified = 0;
+    return Stat(size, modified) && (size > size_ || (size == size_ && modified == modified_));
 }
 
 void PieceRead::Fail(const QString& problem)

@@ -16,10 +16,10 @@ namespace skarvel {
 // the reader holds: a file of any size takes no more memory than that buffer. Only the bytes the
 // file held when it was opened are read, and nothing beyond what a read gave is ever looked at.
 //
-// It tells when the file changed while it was read, as far as that can be seen cheaply: a size
-// or modification time that differ from when it was opened, looked at before every read and at
-// the end, or a read that gives fewer bytes than the file held. A changed file is never read
-// further.
+// It tells when the file changed while it was read, as far as that can be seen cheaply: a read
+// that gives fewer bytes than the file held when it was opened, or a size or modification time
+// that differ at the end. A file seen to have shrunk or been written anew, looked at before every
+// read, is not read further; one that only grew still is, up to the size it had.
 class PieceRead {
 public:
     // A quarter mebibyte: the readers took as long with pieces of four times that, and longer
@@ -53,6 +53,8 @@ private:
     void Fail(const QString& problem);
     // Whether size and modification time are still those of when it was opened.
     bool HeldStill() const;
+    // Whether the bytes it held when opened can still be read as they were: it grew, or held still.
+    bool StillReadable() const;
     // The size and modification time now, or false when they cannot be had.
     bool Stat(qint64& size, qint64& modifiedNanoseconds) const;
 

@@ -32,8 +32,9 @@ void TouchLater(const QString& path)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
-// Only what the file held when opened is read, and a change seen before a read or at the end
-// is told, naming the file; a changed file gives no more bytes.
+// Only what the file held when opened is read, and a change is told at the end, naming the file.
+// A file that shrank or was written anew gives no more bytes; one that grew, as a capture still
+// being received into, gives those it held.
 TEST(PieceRead, ReadsWhatTheFileHeldWhenOpenedAndTellsAChange)
 {
     QTemporaryDir folder;
@@ -43,24 +44,25 @@ TEST(PieceRead, ReadsWhatTheFileHeldWhenOpenedAndTellsAChange)
     const struct {
         const char* name;
         std::function<void()> change;
+        QByteArray readAfterIt;
     } cases[] = {
-        {"grown", [&] { Write(path, bytes + "more"); }},
-        {"shrunk", [&] { ASSERT_TRUE(QFile::resize(path, 3)); }},
-        {"rewritten at its size", [&] { Write(path, QByteArray(bytes.size(), 'x')), TouchLater(path); }},
+        {"grown", [&] { Write(path, bytes + "more"), TouchLater(path); }, bytes},
+        {"shrunk", [&] { ASSERT_TRUE(QFile::resize(path, 3)); }, {}},
+        {"rewritten at its size", [&] { Write(path, QByteArray(bytes.size(), 'x')), TouchLater(path); }, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray buffer(64, '\0');
         const std::span<char> into(buffer.data(), buffer.size());
 
-        // Before the first read: nothing is read.
+        // Before the first read.
         Write(path, bytes);
         PieceRead before;
         ASSERT_EQ(before.Open(path), QString());
         c.change();
-        EXPECT_TRUE(before.Read(0, into).isEmpty());
-        EXPECT_TRUE(before.Failed());
+        EXPECT_EQ(before.Read(0, into), c.readAfterIt);
         EXPECT_EQ(before.Problem(), changed);
+        EXPECT_TRUE(before.Read(0, into).isEmpty());
 
         // After the last read: what was read stands, and the end tells the change.
         Write(path, bytes);

@@ -1,6 +1,7 @@
 #include "inputs/kiss_file_reader.h"
 #include "inputs/satnogs_reader.h"
 #include "support/capture_fixture.h"
+#include "support/test_frames.h"
 
 #include "capture_encoding.h"
 #include "pass_model.h"
@@ -100,45 +101,49 @@ protected:
     }
 };
 
-// A capture that changes in the middle of its read: the read ends with the frames whole in what
-// was read before, tells the change, and the program goes on.
+// A capture that changes in the middle of its read: the read ends with the frames whole in the
+// pieces read before the change was seen (the first; all it held, for a capture that only grew),
+// tells the change, and the program goes on.
 TEST_F(ReadChangingFileTest, KissCaptureChangedMidReadKeepsTheFramesReadWholeBefore)
 {
     const QByteArray capture = capturegen::KissCapture(pass, capturegen::StampKinds::TextOnly);
     ASSERT_GT(capture.size(), 20 * PieceBytes);
-    const auto firstPiece = RecordsOf(capture.left(PieceBytes), "first piece.kss");
-    ASSERT_FALSE(firstPiece.first.isEmpty());
     const struct {
         const char* name;
         std::function<void(const QString&)> change;
+        qsizetype bytesWhole;  // the first bytes of the capture whose frames the read keeps
     } cases[] = {
-        {"truncated to nothing", [](const QString& path) { ASSERT_TRUE(QFile::resize(path, 0)); }},
-        {"truncated to half", [&](const QString& path) { ASSERT_TRUE(QFile::resize(path, capture.size() / 2)); }},
+        {"truncated to nothing", [](const QString& path) { ASSERT_TRUE(QFile::resize(path, 0)); }, PieceBytes},
+        {"truncated to half", [&](const QString& path) { ASSERT_TRUE(QFile::resize(path, capture.size() / 2)); },
+         PieceBytes},
         {"its last 4 KiB cut off",
-         [&](const QString& path) { ASSERT_TRUE(QFile::resize(path, capture.size() - 4096)); }},
+         [&](const QString& path) { ASSERT_TRUE(QFile::resize(path, capture.size() - 4096)); }, PieceBytes},
         {"grown by a frame",
          [](const QString& path) {
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::Append));
-             file.write(capturegen::KissDataFrame("x"));
-         }},
+             file.write(capturegen::KissDataFrame(PassBeaconFrame(9)));
+         },
+         capture.size()},
         {"rewritten at its size a second later",
          [&](const QString& path) {
              const timespec modified = ModificationTime(path);
              Rewrite(path, QByteArray(capture.size(), '\xC0'));
              SetModificationTime(path, {modified.tv_sec + 1, modified.tv_nsec});
-         }},
+         },
+         PieceBytes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto wholeFrames = RecordsOf(capture.left(c.bytesWhole), "whole frames.kss");
+        ASSERT_FALSE(wholeFrames.first.isEmpty());
         const QString path = WriteFile(capture, "pass.kss");
         state = ProgramState();
         MidReadSink midRead;
         midRead.atFirstRecord = [&] { c.change(path); };
         EXPECT_EQ(ReadKissFile(path, state, midRead, PieceBytes), ReadOutcome::Reported);
-        EXPECT_TRUE(midRead.log.contains(path + " changed while it was being read"))
-            << midRead.log.join('|').toStdString();
-        EXPECT_EQ(Records(state), firstPiece);
+        EXPECT_EQ(midRead.log.back(), path + " changed while it was being read");
+        EXPECT_EQ(Records(state), wholeFrames);
         EXPECT_EQ(midRead.selectedChannels, std::vector<int>{1});
         EXPECT_FALSE(state.ReadInProgress);
     }
