@@ -1,5 +1,7 @@
 #include "fuzz/harness_support.h"
 
+#include "core/program_state.h"
+
 #include <QFile>
 
 #include <cstdio>
@@ -13,6 +15,27 @@ void Require(bool condition, const char* invariant)
         return;
     std::fprintf(stderr, "fuzz invariant broken: %s\n", invariant);
     std::abort();
+}
+
+qsizetype PiecesOfFewBytes(QByteArrayView input)
+{
+    constexpr qsizetype MostBytes = 7;
+    return input.isEmpty() ? 1 : 1 + static_cast<unsigned char>(input.back()) % MostBytes;
+}
+
+bool SameRecordsAndStamps(const ProgramState& a, const ProgramState& b)
+{
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        if (a.tables.Count(table) != b.tables.Count(table))
+            return false;
+        for (int n = 1; n <= a.tables.Count(table); ++n) {
+            const TelemetryRecord& first = a.tables.Record(table, n);
+            const TelemetryRecord& second = b.tables.Record(table, n);
+            if (!(first.Values == second.Values) || first.Stamp() != second.Stamp() || first.RxTime != second.RxTime)
+                return false;
+        }
+    }
+    return true;
 }
 
 QByteArray HeaderBytes(std::string_view signature)

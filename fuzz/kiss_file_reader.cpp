@@ -20,6 +20,11 @@ void KissFileReaderHarness(QByteArrayView input)
     const auto fends = static_cast<int>(std::count(input.begin(), input.end(), Fend));
     Require(state.tables.BeaconCount + state.tables.ObcCount <= std::max(0, fends - 1), "no more records than frames");
     Require(!state.ReadInProgress, "the read is over when the reader returns");
+
+    // Frames that straddle pieces are read whole.
+    ProgramState inPieces;
+    ReadKissFile(path, inPieces, sink, PiecesOfFewBytes(input));
+    Require(SameRecordsAndStamps(state, inPieces), "a capture read in pieces gives the records it gives in one");
 }
 
 }  // namespace skarvel::fuzz

@@ -19,6 +19,11 @@ void SatnogsReaderHarness(QByteArrayView input)
     const auto lines = static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 1;
     Require(state.tables.BeaconCount + state.tables.ObcCount <= lines, "no more records than lines");
     Require(!state.ReadInProgress, "the read is over when the reader returns");
+
+    // Lines that straddle pieces, read forwards and backwards, are read whole.
+    ProgramState inPieces;
+    ReadSatnogsCsv(path, inPieces, sink, PiecesOfFewBytes(input));
+    Require(SameRecordsAndStamps(state, inPieces), "an export read in pieces gives the records it gives in one");
 }
 
 }  // namespace skarvel::fuzz

@@ -68,17 +68,25 @@ const ProgramState& FullTables()
     return state;
 }
 
+// The readers with pieces of the size given, the default among them: the size was chosen by them.
+void ReaderPieceSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (const qsizetype kibibytes : {64, 256, 1024, 4096})
+        benchmark->Arg(kibibytes * 1024);
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
 void ReadCapture(benchmark::State& state)
 {
     const QString capture = Pass().capture;
     for (auto _ : state) {
         ProgramState program;
         QuietSink quiet;
-        ReadKissFile(capture, program, quiet);
+        ReadKissFile(capture, program, quiet, state.range(0));
         benchmark::DoNotOptimize(program.tables.ObcCount);
     }
 }
-BENCHMARK(ReadCapture)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCapture)->Apply(ReaderPieceSizes);
 
 void ReadSatnogsExport(benchmark::State& state)
 {
@@ -86,11 +94,11 @@ void ReadSatnogsExport(benchmark::State& state)
     for (auto _ : state) {
         ProgramState program;
         QuietSink quiet;
-        ReadSatnogsCsv(satnogs, program, quiet);
+        ReadSatnogsCsv(satnogs, program, quiet, state.range(0));
         benchmark::DoNotOptimize(program.tables.ObcCount);
     }
 }
-BENCHMARK(ReadSatnogsExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadSatnogsExport)->Apply(ReaderPieceSizes);
 
 void BeaconCsv(benchmark::State& state)
 {

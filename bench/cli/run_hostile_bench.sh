@@ -14,8 +14,10 @@ for size in $sizes; do
         case $kind in fends|giant-frame) suffix=.kss ;; *) suffix=.csv ;; esac
         file="$work/$kind$suffix"
         "$bin/skarvel-capture-gen" --hostile "$kind" --size "$size" --out "$file"
-        /usr/bin/time -f "%e %M" -o "$work/time.txt" "$bin/skarvel-cli" "$file" > "$work/log.txt"
-        read -r wall rss < "$work/time.txt"
+        # Files that hold no frame of their kind end in status 1, their message on standard error.
+        /usr/bin/time -f "%e %M" -o "$work/time.txt" "$bin/skarvel-cli" "$file" > "$work/log.txt" 2>&1 || true
+        # time puts "Command exited with non-zero status" before its figures.
+        read -r wall rss < <(tail -n 1 "$work/time.txt")
         printf '%-12s %4d MiB   %6.2f s   peak RSS %5d MB   %s\n' "$kind" "$size" "$wall" "$((rss / 1024))" \
             "$(head -n 3 "$work/log.txt" | tr '\n' ' ')"
         rm -f "$file"

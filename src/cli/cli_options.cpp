@@ -28,9 +28,10 @@ and scripts: UTF-8, commas, rx_time_utc in ISO 8601, numbers with "." whatever t
 locale. A progress bar goes to standard error when it is a terminal.
 
 Exit status: 0 success, 1 an input could not be read (missing, a folder, no
-permission, larger than 256 MiB), an output not written (with the reason) or frames
-not stored because a table holds at most 32767 records of a kind (how many of each
-kind on standard error; the outputs hold the records stored), 2 usage error (also an
+permission, larger than 256 MiB, changed while it was read, or holding no frame of
+the kind its name gives), an output not written (with the reason) or frames not
+stored because a table holds at most 32767 records of a kind (how many of each kind
+on standard error; the outputs hold the records stored), 2 usage error (also an
 output that would replace an input or is named twice, or a --record number that the
 tables do not hold). With --frame: 1 when a text was no frame of the satellite (with
 the reason).
@@ -194,7 +195,7 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     }
     for (const QString& input : options.inputs) {
         if (!InputKindOf(input)) {
-            result.usageError = input + QStringLiteral(" is not a valid input file!");
+            result.usageError = UnknownKindProblem(input);
             return result;
         }
     }

@@ -18,8 +18,9 @@ public:
 
     // One line of the log pane; the line end is the front end's business.
     virtual void LogLine(const QString& line) { (void)line; }
-    // An input file that could not be read (the message names it and the reason); the reader
-    // goes on as if it were empty. The log pane is where a window shows it.
+    // An input file that could not be read, or not wholly (the message names it and the reason:
+    // it changed while it was read, it holds no frame of its kind); the reader goes on with what
+    // it read whole. The log pane is where a window shows it.
     virtual void InputNotRead(const QString& problem) { LogLine(problem); }
     // The one-line status text.
     virtual void SetStatus(const QString& text) { (void)text; }
@@ -37,8 +38,9 @@ public:
     // Whether the texts made for each frame (its log line, its address line) reach anyone; a
     // front end that drops them spares the readers making them, tens of thousands a capture.
     virtual bool ShowsFrameTexts() const { return true; }
-    // A data frame of an input file (its AX.25 bytes) and the table its kind belongs to (none:
-    // no telemetry), before it is decoded. False drops it: it makes no record.
+    // A data frame of an input file (its AX.25 bytes; of a frame longer than a reader holds, its
+    // first bytes and a fingerprint of the whole, equal for equal frames) and the table its kind
+    // belongs to (none: no telemetry), before it is decoded. False drops it: it makes no record.
     virtual bool FrameRead(QByteArrayView frame, std::optional<TableKind> table)
     {
         (void)frame;

@@ -8,18 +8,20 @@
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
-#include "inputs/input_file.h"
+#include "inputs/delimited_runs.h"
+#include "inputs/frame_key.h"
+#include "inputs/hex_signature.h"
+#include "inputs/kiss_long_frame.h"
+#include "inputs/piece_read.h"
 #include "inputs/read_pacer.h"
 #include "inputs/read_session.h"
 
 #include <QLocale>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <string>
+#include <span>
 #include <string_view>
 
 namespace skarvel {
@@ -66,43 +68,6 @@ void WriteHex(const std::uint8_t* bytes, qsizetype count, char* hex)
         std::memcpy(hex, HexPairs[bytes[k]].data(), 2);
 }
 
-// Whether the upper-case hex text of bytes holds signature anywhere, without making that
-// text. From an even digit on, the signature is its own bytes; from an odd digit on, it is
-// fifteen whole bytes between the low half of the byte before and the high half of the one
-// after.
-bool HexHolds(const std::uint8_t* bytes, qsizetype count, std::string_view signature)
-{
-    std::array<std::uint8_t, 32> digits{};
-    for (size_t i = 0; i < digits.size(); ++i)
-        digits[i] = static_cast<std::uint8_t>(HexDigitValues[static_cast<unsigned char>(signature[i])]);
-    std::array<std::uint8_t, 16> aligned{};
-    for (size_t k = 0; k < aligned.size(); ++k)
-        aligned[k] = static_cast<std::uint8_t>(digits[2 * k] << 4 | digits[2 * k + 1]);
-    // A frame of the satellite opens with it: that needs no search tables.
-    if (count >= static_cast<qsizetype>(aligned.size()) && std::equal(aligned.begin(), aligned.end(), bytes))
-        return true;
-    std::array<std::uint8_t, 15> shifted{};
-    for (size_t k = 0; k < shifted.size(); ++k)
-        shifted[k] = static_cast<std::uint8_t>(digits[2 * k + 1] << 4 | digits[2 * k + 2]);
-
-    const std::uint8_t* const end = bytes + count;
-    const std::boyer_moore_horspool_searcher alignedSearch(aligned.begin(), aligned.end());
-    if (std::search(bytes, end, alignedSearch) != end)
-        return true;
-    const std::boyer_moore_horspool_searcher shiftedSearch(shifted.begin(), shifted.end());
-    // The middle bytes stand one after the signature's first digit's byte.
-    for (const std::uint8_t* at = bytes + 1; at < end;) {
-        at = std::search(at, end, shiftedSearch);
-        if (at == end)
-            return false;
-        const std::uint8_t* after = at + shifted.size();
-        if (after < end && (at[-1] & 0x0F) == digits.front() && (*after >> 4) == digits.back())
-            return true;
-        ++at;
-    }
-    return false;
-}
-
 // FrameBytes index 0 is the command byte; FrameHex is the AX.25 frame after it, in whole only
 // where the front end shows frame texts (the OBC log line), else the signature the frame tests need.
 void LoadDataFrame(FrameBuffer& frame, bool wholeHex)
@@ -116,7 +81,7 @@ void LoadDataFrame(FrameBuffer& frame, bool wholeHex)
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.constData()) + 1;
     const qsizetype size = text.size() - 1;
     if (!wholeHex || 2 * size > LongestHexKept) {
-        KeepSignatureOnly(frame, [&](std::string_view signature) { return HexHolds(bytes, size, signature); });
+        KeepSignatureOnly(frame, [&](std::string_view signature) { return BytesHexHolds(bytes, size, signature); });
         return;
     }
     frame.FrameHex.resize(2 * size);
@@ -134,28 +99,21 @@ QString ObcLogLine(const QByteArray& hex)
     return line;
 }
 
-// The next FEND from at on; nullptr when there is none. memchr directly, without the byte
-// array's search around it: once per frame.
-const char* NextFend(const char* at, const char* end)
+void TakeStamp(FrameBuffer& frame, const GeneralDateFormat& dateFormat)
 {
-    return static_cast<const char*>(std::memchr(at, Fend, static_cast<size_t>(end - at)));
+    if (frame.FrameText.size() == BinaryStampFrameSize)
+        TakeBinaryStamp(frame, dateFormat);
+    else
+        TakeTextStamp(frame);
 }
 
-// False when the piece was a frame of the satellite that its full table did not take.
-bool TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink, const GeneralDateFormat& dateFormat)
+// A data frame loaded into the frame buffer, and what FrameRead is given for it. False when the
+// frame was one of the satellite that its full table did not take.
+bool TakeInDataFrame(QByteArrayView readBytes, ProgramState& state, TelemetrySink& sink)
 {
     FrameBuffer& frame = state.frame;
-    UnescapeKissInto(piece, frame.FrameText);
-    if (frame.FrameText.front() == StampCommand) {
-        if (frame.FrameText.size() == BinaryStampFrameSize)
-            TakeBinaryStamp(frame, dateFormat);
-        else
-            TakeTextStamp(frame);
-        return true;
-    }
-    LoadDataFrame(frame, sink.ShowsFrameTexts());
     const std::optional<TableKind> table = TelemetryTable(frame);
-    if (!sink.FrameRead(QByteArrayView(frame.FrameText).sliced(1), table) || !table)
+    if (!sink.FrameRead(readBytes, table) || !table)
         return true;
     if (*table == TableKind::Beacon)
         return DecodeBeaconFrame(frame, state.tables, sink);
@@ -164,42 +122,109 @@ bool TakeInPiece(QByteArrayView piece, ProgramState& state, TelemetrySink& sink,
     return DecodeObcFrame(frame, state.tables, sink);
 }
 
+// What a reader keeps from frame to frame.
+struct FrameReading {
+    PieceRead& file;
+    std::span<char> buffer;  // the pieces of the file
+    ProgramState& state;
+    TelemetrySink& sink;
+    GeneralDateFormat dateFormat;
+    QByteArray key;  // FrameRead's text of a frame longer than LongestFrameHeld
+};
+
+// False when the piece was a frame of the satellite that its full table did not take.
+bool TakeInPiece(QByteArrayView piece, FrameReading& reading)
+{
+    FrameBuffer& frame = reading.state.frame;
+    UnescapeKissInto(piece, frame.FrameText);
+    if (frame.FrameText.front() == StampCommand) {
+        TakeStamp(frame, reading.dateFormat);
+        return true;
+    }
+    LoadDataFrame(frame, reading.sink.ShowsFrameTexts());
+    return TakeInDataFrame(FrameReadBytes(QByteArrayView(frame.FrameText).sliced(1), reading.key), reading.state,
+                           reading.sink);
+}
+
+// The same for a frame longer than the reader holds, read again a piece at a time. A frame that
+// a change of the file cut short is not taken in.
+bool TakeInLongFrame(const DelimitedRuns::Run& run, FrameReading& reading)
+{
+    LongKissFrame longFrame;
+    // A buffer of its own: the pieces around the frame stay where they are.
+    QByteArray buffer(
+        static_cast<qsizetype>(std::min<qint64>(static_cast<qint64>(reading.buffer.size()), run.end - run.start)),
+        Qt::Uninitialized);
+    if (!reading.file.ReadEach(run.start, run.end, std::span<char>(buffer.data(), buffer.size()),
+                               [&](QByteArrayView piece) { longFrame.Add(piece); }))
+        return true;
+    FrameBuffer& frame = reading.state.frame;
+    longFrame.LoadInto(frame);
+    // Far too long for the count of milliseconds: a stamp frame this long has its stamp in text.
+    if (longFrame.IsStampFrame()) {
+        TakeTextStamp(frame);
+        return true;
+    }
+    return TakeInDataFrame(longFrame.ReadBytes(reading.key), reading.state, reading.sink);
+}
+
+// The frames of the file, each a run between two FENDs: the bytes before the first and after the
+// last FEND belong to no frame. How many there were, empty runs aside.
+int TakeInFrames(FrameReading& reading, ReadSession& session)
+{
+    ReadPacer pacer(reading.sink);
+    DelimitedRuns runs(reading.file, Fend, LongestKissFrameHeld, reading.buffer);
+    DelimitedRuns::Run run;
+    int frames = 0;
+    runs.Next(run);
+    for (int i = 1; runs.Next(run) && run.delimited; ++i) {
+        pacer.Step(i);
+        if (run.held && run.bytes.isEmpty())
+            continue;
+        ++frames;
+        if (!(run.held ? TakeInPiece(run.bytes, reading) : TakeInLongFrame(run, reading)))
+            session.FrameNotStored();
+    }
+    return frames;
+}
+
+// The FEND bytes of the file; those before the file failed, when it did.
+int CountFends(PieceRead& file, std::span<char> buffer)
+{
+    qsizetype count = 0;
+    file.ReadEach(0, file.Size(), buffer, [&](QByteArrayView piece) { count += CountByte(piece, Fend); });
+    return static_cast<int>(count);
+}
+
 }  // namespace
 
-void ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& sink)
+ReadOutcome ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& sink, qsizetype pieceBytes)
 {
     ReadSession session(state, sink);
-    CaptureFile capture = ReadCaptureFile(path, sink);
-    const QByteArray& file = capture.bytes;
-    const char* const begin = file.constData();
-    const char* const end = begin + file.size();
+    PieceRead file;
+    const QString notOpened = file.Open(path);
+    if (!notOpened.isEmpty())
+        sink.InputNotRead(notOpened);
 
-    // The log counts FEND bytes, not frames; an empty file counts -1. The pieces are found
-    // as they are read, so a file of nothing but FENDs costs no table of their places.
-    const int fendCount = file.isEmpty() ? -1 : static_cast<int>(CountByte(file, Fend));
+    // The log counts FEND bytes, not frames; an empty file counts -1. The count is a first look
+    // only: the frames are taken from what a second read finds.
+    // One buffer for both passes.
+    QByteArray buffer(pieceBytes, Qt::Uninitialized);
+    const std::span<char> pieces(buffer.data(), buffer.size());
+    const int fendCount = file.Size() == 0 ? -1 : CountFends(file, pieces);
     sink.LogLine(QStringLiteral("kiss frames: %1").arg(fendCount));
     sink.SetProgressVisible(true);
     if (fendCount >= 1)
         sink.SetProgressMaximum(fendCount);
     ReserveRecords(state, fendCount - 1);
 
-    // Only the pieces between two FENDs are frames: the bytes before the first and after
-    // the last FEND belong to no frame.
-    const GeneralDateFormat dateFormat(QLocale{});
-    ReadPacer pacer(sink);
-    const char* opening = fendCount > 0 ? NextFend(begin, end) : nullptr;
-    for (int i = 1; opening; ++i) {
-        const char* closing = NextFend(opening + 1, end);
-        if (!closing)
-            break;
-        pacer.Step(i);
-        capture.KeepOnly(opening, end);
-        if (closing > opening + 1
-            && !TakeInPiece(QByteArrayView(opening + 1, closing - opening - 1), state, sink, dateFormat))
-            session.FrameNotStored();
-        opening = closing;
-    }
+    FrameReading reading{file, pieces, state, sink, GeneralDateFormat(QLocale{}), {}};
+    const int frames = fendCount > 0 && !file.Failed() ? TakeInFrames(reading, session) : 0;
+    const QString problem = notOpened.isEmpty() ? file.Problem() : notOpened;
+    if (notOpened.isEmpty() && !problem.isEmpty())
+        sink.InputNotRead(problem);
     session.Finish();
+    return OutcomeOf(problem, file.Size(), frames);
 }
 
 }  // namespace skarvel

@@ -27,6 +27,15 @@ void ReadSession::Finish()
     sink_.SetProgressVisible(false);
 }
 
+ReadOutcome OutcomeOf(const QString& problem, qint64 size, int frames)
+{
+    if (!problem.isEmpty())
+        return ReadOutcome::Reported;
+    if (size == 0)
+        return ReadOutcome::Empty;
+    return frames > 0 ? ReadOutcome::FramesFound : ReadOutcome::NoFrameFound;
+}
+
 void ReserveRecords(ProgramState& state, int frames)
 {
     if (frames <= 0)

@@ -30,6 +30,18 @@ private:
     int notStored_ = 0;
 };
 
+// What a reader made of a file, for those who judge its kind by it.
+enum class ReadOutcome {
+    Reported,      // not read, or not wholly: the sink was told why
+    Empty,         // no bytes at all: a day without reception
+    FramesFound,   // at least one frame of the reader's kind
+    NoFrameFound,  // bytes, but not one frame of the reader's kind
+};
+
+// The outcome of a read by what it found: the problem the sink was told of (if any), the file's
+// size and the frames of the reader's kind among its bytes.
+ReadOutcome OutcomeOf(const QString& problem, qint64 size, int frames);
+
 // Room in both tables for up to frames more records, so a large read does not regrow them.
 void ReserveRecords(ProgramState& state, int frames);
 

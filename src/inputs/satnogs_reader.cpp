@@ -1,62 +1,37 @@
 #include "inputs/satnogs_reader.h"
 
 #include "core/beacon_decoder.h"
-#include "core/byte_scan.h"
-#include "core/hex_text.h"
+#include "core/frame_buffer.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
-#include "inputs/input_file.h"
+#include "inputs/backward_lines.h"
+#include "inputs/delimited_runs.h"
+#include "inputs/frame_key.h"
 #include "inputs/read_pacer.h"
 #include "inputs/read_session.h"
-
-#include <QLatin1StringView>
+#include "inputs/satnogs_line.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 
 namespace skarvel {
 
 namespace {
-
-// Characters 1..19 are the time stamp, 20 a separator, 21 on the frame's hex digits.
-constexpr qsizetype StampLength = 19;
-constexpr qsizetype HexStart = 20;
-
-// HexTextValue of a group of one or two characters.
-char GroupByte(QByteArrayView group)
-{
-    return static_cast<char>(HexTextValue(group));
-}
-
-void TakeStamp(FrameBuffer& frame, QByteArrayView line)
-{
-    const QLatin1StringView stamp(line.first(std::min(line.size(), StampLength)));
-    // Lines of one pass often share a stamp; keeping the shared text saves a copy per record.
-    if (frame.FrameTimestamp != stamp) {
-        frame.FrameTimestamp = stamp.toString();
-        frame.FrameTime = UtcMillisecondsFromStamp(QByteArrayView(stamp.data(), stamp.size()));
-    }
-}
 
 // FrameText is the frame followed by one NUL; FrameBytes index k holds its byte k (from 1).
 void LoadFrame(FrameBuffer& frame, QByteArrayView hex)
 {
     QByteArray& text = frame.FrameText;
     text.resize((hex.size() + 1) / 2 + 1);
-    // Two hex digits, the usual group, are read here directly: every byte of every line is one.
-    const auto* digits = reinterpret_cast<const std::uint8_t*>(hex.data());
-    const qsizetype pairs = hex.size() / 2;
-    char* out = text.data();
-    for (qsizetype k = 0; k < pairs; ++k) {
-        const int high = HexDigitValues[digits[2 * k]];
-        const int low = HexDigitValues[digits[2 * k + 1]];
-        *out++ = (high | low) >= 0 ? static_cast<char>(high * 16 + low) : GroupByte(hex.sliced(2 * k, 2));
-    }
+    char* const out = text.data();
+    DecodeHexPairs(hex, out);
     if (hex.size() % 2 != 0)
-        *out++ = GroupByte(hex.last(1));
-    *out = '\0';
+        out[hex.size() / 2] = LoneDigitByte(hex.back());
+    text.back() = '\0';
 
     const auto stored = std::min<qsizetype>(text.size(), static_cast<qsizetype>(frame.FrameBytes.size()) - 1);
     std::copy_n(text.constData(), stored, reinterpret_cast<char*>(frame.FrameBytes.data()) + 1);
@@ -70,46 +45,94 @@ void LoadFrame(FrameBuffer& frame, QByteArrayView hex)
     std::copy_n(hex.data(), hex.size(), frame.FrameHex.data());
 }
 
-// False when the line held a frame of the satellite that its full table did not take.
-bool TakeInLine(QByteArrayView line, ProgramState& state, TelemetrySink& sink)
+// The frame loaded into the frame buffer, and what FrameRead is given for it. False when it was
+// one of the satellite that its full table did not take.
+bool TakeInFrame(QByteArrayView readBytes, ProgramState& state, TelemetrySink& sink)
 {
     FrameBuffer& frame = state.frame;
-    TakeStamp(frame, line);
-    LoadFrame(frame, line.size() > HexStart ? line.sliced(HexStart) : QByteArrayView());
     const std::optional<TableKind> table = TelemetryTable(frame);
-    if (!sink.FrameRead(QByteArrayView(frame.FrameText).chopped(1), table) || !table)
+    if (!sink.FrameRead(readBytes, table) || !table)
         return true;
     if (*table == TableKind::Beacon)
         return DecodeBeaconFrame(frame, state.tables, sink);
     return DecodeObcFrame(frame, state.tables, sink);
 }
 
-// The lines of a text end at an LF, a CR right before it belonging to the line end; an empty
-// text has no lines, and a text ending in a line end has an empty last line. The lines are
-// walked where they stand, never listed: a file of a hundred million short lines costs
-// nothing beyond itself.
-
-// The line starting at start; next becomes the start of the line after it, -1 after the last.
-QByteArrayView LineFrom(QByteArrayView text, qsizetype start, qsizetype& next)
-{
-    const qsizetype lf = text.indexOf('\n', start);
-    if (lf < 0) {
-        next = -1;
-        return text.sliced(start);
+// The line a line is compared with, kept while the reader reads on: its text, or what stands
+// for a line longer than the reader holds. A line equal to it need not be kept again, so a run
+// of repeats costs no copies.
+class KeptLine {
+public:
+    // Whether the line (its text, or longLine when it is too long to hold) is the one kept.
+    bool Holds(QByteArrayView text, const LongSatnogsLine* longLine) const
+    {
+        if (longLine || longLine_)
+            return longLine && longLine_ && longLine->SameAs(*longLine_);
+        return text == QByteArrayView(text_);
     }
-    next = lf + 1;
-    return text.sliced(start, (lf > start && text[lf - 1] == '\r' ? lf - 1 : lf) - start);
-}
 
-// The line whose LF stands just before start; start becomes the start of that line.
-QByteArrayView LineBefore(QByteArrayView text, qsizetype& start)
+    void Keep(QByteArrayView text, std::optional<LongSatnogsLine>&& longLine)
+    {
+        longLine_ = std::move(longLine);
+        // Neither resized nor written to without need: an array that holds nothing is not
+        // allocated, and either would allocate it for every empty line.
+        if (text_.size() != text.size())
+            text_.resize(text.size());
+        if (!text.isEmpty())
+            std::copy_n(text.data(), text.size(), text_.data());
+    }
+
+private:
+    QByteArray text_;
+    std::optional<LongSatnogsLine> longLine_;
+};
+
+// Where a line stands and, when held, its text: a run of the file between two LFs without the CR
+// of its line end.
+struct LineAt {
+    qint64 start = 0;
+    qint64 end = 0;
+    bool held = false;
+    QByteArrayView text;
+};
+
+// The line of a run; nullopt when the file failed on the way.
+std::optional<LineAt> LineOfRun(PieceRead& file, const DelimitedRuns::Run& run)
 {
-    const qsizetype lf = start - 1;
-    start = LastIndexBefore(text, '\n', lf) + 1;
-    return text.sliced(start, (lf > start && text[lf - 1] == '\r' ? lf - 1 : lf) - start);
+    LineAt line{run.start, run.end, run.held, run.bytes};
+    if (run.delimited && line.end > line.start) {
+        char last = 0;
+        if (line.held)
+            last = line.text.back();
+        else if (file.Read(line.end - 1, std::span<char>(&last, 1)).isEmpty())
+            return std::nullopt;
+        if (last == '\r') {
+            --line.end;
+            if (line.held)
+                line.text.chop(1);
+        }
+    }
+    // Held by its text alone, as the lines read from the end are.
+    line.held = line.held && line.text.size() <= LongestSatnogsLineHeld;
+    return line;
 }
 
-// What the first pass over the lines finds.
+// What a line too long to hold leaves, read again a piece at a time; false when the file failed
+// on the way.
+bool ReadLongLine(PieceRead& file, const LineAt& line, qsizetype pieceBytes, std::optional<LongSatnogsLine>& longLine)
+{
+    LongSatnogsLine& taken = longLine.emplace();
+    // A buffer of its own: the pieces around the line stay where they are.
+    QByteArray buffer(static_cast<qsizetype>(std::min<qint64>(pieceBytes, line.end - line.start)), Qt::Uninitialized);
+    if (!file.ReadEach(line.start, line.end, std::span<char>(buffer.data(), buffer.size()),
+                       [&](QByteArrayView piece) { taken.Add(piece); }))
+        return false;
+    taken.Finish();
+    return true;
+}
+
+// What the first pass over the lines finds: for the log and the progress bar only, since the
+// file may be another by the second pass.
 struct LineCounts {
     int lastLine = -1;              // the number of LFs; -1 for an empty file
     int kept = -1;                  // lines 1 to the last without a repeat of the line before them
@@ -117,69 +140,94 @@ struct LineCounts {
 };
 
 // Counts the lines kept after duplicate removal, writing the line number reached into the
-// counter now and then and at the end, and letting the window breathe.
-LineCounts CountLines(QByteArrayView text, TelemetrySink& sink)
+// counter now and then and at the end, and letting the window breathe. A change of the file
+// ends the count.
+LineCounts CountLines(PieceRead& file, std::span<char> buffer, TelemetrySink& sink)
 {
     LineCounts counts;
-    if (text.isEmpty())
+    if (file.Size() == 0)
         return counts;
-    counts.lastLine = static_cast<int>(CountByte(text, '\n'));
-    qsizetype next = 0;
-    const QByteArrayView first = LineFrom(text, 0, next);
-    if (counts.lastLine < 1) {
-        counts.kept = counts.lastLine;
-        counts.firstLineDecoded = true;
-        return counts;
-    }
-    QByteArrayView previous = LineFrom(text, next, next);
-    counts.firstLineDecoded = first != previous;
-    counts.kept = 1;
+    const auto pieceBytes = static_cast<qsizetype>(buffer.size());
+    DelimitedRuns runs(file, '\n', LongestSatnogsLineHeld + 1, buffer);
+    DelimitedRuns::Run run;
+    KeptLine before;
+    std::optional<LongSatnogsLine> longLine;
     ReadPacer pacer(sink);
-    for (int i = 2; i <= counts.lastLine; ++i) {
-        const QByteArrayView line = LineFrom(text, next, next);
-        if (line != previous)
-            ++counts.kept;
-        previous = line;
-        if (pacer.Due() || i == counts.lastLine) {
+    int kept = 0;
+    int counterShown = -1;
+    counts.firstLineDecoded = true;
+    for (int i = 0; runs.Next(run); ++i) {
+        const std::optional<LineAt> line = LineOfRun(file, run);
+        longLine.reset();
+        if (!line || (!line->held && !ReadLongLine(file, *line, pieceBytes, longLine)))
+            break;
+        counts.lastLine = i;
+        const bool repeat = i >= 1 && before.Holds(line->text, longLine ? &*longLine : nullptr);
+        if (!repeat)
+            before.Keep(line->text, std::move(longLine));
+        if (i == 1)
+            counts.firstLineDecoded = !repeat;
+        if (i == 1 || (i >= 2 && !repeat))
+            ++kept;
+        if (i >= 2 && pacer.Due()) {
             sink.SetCounterText(QString::number(i));
             sink.ProcessEvents();
+            counterShown = i;
         }
+    }
+    counts.kept = counts.lastLine < 1 ? counts.lastLine : kept;
+    if (counts.lastLine >= 2 && counterShown != counts.lastLine) {
+        sink.SetCounterText(QString::number(counts.lastLine));
+        sink.ProcessEvents();
     }
     return counts;
 }
 
-// Lines 1 to the last with each repeat of the line before it left out, last line first, then
-// the file's first line unless the second repeats it. Exports carry no header line, so the
-// first line is a frame too; a header line, where there is one, passes neither frame test.
-void DecodeLastLineFirst(CaptureFile& capture, const LineCounts& counts, ProgramState& state, TelemetrySink& sink,
-                         ReadSession& session)
+// Decodes each line that does not repeat the line after it, last line first: one line of each
+// run of repeats, wherever the run stands. Exports carry no header line, so the first line is a
+// frame too; a header line, where there is one, passes neither frame test. How many of the lines
+// decoded were frame lines.
+int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, ProgramState& state, TelemetrySink& sink,
+                        ReadSession& session)
 {
-    const QByteArrayView text = capture.bytes;
+    const auto pieceBytes = static_cast<qsizetype>(buffer.size());
+    BackwardLines lines(file, LongestSatnogsLineHeld, buffer);
+    BackwardLines::Line at;
+    KeptLine after;  // the line decoded last
+    std::optional<LongSatnogsLine> longLine;
     ReadPacer pacer(sink);
+    QByteArray key;
     int done = 0;
-    const auto decode = [&](QByteArrayView line) {
+    int frameLines = 0;
+    for (bool last = true; lines.Previous(at); last = false) {
+        longLine.reset();
+        if (!at.held && !ReadLongLine(file, {at.start, at.end, at.held, at.bytes}, pieceBytes, longLine))
+            break;
+        if (!last && after.Holds(at.bytes, longLine ? &*longLine : nullptr))
+            continue;
         pacer.Step(done++);
-        // Read last line first: what follows the line is done with.
-        capture.KeepOnly(text.data(), line.data() + line.size());
-        if (!TakeInLine(line, state, sink))
+        FrameBuffer& frame = state.frame;
+        QByteArrayView readBytes;
+        if (longLine) {
+            frameLines += longLine->IsFrameLine() ? 1 : 0;
+            longLine->LoadInto(frame);
+            readBytes = longLine->ReadBytes(key);
+        } else {
+            frameLines += IsSatnogsFrameLine(at.bytes) ? 1 : 0;
+            TakeStamp(frame, at.bytes);
+            LoadFrame(frame, at.bytes.size() > HexStart ? at.bytes.sliced(HexStart) : QByteArrayView());
+            readBytes = FrameReadBytes(QByteArrayView(frame.FrameText).chopped(1), key);
+        }
+        if (!TakeInFrame(readBytes, state, sink))
             session.FrameNotStored();
-    };
-    qsizetype start = LastIndexBefore(text, '\n', text.size()) + 1;
-    qsizetype unused = 0;
-    QByteArrayView line = LineFrom(text, start, unused);
-    for (int i = counts.lastLine; i >= 1; --i) {
-        const QByteArrayView before = LineBefore(text, start);
-        if (i == 1 || line != before)
-            decode(line);
-        line = before;
+        after.Keep(at.bytes, std::move(longLine));
     }
-    if (counts.firstLineDecoded)
-        decode(line);
+    return frameLines;
 }
 
 }  // namespace
 
-void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& sink)
+ReadOutcome ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& sink, qsizetype pieceBytes)
 {
     ReadSession session(state, sink);
     sink.SetBusy(true);
@@ -187,9 +235,14 @@ void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& sin
     sink.LogLine(QStringLiteral("file: ") + path);
     sink.ProcessEvents();
 
-    CaptureFile capture = ReadCaptureFile(path, sink);
-    const QByteArray& file = capture.bytes;
-    const LineCounts counts = CountLines(file, sink);
+    PieceRead file;
+    const QString notOpened = file.Open(path);
+    if (!notOpened.isEmpty())
+        sink.InputNotRead(notOpened);
+    // One buffer for both passes.
+    QByteArray buffer(pieceBytes, Qt::Uninitialized);
+    const std::span<char> pieces(buffer.data(), buffer.size());
+    const LineCounts counts = CountLines(file, pieces, sink);
     sink.LogLine(QStringLiteral("records from SatNOGS: %1").arg(counts.lastLine));
     sink.LogLine(QStringLiteral("after removing duplicates: %1").arg(counts.kept));
     sink.LogLine(QString());
@@ -198,9 +251,13 @@ void ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& sin
     if (total >= 1)
         sink.SetProgressMaximum(total);
     ReserveRecords(state, total);
-    if (!file.isEmpty())
-        DecodeLastLineFirst(capture, counts, state, sink, session);
+    const int frameLines =
+        file.Size() > 0 && !file.Failed() ? DecodeLastLineFirst(file, pieces, state, sink, session) : 0;
+    const QString problem = notOpened.isEmpty() ? file.Problem() : notOpened;
+    if (notOpened.isEmpty() && !problem.isEmpty())
+        sink.InputNotRead(problem);
     session.Finish();
+    return OutcomeOf(problem, file.Size(), frameLines);
 }
 
 }  // namespace skarvel

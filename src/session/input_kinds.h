@@ -1,5 +1,8 @@
 #pragma once
 
+#include "inputs/read_session.h"
+
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -17,13 +20,17 @@ enum class InputKind { KissCapture, SatnogsExport };
 struct InputKindRow {
     InputKind kind;
     QStringView extension;  // of the file name, in any case
+    QStringView name;       // "KISS capture"
+    QStringView frameName;  // what a file of the kind holds: "KISS frame"
     QStringView dialogFilter;
     // A fresh load of "Open KISS File" empties both tables; of "Open SatNOGS CSV", the
     // beacon table only, appending OBC records behind those loaded.
     bool freshLoadEmptiesObcTable;
     // "Open SatNOGS CSV" gives an export with LF line ends CR LF ones before reading it.
     bool normalisesLineEnds;
-    void (*read)(const QString& path, ProgramState& state, TelemetrySink& sink);
+    ReadOutcome (*read)(const QString& path, ProgramState& state, TelemetrySink& sink);
+    // Whether a file's first bytes look like the kind's: a first look, not a read.
+    bool (*looksLike)(QByteArrayView firstBytes);
 };
 
 const InputKindRow& InputKindInfo(InputKind kind);
@@ -31,5 +38,12 @@ const InputKindRow& InputKindInfo(InputKind kind);
 // The kind of a file by the extension of its file name (".kss", ".csv" in any case); none for
 // any other file. A full stop in a folder name takes no part.
 std::optional<InputKind> InputKindOf(const QString& path);
+
+// For a file of no kind by its name: "<path> is not a valid input file: ..." and the kinds read.
+QString UnknownKindProblem(const QString& path);
+
+// For a file of the kind its name gives that held no frame of that kind: says so and what kind
+// its first bytes look like ("pass.kss holds no KISS frame; it looks like a SatNOGS export").
+QString WrongKindProblem(const QString& path, InputKind kind);
 
 }  // namespace skarvel

@@ -18,7 +18,8 @@ Session::Session(Config config) : config_(std::move(config)) {}
 void Session::ReadFile(const QString& path, InputKind kind, TelemetrySink& sink)
 {
     state_.InputPath = path;
-    InputKindInfo(kind).read(path, state_, sink);
+    if (InputKindInfo(kind).read(path, state_, sink) == ReadOutcome::NoFrameFound)
+        sink.InputNotRead(WrongKindProblem(path, kind));
 }
 
 void Session::ReadDroppedFile(const QString& path, TelemetrySink& sink)
@@ -30,7 +31,7 @@ void Session::ReadDroppedFile(const QString& path, TelemetrySink& sink)
         if (const std::optional<InputKind> kind = InputKindOf(path))
             ReadFile(path, *kind, sink);
         else
-            sink.SetStatus(path + u" is not a valid input file!"_qs);
+            sink.SetStatus(UnknownKindProblem(path));
     });
 }
 

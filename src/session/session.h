@@ -39,11 +39,11 @@ public:
     CommandGate& Gate() { return gate_; }
 
     // Reads an input file of that kind into the tables, behind what is there; InputPath
-    // names it.
+    // names it. A file that held no frame of that kind is told to the sink as one not read.
     void ReadFile(const QString& path, InputKind kind, TelemetrySink& sink);
     // A file dropped on the chart or named on the window's command line, through the gate:
     // the status line names it ("OLE File: "), and it is read by the kind of its extension or
-    // named as no valid input file.
+    // named as no valid input file, with the kinds that are.
     void ReadDroppedFile(const QString& path, TelemetrySink& sink);
 
     // The start of an open command's fresh load: the tables its kind empties.

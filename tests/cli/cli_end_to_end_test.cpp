@@ -141,7 +141,10 @@ TEST_F(CliTest, ExitStatusAndMessagesForBadUseAndFailures)
     } cases[] = {
         {"no input", {}, 2, "no input file given"},
         {"unknown option", {"--frobnicate", Sample("pass.kss")}, 2, "frobnicate"},
-        {"other extension", {Sample("pass.kss"), "notes.txt"}, 2, "notes.txt is not a valid input file!"},
+        {"other extension",
+         {Sample("pass.kss"), "notes.txt"},
+         2,
+         "notes.txt is not a valid input file: inputs are .kss (KISS capture) or .csv (SatNOGS export)"},
         {"--tlm without --record", {"--tlm", "-", Sample("pass.kss")}, 2, "--tlm and --record go together"},
         {"record 0", {"--tlm", "-", "--record", "0", Sample("pass.kss")}, 2, "--record"},
         {"record beyond the tables", {"--tlm", "-", "--record", "37", Sample("pass.kss")}, 2, "1 to 36"},
@@ -176,6 +179,48 @@ TEST_F(CliTest, ExitStatusAndMessagesForBadUseAndFailures)
     }
     EXPECT_TRUE(QFileInfo(folder.filePath("taken.csv")).isDir());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+// A file of the wrong kind is an input that could not be read: named, with what kind it looks
+// like, and exit 1. An empty file (a day without reception) and a capture of frames that are none
+// of the satellite's are read as they are.
+TEST_F(CliTest, InputOfTheWrongKindEndsInStatusOneWithWhatKindItLooksLike)
+{
+    const QString exportAsCapture = folder.filePath("pass.kss");
+    const QString captureAsExport = folder.filePath("pass.csv");
+    const QString empty = folder.filePath("day.kss");
+    const QString others = folder.filePath("others.kss");
+    ASSERT_TRUE(QFile::copy(Sample("pass.csv"), exportAsCapture));
+    ASSERT_TRUE(QFile::copy(Sample("pass.kss"), captureAsExport));
+    WriteFileBytes(empty, {});
+    WriteFileBytes(others, QByteArray("\xC0\x00someone else\xC0", 15));
+    const struct {
+        const char* name;
+        QStringList inputs;
+        int exitCode;
+        QString error;
+        QByteArray outPart;
+    } cases[] = {
+        {"export named .kss",
+         {exportAsCapture},
+         1,
+         "skarvel-cli: " + exportAsCapture + " holds no KISS frame; it looks like a SatNOGS export\n",
+         {}},
+        {"capture named .csv after a capture",
+         {Sample("pass.kss"), captureAsExport},
+         1,
+         "skarvel-cli: " + captureAsExport + " holds no \"time stamp|hex\" line; it looks like a KISS capture\n",
+         {}},
+        {"empty capture", {empty}, 0, {}, "beacon records: 0\n"},
+        {"capture of no telemetry", {others}, 0, {}, "frames that were no telemetry: 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = RunCli(c.inputs);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(QString::fromUtf8(run.err), c.error);
+        EXPECT_TRUE(c.outPart.isEmpty() ? run.out.isEmpty() : run.out.contains(c.outPart)) << run.out.toStdString();
+    }
 }
 
 TEST_F(CliTest, OutputsGoWhereTheUserPointsAndNodesAndLinksStayWhatTheyAre)

@@ -14,19 +14,24 @@ class HostileInputsTest : public CaptureFixture {};
 
 // Files made as hard on the readers as a file can be; their time and memory at the size
 // bound are measured by bench/cli/run_hostile_bench.sh. Here: each read ends with what the
-// file holds, and the window has its turn while the lines are counted and decoded.
+// file holds, finds whether it holds a frame of its kind, and the window has its turn while the
+// lines are counted and decoded.
 TEST_F(HostileInputsTest, EachIsReadToItsEndAndTheWindowGetsItsTurns)
 {
     const struct {
         const char* kind;
         QStringList log;
         int beacons;
+        ReadOutcome outcome;
     } cases[] = {
-        {"line-ends", {"records from SatNOGS: 2097152", "after removing duplicates: 1"}, 0},
-        {"short-lines", {"records from SatNOGS: 1048576", "after removing duplicates: 1048576"}, 0},
-        {"fends", {"kiss frames: 2097152"}, 0},
-        {"giant-frame", {"kiss frames: 2"}, 1},
-        {"giant-line", {"records from SatNOGS: 1", "after removing duplicates: 1"}, 1},
+        {"line-ends", {"records from SatNOGS: 2097152", "after removing duplicates: 1"}, 0, ReadOutcome::NoFrameFound},
+        {"short-lines",
+         {"records from SatNOGS: 1048576", "after removing duplicates: 1048576"},
+         0,
+         ReadOutcome::NoFrameFound},
+        {"fends", {"kiss frames: 2097152"}, 0, ReadOutcome::NoFrameFound},
+        {"giant-frame", {"kiss frames: 2"}, 1, ReadOutcome::FramesFound},
+        {"giant-line", {"records from SatNOGS: 1", "after removing duplicates: 1"}, 1, ReadOutcome::FramesFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -36,10 +41,9 @@ TEST_F(HostileInputsTest, EachIsReadToItsEndAndTheWindowGetsItsTurns)
         ASSERT_NE(input, nullptr);
         const QString path =
             WriteFile(input->make(Size), QString::fromLatin1(c.kind) + QLatin1StringView(input->suffix));
-        if (QString::fromLatin1(input->suffix) == ".kss")
-            ReadKissFile(path, state, sink);
-        else
-            ReadSatnogsCsv(path, state, sink);
+        const ReadOutcome outcome = QString::fromLatin1(input->suffix) == ".kss" ? ReadKissFile(path, state, sink)
+                                                                                 : ReadSatnogsCsv(path, state, sink);
+        EXPECT_EQ(outcome, c.outcome);
         for (const QString& line : c.log)
             EXPECT_TRUE(sink.log.contains(line)) << line.toStdString() << " in " << sink.log.join('|').toStdString();
         EXPECT_EQ(state.tables.BeaconCount, c.beacons);

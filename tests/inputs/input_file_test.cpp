@@ -106,9 +106,8 @@ TEST_F(CaptureReadersTest, FileNotReadCountsAsEmptyWithOneLogLineWhy)
 namespace skarvel::test {
 namespace {
 
-// Readers give back the pages of a large mapped file as they are done with them; what they
-// read is the same, and bytes given back read the same when they are looked at again.
-TEST_F(CaptureReadersTest, LargeFilesGiveBackTheirPagesAndReadTheSame)
+// A file of many pieces reads the same from a capture and from its export.
+TEST_F(CaptureReadersTest, LargeCaptureAndItsExportReadTheSame)
 {
     const auto pass =
         capturegen::SimulatePass({5000, 5000, QDateTime(QDate(2022, 8, 30), QTime(12, 0), QTimeZone::utc()), 1000});
@@ -131,13 +130,6 @@ TEST_F(CaptureReadersTest, LargeFilesGiveBackTheirPagesAndReadTheSame)
                 << n;
         }
     }
-
-    CaptureFile file = ReadCaptureFile(kss, sink);
-    ASSERT_TRUE(file.mapped);
-    const char* begin = file.bytes.constData();
-    file.KeepOnly(begin + file.bytes.size() / 2, begin + file.bytes.size() / 2 + 10);
-    file.KeepOnly(nullptr, begin);  // asks for nothing outside the file
-    EXPECT_EQ(file.bytes, capture);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "commands_test_support.h"
 #include "session/command_gate.h"
+#include "session/input_kinds.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -78,7 +79,7 @@ private slots:
         QVERIFY(Drop(Chart(w), paths));
         const QString first = paths.first();
         QCOMPARE(w.State().InputPath, first);
-        QCOMPARE(w.Status(), read ? u"OLE File: "_qs + first : first + u" is not a valid input file!"_qs);
+        QCOMPARE(w.Status(), read ? u"OLE File: "_qs + first : UnknownKindProblem(first));
         QCOMPARE(w.State().tables.BeaconCount, read ? 7 : 4);
         QVERIFY(w.Log().startsWith(u"earlier line"_qs));
     }

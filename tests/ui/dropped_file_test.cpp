@@ -48,7 +48,8 @@ private slots:
             QVERIFY(window.State().tables.BeaconCount > 0);
             QCOMPARE(window.State().SelectedChannel, 1);
         } else {
-            QCOMPARE(status, path + u" is not a valid input file!"_qs);
+            QCOMPARE(status,
+                     path + u" is not a valid input file: inputs are .kss (KISS capture) or .csv (SatNOGS export)"_qs);
             QCOMPARE(window.State().tables.BeaconCount, 0);
         }
     }
