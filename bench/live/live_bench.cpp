@@ -115,7 +115,7 @@ void ShowFullWindow(MainWindow& window)
     window.FillChannelCatalogue();
     window.show();
     FillTables(window.State().tables);
-    window.SelectChannelAndShow(30);
+    window.Sink().SelectChannelAndShow(30);
     DrawAfterRead();
 }
 
@@ -125,7 +125,7 @@ void BM_LiveReadOneFrameThroughWindow(benchmark::State& run)
     Program program;
     MainWindow& window = program.window;
     ShowFullWindow(window);
-    HandleReads(run, KissObcFrame(1), 1, 0, window.State(), window, DrawAfterRead);
+    HandleReads(run, KissObcFrame(1), 1, 0, window.State(), window.Sink(), DrawAfterRead);
 }
 BENCHMARK(BM_LiveReadOneFrameThroughWindow)->Unit(benchmark::kMillisecond);
 
@@ -134,7 +134,7 @@ void BM_LiveRead200FramesThroughWindow(benchmark::State& run)
     Program program;
     MainWindow& window = program.window;
     ShowFullWindow(window);
-    HandleReads(run, ReadOf200Frames(), 100, 100, window.State(), window, DrawAfterRead);
+    HandleReads(run, ReadOf200Frames(), 100, 100, window.State(), window.Sink(), DrawAfterRead);
 }
 BENCHMARK(BM_LiveRead200FramesThroughWindow)->Unit(benchmark::kMillisecond);
 

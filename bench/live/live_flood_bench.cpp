@@ -60,7 +60,7 @@ void BM_TinyFrameFloodThroughWindow(benchmark::State& run)
         test::ScriptedKissServer server(steps);
         const LiveServer local{QStringLiteral("127.0.0.1"), server.Start(), false, folder.path()};
         SystemClock clock;
-        LiveLink link(local, window.State(), window, clock);
+        LiveLink link(local, window.State(), window.Sink(), clock);
         const QString capture = LiveCaptureFilePath(folder.path(), clock);
 
         std::map<int, double> megabytesAt{{10000, 0}, {100000, 0}, {Frames, 0}};

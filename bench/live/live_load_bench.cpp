@@ -89,14 +89,14 @@ void BM_LiveLoadThroughWindow(benchmark::State& run)
                     record->Values[static_cast<size_t>(k)] = i % 97;
             }
         }
-        window.SelectChannelAndShow(ChartedChannel);
+        window.Sink().SelectChannelAndShow(ChartedChannel);
 
         test::ScriptedKissServer server(plan.steps);
         const LiveServer local{QStringLiteral("127.0.0.1"), server.Start(), true, captureFolder.path()};
         SystemClock clock;
-        LiveLink link(local, state, window, clock, {.retryInterval = 20ms});
+        LiveLink link(local, state, window.Sink(), clock, {.retryInterval = 20ms});
         LiveLinkControls controls(
-            window.LiveLinkControls(), link, window, [&window] { window.ClearLog(); }, Config{});
+            window.LiveLinkControls(), link, window.Sink(), [&window] { window.ClearLog(); }, Config{});
 
         QElapsedTimer elapsed;
         elapsed.start();

@@ -118,7 +118,7 @@ void BM_PeakMemoryWithBothTablesFull(benchmark::State& run)
         MainWindow& window = program.window;
         window.FillChannelCatalogue();
         window.show();
-        program.session.ReadDroppedFile(FullCapture::Get().Path(), window);
+        program.session.ReadDroppedFile(FullCapture::Get().Path(), window.Sink());
         QCoreApplication::processEvents();
         run.counters["beacons"] = window.State().tables.BeaconCount;
         run.counters["obc"] = window.State().tables.ObcCount;
@@ -230,7 +230,7 @@ void BM_ReadFullCaptureThroughWindow(benchmark::State& run)
         window.ClearLog();
         loopTurns.start();
         sinceTurn.start();
-        program.session.ReadDroppedFile(FullCapture::Get().Path(), window);
+        program.session.ReadDroppedFile(FullCapture::Get().Path(), window.Sink());
         // The chart the read ended with is drawn at the loop's next turn.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

@@ -8,13 +8,13 @@ namespace skarvel {
 DecoderWindow::DecoderWindow(const Config& config, const Clock& clock)
     : session_(config),
       window_(session_),
-      link_(session_.MakeLiveLink(window_, clock)),
+      link_(session_.MakeLiveLink(window_.Sink(), clock)),
       linkControls_(
-          window_.LiveLinkControls(), *link_, window_, [this] { window_.ClearLog(); }, config),
+          window_.LiveLinkControls(), *link_, window_.Sink(), [this] { window_.ClearLog(); }, config),
       commands_(window_)
 {
     window_.FillChannelCatalogue();
-    session_.StartForwarding(window_);
+    session_.StartForwarding(window_.Sink());
 }
 
 std::unique_ptr<DecoderWindow> StartDecoderWindow(const QString& programFolder, const Clock& clock,

@@ -11,6 +11,8 @@ namespace skarvel {
 // 15 twips.
 inline constexpr int TwipsPerPixel = 15;
 inline constexpr double DesignPointSize = 8.25;
+// The design's margin of 120 twips, between a window's edge and its controls.
+inline constexpr int DesignMargin = 120 / TwipsPerPixel;
 
 constexpr QRect TwipRect(int left, int top, int width, int height)
 {

@@ -4,31 +4,28 @@
 #include "session/session.h"
 #include "ui/about_box.h"
 #include "ui/channel_chart.h"
-#include "ui/chart_interaction.h"
+#include "ui/channel_grid.h"
+#include "ui/chart_frame.h"
 #include "ui/design_units.h"
 #include "ui/filled_shape.h"
+#include "ui/log_pane.h"
 #include "ui/record_keys.h"
 #include "ui/record_navigator.h"
 #include "ui/record_view.h"
+#include "ui/text_colour.h"
 #include "ui/value_box.h"
+#include "ui/window_sink.h"
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontDatabase>
-#include <QGroupBox>
 #include <QInputDialog>
-#include <QInputEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -47,57 +44,17 @@ namespace {
 constexpr int WindowWidthTwips = 11010;
 constexpr int WindowHeightTwips = 10320;
 
-// The design's margin of 120 twips, between the window's edge and its controls.
-constexpr int Margin = 120 / TwipsPerPixel;
 constexpr int RowSpacing = 4;
-// In a small window the pages keep the tab row and three rows of the grid, the chart this much.
+// In a small window the pages keep the tab row and three rows of the grid.
 constexpr int PagesMinimumHeight = 120;
-constexpr int ChartMinimumHeight = 220;
 // Page Up and Page Down move this many records.
 constexpr int RecordPageStep = 10;
 
-// The chart frame's caption is larger than the window's other texts.
-constexpr double CaptionPointSize = 9.75;
-
-// Lines appended to the log pane at once; see LogLine.
-constexpr qsizetype LogBatchLines = 256;
-// The log keeps the newest lines, like a terminal's scrollback: weeks of live frames must not
-// grow the program.
-constexpr int LogLinesKept = 5000;
-
 const QColor GreyText(128, 128, 128);
-const QColor LightGreyText(192, 192, 192);
 const QColor IndicatorIdle(192, 192, 192);
 
-// Channel grid: three columns, a row every 240 twips from 480 down.
-constexpr int GridTop = 480;
-constexpr int GridRowPitch = 240;
-constexpr int GridColumnPitch = 3480;
-constexpr int OptionLeft = 120;
-constexpr int ValueLeft = 2040;
-constexpr int UnitLeft = 2880;
-// The controls of a row are cut to the row pitch so neighbouring rows do not overlap, and
-// an option button reaches to its value box so the longest captions fit, and a value box
-// almost to its unit label, which moves right by a few pixels, so seven-digit counters fit.
-constexpr int GridControlHeight = GridRowPitch;
-constexpr int OptionWidth = ValueLeft - OptionLeft - TwipsPerPixel;
-constexpr int ValueWidth = UnitLeft - ValueLeft - TwipsPerPixel;
-constexpr int UnitGap = 4 * TwipsPerPixel;
-constexpr int UnitWidth = 495;
-
-// The widest texts the decoders give a value box: a ten-digit count (the on-board time, the
-// uptimes) and a two-decimal reading with sign and five whole digits.
-const QStringList WidestValueTexts = {QStringLiteral("4294967295"), QStringLiteral("-22753.82")};
 // The widest record position text.
 const QString WidestPositionText = QStringLiteral("#32767 / 32767");
-
-void SetTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
 
 QLineEdit* StatusBox(const char* name)
 {
@@ -142,47 +99,38 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent),
     // From the top: the live link, the pages, the time stamp row, the chart and the foot row.
     // Only the chart grows with the window; the pages keep the grid's height.
     auto* rows = new QVBoxLayout(central);
-    rows->setContentsMargins(Margin, Margin / 2, Margin, Margin / 2);
+    rows->setContentsMargins(DesignMargin, DesignMargin / 2, DesignMargin, DesignMargin / 2);
     rows->setSpacing(RowSpacing);
     rows->addLayout(BuildTopRow());
     rows->addWidget(BuildPages());
     rows->addLayout(BuildTimeRow());
-    rows->addWidget(BuildChartFrame(), 1);
+    chartFrame_ = new ChartFrame(font(), session_.State().tables, [this](int n) { navigator_->ShowRecordNumber(n); });
+    rows->addWidget(chartFrame_, 1);
     rows->addLayout(BuildFootRow());
-    FitGridToTexts();
+    grid_->FitToTexts();
     TakeDropsOnTheChartOnly();
     // The designed size to begin with, or wider where the grid's texts need it.
     resize(std::max(sizeHint().width(), WindowWidthTwips / TwipsPerPixel),
            WindowHeightTwips / TwipsPerPixel + menuBar()->sizeHint().height());
-
-    // Log lines reach the pane in batches, at the latest at the event loop's next turn:
-    // appending one line at a time would cost a long read most of its time.
-    logFlush_ = new QTimer(this);
-    logFlush_->setSingleShot(true);
-    logFlush_->setInterval(0);
-    connect(logFlush_, &QTimer::timeout, this, &MainWindow::FlushLog);
 
     // The live link's controls set it going.
     linkStateTimer_ = new QTimer(this);
     linkStateTimer_->setObjectName(u"Timer1"_qs);
 
     ProgramState& state = session_.State();
-    view_ = std::make_unique<RecordView>(state, channels_.values, receptionTimeLabel_);
-    chart_ = std::make_unique<ChannelChart>(plot_, state.tables, barsCheckBox_, timeAxisCheckBox_,
-                                            [this](int n) { navigator_->ShowRecordNumber(n); });
+    view_ = std::make_unique<RecordView>(state, grid_->Widgets().values, receptionTimeLabel_);
     navigator_ = std::make_unique<RecordNavigator>(
-        state, RecordNavigator::Widgets{channels_, chartFrame_, recordScrollBar_, positionText_}, *view_, *chart_);
-    chartInteraction_ = new ChartInteraction(plot_, *chart_, [this](int n) { navigator_->ShowRecordNumber(n); });
-    new RecordKeys(recordScrollBar_, {plot_});
+        state, RecordNavigator::Widgets{grid_->Widgets(), chartFrame_, recordScrollBar_, positionText_}, *view_,
+        chartFrame_->Chart());
+    sink_ = std::make_unique<WindowSink>(WindowSink::Parts{state.tables, *grid_, *logPane_, *chartFrame_, *navigator_,
+                                                           statusLine_, positionText_, progressBar_, addressLineLabel_,
+                                                           recordScrollBar_});
+    new RecordKeys(recordScrollBar_, {chartFrame_->Plot()});
     ConnectHandlers();
     ShowSettings();
 }
 
-MainWindow::~MainWindow()
-{
-    // The chart's mouse handling refers to the chart, which goes before the widgets do.
-    delete chartInteraction_;
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildMenus()
 {
@@ -239,7 +187,7 @@ QLayout* MainWindow::BuildTopRow()
     SetTextColour(linkStateLabel_, GreyText);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(Margin);
+    row->setSpacing(DesignMargin);
     row->addWidget(linkCheckBox_);
     row->addWidget(linkStateLamp_);
     row->addWidget(linkStateLabel_, 1);
@@ -266,125 +214,24 @@ QWidget* MainWindow::BuildPages()
         pages_->addTab(page, title);
     }
     // Places on a page were measured from the tab control's corner, tab row included.
-    const QPoint pageOrigin(1, pages_->tabBar()->sizeHint().height() + 1);
-    grids_ = {BuildChannelGrid(0, FirstObcChannel - 1, pageOrigin),
-              BuildChannelGrid(FirstObcChannel, ChannelCount - 1, pageOrigin)};
-    for (size_t page = 0; page < grids_.size(); ++page)
-        scrollers[page]->setWidget(grids_[page]);
-
-    auto* group = new QButtonGroup(this);
-    group->setObjectName(u"Option1"_qs);
-    for (int k = 0; k < ChannelCount; ++k)
-        group->addButton(channels_.options[k], k);
-    channels_.options[0]->setChecked(true);
+    grid_ = new ChannelGrid(QPoint(1, pages_->tabBar()->sizeHint().height() + 1), this);
+    for (size_t page = 0; page < scrollers.size(); ++page)
+        scrollers[page]->setWidget(grid_->Pages()[page]);
 
     auto* infoPage = new QWidget;
     pages_->addTab(infoPage, u"Info"_qs);
-    logPane_ = new QPlainTextEdit(infoPage);
-    logPane_->setObjectName(u"Text5"_qs);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(DesignPointSize);
-    logPane_->setFont(fixed);
-    logPane_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // A log is only appended to; an undo history would keep a second copy of a long read.
-    logPane_->setUndoRedoEnabled(false);
-    logPane_->setMaximumBlockCount(LogLinesKept);
-    logPane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    logPane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The lines that waited while the pane was hidden come in as it is shown.
-    logPane_->installEventFilter(this);
+    logPane_ = new LogPane(infoPage);
     auto* fill = new QVBoxLayout(infoPage);
-    fill->setContentsMargins(Margin, Margin, Margin, Margin);
+    fill->setContentsMargins(DesignMargin, DesignMargin, DesignMargin, DesignMargin);
     fill->addWidget(logPane_);
     return pages_;
-}
-
-QWidget* MainWindow::BuildChannelGrid(int firstChannel, int lastChannel, QPoint pageOrigin)
-{
-    auto* grid = new QWidget;
-    for (int k = firstChannel; k <= lastChannel; ++k) {
-        const int row = (k - firstChannel) / 3;
-        const int column = (k - firstChannel) % 3;
-        const int top = GridTop + row * GridRowPitch;
-        const int shift = column * GridColumnPitch;
-        const QString index = QString::number(k);
-
-        auto* option = new QRadioButton(grid);
-        option->setObjectName(u"Option1_"_qs + index);
-        option->setGeometry(TwipRect(OptionLeft + shift, top, OptionWidth, GridControlHeight).translated(-pageOrigin));
-        option->installEventFilter(this);
-        channels_.options[k] = option;
-
-        auto* value = new QLineEdit(grid);
-        value->setObjectName(u"Text1_"_qs + index);
-        value->setGeometry(TwipRect(ValueLeft + shift, top, ValueWidth, GridControlHeight).translated(-pageOrigin));
-        if (ChannelCatalogue()[static_cast<size_t>(k)].grey)
-            SetTextColour(value, LightGreyText);
-        channels_.values[k] = value;
-
-        auto* unit = new QLabel(grid);
-        unit->setObjectName(u"Label1_"_qs + index);
-        unit->setGeometry(
-            TwipRect(UnitLeft + UnitGap + shift, top, UnitWidth, GridControlHeight).translated(-pageOrigin));
-        channels_.units[k] = unit;
-    }
-    return grid;
-}
-
-void MainWindow::FitGridToTexts()
-{
-    // The platform's fonts run wider than the design's: the grid's columns grow until every
-    // caption, the widest value texts and every unit fit.
-    int optionWidth = OptionWidth / TwipsPerPixel;
-    int valueWidth = ValueWidth / TwipsPerPixel;
-    int unitWidth = UnitWidth / TwipsPerPixel;
-    // The captions and units are written later; they are measured in controls like theirs.
-    QRadioButton caption;
-    caption.setFont(channels_.options[0]->font());
-    QLabel unit;
-    unit.setFont(channels_.units[0]->font());
-    for (int k = 0; k < ChannelCount; ++k) {
-        caption.setText(ChannelCaption(k));
-        optionWidth = std::max(optionWidth, caption.sizeHint().width());
-        unit.setText(ChannelUnit(k));
-        unitWidth = std::max(unitWidth, unit.sizeHint().width());
-    }
-    for (const QString& text : WidestValueTexts)
-        valueWidth = std::max(valueWidth, WidthForText(channels_.values[0], text));
-
-    const int gap = UnitGap / TwipsPerPixel;
-    const int designPitch = GridColumnPitch / TwipsPerPixel;
-    const int pitch = std::max(designPitch, optionWidth + 1 + valueWidth + gap + unitWidth + gap);
-    for (int k = 0; k < ChannelCount; ++k) {
-        const int column = (k < FirstObcChannel ? k : k - FirstObcChannel) % 3;
-        const int left = channels_.options[k]->x() - column * designPitch + column * pitch;
-        const int top = channels_.options[k]->y();
-        const int height = channels_.options[k]->height();
-        channels_.options[k]->setGeometry(left, top, optionWidth, height);
-        const int valueLeft = left + optionWidth + 1;
-        // Words ("Real Time Kinematic") rather than numbers, and no unit: the box takes the
-        // unit label's place too.
-        const bool wordsBox = ChannelCatalogue()[static_cast<size_t>(k)].format == ValueFormat::FixQuality;
-        channels_.values[k]->setGeometry(valueLeft, top, wordsBox ? valueWidth + gap + unitWidth : valueWidth, height);
-        channels_.units[k]->setGeometry(valueLeft + valueWidth + gap, top, unitWidth, height);
-        // Its empty unit label stands under the wider box.
-        channels_.units[k]->setHidden(wordsBox);
-    }
-
-    // Each grid is as large as its controls and a margin; the pages ask for the larger.
-    for (QWidget* grid : grids_) {
-        QRect extent;
-        for (const QWidget* control : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            extent |= control->geometry();
-        grid->setFixedSize(extent.right() + 1 + Margin, extent.bottom() + 1 + Margin);
-    }
 }
 
 void MainWindow::TakeDropsOnTheChartOnly()
 {
     // A file dropped on a text box would put its address there, and a report would write it.
     for (QWidget* widget : findChildren<QWidget*>()) {
-        if (widget != plot_)
+        if (widget != chartFrame_->Plot())
             widget->setAcceptDrops(false);
     }
 }
@@ -410,64 +257,12 @@ QLayout* MainWindow::BuildTimeRow()
     receptionTimeLabel_->setFont(bold);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(Margin);
+    row->setSpacing(DesignMargin);
     row->addWidget(addressLineLabel_);
     row->addWidget(progressBar_);
     row->addStretch(1);
     row->addWidget(receptionTimeLabel_);
     return row;
-}
-
-QWidget* MainWindow::BuildChartFrame()
-{
-    chartFrame_ = new QGroupBox;
-    chartFrame_->setObjectName(u"Frame1"_qs);
-    chartFrame_->setMinimumHeight(ChartMinimumHeight);
-
-    // The chart takes its fonts when it is made, so it is made before the frame turns bold.
-    plot_ = new QCustomPlot(chartFrame_);
-    plot_->setObjectName(u"MSChart1"_qs);
-    plot_->setFont(font());
-    plot_->setToolTip(u"graphical value"_qs);
-    plot_->setMinimumSize(TwipRect(0, 0, 4500, 1500).size());
-    plot_->setFocusPolicy(Qt::StrongFocus);
-
-    // What the chart shows, under its right corner; a screenshot leaves the row out.
-    chartToggles_ = new QWidget(chartFrame_);
-    followCheckBox_ = new QCheckBox(u"follow"_qs, chartToggles_);
-    followCheckBox_->setObjectName(u"FollowNewest"_qs);
-    followCheckBox_->setToolTip(u"Show each newly received record"_qs);
-    timeAxisCheckBox_ = new QCheckBox(u"time axis"_qs, chartToggles_);
-    timeAxisCheckBox_->setObjectName(u"TimeAxis"_qs);
-    timeAxisCheckBox_->setToolTip(u"Place the records at their reception time (UTC)"_qs);
-    barsCheckBox_ = new QCheckBox(u"B"_qs, chartToggles_);
-    barsCheckBox_->setObjectName(u"Check1"_qs);
-    barsCheckBox_->setChecked(true);
-    auto* toggles = new QHBoxLayout(chartToggles_);
-    toggles->setContentsMargins(0, 0, 0, 0);
-    toggles->setSpacing(Margin * 2);
-    toggles->addStretch(1);
-    // In the window's font, not in the frame's bold caption.
-    QFont plain = font();
-    plain.setBold(false);
-    chartToggles_->setFont(plain);
-    for (QCheckBox* box : {followCheckBox_, timeAxisCheckBox_, barsCheckBox_})
-        toggles->addWidget(box);
-    QSizePolicy keepRoom = chartToggles_->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    chartToggles_->setSizePolicy(keepRoom);
-
-    auto* inside = new QVBoxLayout(chartFrame_);
-    inside->setContentsMargins(Margin, Margin, Margin, Margin / 2);
-    inside->setSpacing(0);
-    inside->addWidget(plot_, 1);
-    inside->addWidget(chartToggles_);
-
-    QFont caption = font();
-    caption.setBold(true);
-    caption.setPointSizeF(CaptionPointSize);
-    chartFrame_->setFont(caption);
-    return chartFrame_;
 }
 
 QLayout* MainWindow::BuildFootRow()
@@ -497,7 +292,7 @@ QLayout* MainWindow::BuildFootRow()
     recordScrollBar_->setFocusPolicy(Qt::StrongFocus);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(Margin);
+    row->setSpacing(DesignMargin);
     row->addWidget(screenshotButton_);
     row->addWidget(statusLine_, 3);
     row->addWidget(positionText_);
@@ -507,37 +302,17 @@ QLayout* MainWindow::BuildFootRow()
 
 void MainWindow::ConnectHandlers()
 {
-    auto* group = findChild<QButtonGroup*>(u"Option1"_qs);
-    connect(group, &QButtonGroup::idClicked, this,
-            [this](int k) { navigator_->ChannelClicked(k, clickModifiers_.testFlag(Qt::ShiftModifier)); });
+    connect(grid_, &ChannelGrid::ChannelChosen, this,
+            [this](int k, bool combined) { navigator_->ChannelClicked(k, combined); });
     connect(recordScrollBar_, &QScrollBar::valueChanged, this, [this] { navigator_->ScrollChanged(); });
-    connect(barsCheckBox_, &QCheckBox::clicked, this, [this] { chart_->ChartOneChannel(State().SelectedChannel); });
+    connect(chartFrame_->BarsButton(), &QCheckBox::clicked, this,
+            [this] { Chart().ChartOneChannel(State().SelectedChannel); });
     // The record the boxes show stays the record shown.
-    connect(timeAxisCheckBox_, &QCheckBox::toggled, this, [this] {
+    connect(chartFrame_->TimeAxisButton(), &QCheckBox::toggled, this, [this] {
         const int shown = recordScrollBar_->value();
-        chart_->Redraw();
+        Chart().Redraw();
         navigator_->ShowRecordNumber(shown);
     });
-}
-
-bool MainWindow::BarsChosen() const
-{
-    return barsCheckBox_->isChecked();
-}
-
-void MainWindow::ChooseBars(bool bars)
-{
-    barsCheckBox_->setChecked(bars);
-}
-
-bool MainWindow::TimeAxisChosen() const
-{
-    return timeAxisCheckBox_->isChecked();
-}
-
-void MainWindow::ChooseTimeAxis(bool timeAxis)
-{
-    timeAxisCheckBox_->setChecked(timeAxis);
 }
 
 void MainWindow::AskForRecordNumber()
@@ -545,7 +320,7 @@ void MainWindow::AskForRecordNumber()
     const ProgramState& state = session_.State();
     const int newest = navigator_->ScrollMaximum();
     if (state.tables.Count(ChannelTable(state.SelectedChannel)) == 0) {
-        SetStatus(u"There are no records to go to."_qs);
+        sink_->SetStatus(u"There are no records to go to."_qs);
         return;
     }
     auto* dialog = new QInputDialog(this);
@@ -564,42 +339,6 @@ void MainWindow::AskForRecordNumber()
     dialog->open();
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == logPane_ && event->type() == QEvent::Show)
-        FlushLog();
-    auto* option = qobject_cast<QRadioButton*>(watched);
-    if (!option)
-        return QMainWindow::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        // Whether Shift was held is the click's own state, kept for the Click handler.
-        clickModifiers_ = static_cast<QInputEvent*>(event)->modifiers();
-        break;
-    default:
-        break;
-    }
-    // A right click on an option button selects it and draws the channel's combined chart.
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton && option->rect().contains(mouse->position().toPoint())) {
-            option->setChecked(true);
-            navigator_->ChannelClicked(ChannelOf(option), true);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-int MainWindow::ChannelOf(const QRadioButton* option) const
-{
-    return static_cast<int>(std::find(channels_.options.begin(), channels_.options.end(), option)
-                            - channels_.options.begin());
-}
-
 LiveLinkWidgets MainWindow::LiveLinkControls() const
 {
     return {linkCheckBox_, linkStateLamp_, linkStateLabel_, linkStateTimer_};
@@ -607,23 +346,28 @@ LiveLinkWidgets MainWindow::LiveLinkControls() const
 
 CommandWidgets MainWindow::CommandControls() const
 {
-    return {channels_, centralWidget(), plot_, chartToggles_, screenshotButton_};
+    return {grid_->Widgets(), centralWidget(), chartFrame_->Plot(), chartFrame_->Toggles(), screenshotButton_};
 }
 
 void MainWindow::FillChannelCatalogue()
 {
-    for (int k = 0; k < ChannelCount; ++k) {
-        channels_.options[k]->setText(ChannelCaption(k));
-        const QString unit = ChannelUnit(k);
-        if (!unit.isEmpty())
-            channels_.units[k]->setText(unit);
-    }
+    grid_->FillCaptions();
     progressBar_->hide();
 }
 
 ProgramState& MainWindow::State()
 {
     return session_.State();
+}
+
+TelemetrySink& MainWindow::Sink()
+{
+    return *sink_;
+}
+
+ChannelChart& MainWindow::Chart()
+{
+    return chartFrame_->Chart();
 }
 
 void MainWindow::ShowSettings()
@@ -640,8 +384,7 @@ void MainWindow::ClearRecordView()
 
 void MainWindow::ClearLog()
 {
-    pendingLog_.clear();
-    logPane_->clear();
+    logPane_->ClearLines();
 }
 
 void MainWindow::ShowAboutBox()
@@ -649,115 +392,6 @@ void MainWindow::ShowAboutBox()
     if (!aboutBox_)
         aboutBox_ = new AboutBox(this);
     aboutBox_->ShowCentredOn(this);
-}
-
-void MainWindow::LogLine(const QString& line)
-{
-    pendingLog_.append(line);
-    // Laying out a line in the pane costs far more than reading its frame, and the pane keeps
-    // only its newest lines: while it is hidden the lines wait, the older ones dropped.
-    if (pendingLog_.size() >= 2 * LogLinesKept)
-        pendingLog_.erase(pendingLog_.begin(), pendingLog_.end() - LogLinesKept);
-    if (!logPane_->isVisible())
-        return;
-    // A long read flushes as it goes, so its yields stay short.
-    if (pendingLog_.size() >= LogBatchLines)
-        FlushLog();
-    else if (!logFlush_->isActive())
-        logFlush_->start();
-}
-
-void MainWindow::FlushLog()
-{
-    if (pendingLog_.isEmpty() || !logPane_->isVisible())
-        return;
-    if (pendingLog_.size() > LogLinesKept)
-        pendingLog_.erase(pendingLog_.begin(), pendingLog_.end() - LogLinesKept);
-    logPane_->appendPlainText(pendingLog_.join(u'\n'));
-    pendingLog_.clear();
-}
-
-void MainWindow::SetStatus(const QString& text)
-{
-    // A text longer than the line shows its start, where the count or the file name stands;
-    // the whole of it is the line's tool tip.
-    statusLine_->setText(text);
-    statusLine_->setCursorPosition(0);
-    statusLine_->setToolTip(text);
-}
-
-void MainWindow::SetCounterText(const QString& text)
-{
-    positionText_->setText(text);
-}
-
-void MainWindow::SetProgressVisible(bool visible)
-{
-    progressBar_->setVisible(visible);
-}
-
-void MainWindow::SetProgressMaximum(int maximum)
-{
-    progressBar_->setMaximum(maximum);
-}
-
-void MainWindow::SetProgressValue(int value)
-{
-    progressBar_->setValue(value);
-}
-
-void MainWindow::SetBusy(bool busy)
-{
-    if (busy == busy_)
-        return;
-    busy_ = busy;
-    if (busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
-}
-
-void MainWindow::ProcessEvents()
-{
-    FlushLog();
-    QCoreApplication::processEvents();
-}
-
-void MainWindow::ShowAddressLine(const QString& line)
-{
-    addressLineLabel_->setText(line);
-}
-
-void MainWindow::RecordAppended(TableKind table, int count)
-{
-    Q_UNUSED(table);
-    navigator_->SetScrollMaximum(count);
-}
-
-void MainWindow::SelectChannelAndShow(int channel)
-{
-    channels_.options[channel]->setChecked(true);
-    navigator_->ChannelClicked(channel, false);
-    navigator_->ScrollChanged();
-}
-
-void MainWindow::ShowLiveRecords(int channel)
-{
-    // Standing on the newest record, or with "follow" ticked, the view goes with each new
-    // record; elsewhere it stays on the record the user chose. The chart keeps its zoom and
-    // pan, and "follow" moves its span along.
-    const bool follow = followCheckBox_->isChecked();
-    const bool showNewest = follow || navigator_->StandsOnNewest();
-    const int shown = recordScrollBar_->value();
-    const TableKind table = ChannelTable(channel);
-    if (chart_->Charts(table)) {
-        navigator_->SetScrollMaximum(State().tables.Count(table));
-        chart_->ShowNewRecords(follow);
-    } else {
-        SelectChannelAndShow(channel);
-    }
-    const int newest = navigator_->ScrollMaximum();
-    navigator_->ShowRecordNumber(showNewest ? newest : std::min(shown, newest));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

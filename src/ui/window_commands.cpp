@@ -42,7 +42,7 @@ WindowCommands::~WindowCommands()
 void WindowCommands::ConnectMenu()
 {
     const MenuActions& menus = window_.Menus();
-    const auto status = [this](const ExportResult& result) { window_.SetStatus(result.Status); };
+    const auto status = [this](const ExportResult& result) { window_.Sink().SetStatus(result.Status); };
     connect(menus.openKissFile, &QAction::triggered, this, [this] { open_.OpenKissFile(); });
     connect(menus.openSatnogsCsv, &QAction::triggered, this, [this] { open_.OpenSatnogsCsv(); });
     connect(menus.decodeSingleString, &QAction::triggered, this, &WindowCommands::ShowSingleStringWindow);
@@ -73,13 +73,13 @@ void WindowCommands::ShowSingleStringWindow()
 
 void WindowCommands::FileDropped(const QString& path)
 {
-    Model().ReadDroppedFile(path, window_);
+    Model().ReadDroppedFile(path, window_.Sink());
 }
 
 void WindowCommands::TakeScreenshotClicked()
 {
     TakeScreenshot({widgets_.clientArea, widgets_.chartToggles, widgets_.screenshotButton},
-                   Model().Settings().ImagePath, Model().State(), window_,
+                   Model().Settings().ImagePath, Model().State(), window_.Sink(),
                    {seams_.findConverter, seams_.runMessageBox});
 }
 
@@ -90,7 +90,7 @@ Session& WindowCommands::Model()
 
 TelemetrySink& WindowCommands::Sink()
 {
-    return window_;
+    return window_.Sink();
 }
 
 void WindowCommands::ClearForFreshLoad()

@@ -1,5 +1,6 @@
 #include "ui/window_memory.h"
 
+#include "ui/chart_frame.h"
 #include "ui/main_window.h"
 #include "ui/window_commands.h"
 
@@ -71,9 +72,9 @@ void WindowMemory::Restore()
         BringWithinReach(window_);
     }
     if (settings_.contains(BarsKey))
-        window_.ChooseBars(settings_.value(BarsKey).toBool());
+        window_.ChartArea().ChooseBars(settings_.value(BarsKey).toBool());
     if (settings_.contains(TimeAxisKey))
-        window_.ChooseTimeAxis(settings_.value(TimeAxisKey).toBool());
+        window_.ChartArea().ChooseTimeAxis(settings_.value(TimeAxisKey).toBool());
     commands_.SetLastFolder(settings_.value(FolderKey).toString());
     KeepOnScreen(window_);
 }
@@ -81,8 +82,8 @@ void WindowMemory::Restore()
 void WindowMemory::Save()
 {
     settings_.setValue(GeometryKey, window_.saveGeometry());
-    settings_.setValue(BarsKey, window_.BarsChosen());
-    settings_.setValue(TimeAxisKey, window_.TimeAxisChosen());
+    settings_.setValue(BarsKey, window_.ChartArea().BarsChosen());
+    settings_.setValue(TimeAxisKey, window_.ChartArea().TimeAxisChosen());
     settings_.setValue(FolderKey, commands_.LastFolder());
     settings_.sync();
 }

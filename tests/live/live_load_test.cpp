@@ -272,16 +272,16 @@ TEST_F(LiveLoadTest, ThroughTheWindowWithItsViewAndChartRefreshedAfterEveryRead)
     for (const TableKind table : {TableKind::Beacon, TableKind::Obc})
         test::AppendRecords(state, table, PrefilledRecords, test::PositionValue,
                             QStringLiteral("2022-08-29 23:59:59.000 UTC"));
-    window.SelectChannelAndShow(ChartedChannel);
+    window.Sink().SelectChannelAndShow(ChartedChannel);
     QTest::qWait(50);
 
     ScriptedKissServer server(plan.steps);
     const quint16 port = server.Start();
     ASSERT_NE(port, 0) << server.Failure().toStdString();
-    LiveLink link(LinkConfig(port), state, window, clock, {.retryInterval = RetryInterval});
+    LiveLink link(LinkConfig(port), state, window.Sink(), clock, {.retryInterval = RetryInterval});
     const LiveLinkWidgets widgets = window.LiveLinkControls();
     LiveLinkControls controls(
-        widgets, link, window, [&window] { window.ClearLog(); }, Config{});
+        widgets, link, window.Sink(), [&window] { window.ClearLog(); }, Config{});
 
     QElapsedTimer run;
     run.start();
@@ -314,7 +314,7 @@ TEST(LiveFlood, TinyFramesKeepTheLogPaneToItsBound)
     ScriptedKissServer server({{test::ServerStep::Kind::Write, flood}});
     const LiveServer local{QStringLiteral("127.0.0.1"), server.Start(), false, folder.path()};
     SteppingClock clock;
-    LiveLink link(local, window.State(), window, clock);
+    LiveLink link(local, window.State(), window.Sink(), clock);
     link.Start();
     const QString capture = folder.filePath(CaptureName);
     constexpr qint64 CapturedPerFrame = 30 + 3;

@@ -97,7 +97,7 @@ private slots:
         QFETCH(int, channel);
         QFETCH(QVector<int>, series);
         FillBothTables(4);
-        Window().SelectChannelAndShow(1);
+        Window().Sink().SelectChannelAndShow(1);
         ShiftClick(Option(channel));
         QCOMPARE(Chart().SeriesChannels(), series);
         QCOMPARE(State().SelectedChannel, channel);

@@ -74,7 +74,7 @@ private slots:
         }
         CommandsWindow w;
         test::AppendRecords(w.State(), TableKind::Beacon, 4, test::PositionValue);
-        w.Window().LogLine(u"earlier line"_qs);
+        w.Window().Sink().LogLine(u"earlier line"_qs);
 
         QVERIFY(Drop(Chart(w), paths));
         const QString first = paths.first();

@@ -4,6 +4,7 @@
 #include "session/input_kinds.h"
 #include "ui/category_ticker.h"
 #include "ui/channel_chart.h"
+#include "ui/chart_frame.h"
 #include "ui/chart_interaction.h"
 #include "ui/time_ticker.h"
 
@@ -44,7 +45,7 @@ private:
     void Read(const QByteArray& capture)
     {
         const QString path = test::WriteFile(folder, u"capture.kss"_qs, capture);
-        shown->shown.session.ReadFile(path, InputKind::KissCapture, Window());
+        shown->shown.session.ReadFile(path, InputKind::KissCapture, Window().Sink());
     }
 
     // Where a record of the chart's first series is drawn: at its key, halfway up its value,
@@ -61,7 +62,7 @@ private:
     {
         test::AppendRecords(Window().State(), TableKind::Beacon, count, test::PositionValue,
                             u"2022-08-30 12:00:00.000 UTC"_qs);
-        Window().SelectChannelAndShow(0);
+        Window().Sink().SelectChannelAndShow(0);
     }
 
     // Hands beacon frames to the live reception as one socket read.
@@ -187,9 +188,9 @@ private slots:
     {
         const auto laterPass = capturegen::SimulatePass({6, 6, test::Utc(2022, 8, 30, 12, 30, 0, 0), 10000});
         Read(test::Capture(6, 6) + capturegen::KissCapture(laterPass));
-        Window().SelectChannelAndShow(0);
+        Window().Sink().SelectChannelAndShow(0);
         Box(u"Check1"_qs)->click();
-        Window().ChooseTimeAxis(true);
+        Window().ChartArea().ChooseTimeAxis(true);
         QVERIFY(Chart().OnTimeAxis());
         QVERIFY(qobject_cast<QCPGraph*>(Plot()->plottable(0)));
         Plot()->replot();
@@ -202,11 +203,11 @@ private slots:
     void ALoneRecordIsADot()
     {
         Read(test::Capture(1, 0));
-        Window().SelectChannelAndShow(0);
+        Window().Sink().SelectChannelAndShow(0);
         Box(u"Check1"_qs)->click();
         QVERIFY(qobject_cast<QCPGraph*>(Plot()->plottable(0)));
         for (const bool timeAxis : {false, true}) {
-            Window().ChooseTimeAxis(timeAxis);
+            Window().ChartArea().ChooseTimeAxis(timeAxis);
             QCOMPARE(Chart().OnTimeAxis(), timeAxis);
             Plot()->replot();
             QVERIFY(DrawnNear(OnTheLine(1)));
@@ -217,7 +218,7 @@ private slots:
     {
         const auto secondDay = capturegen::SimulatePass({3, 3, test::Utc(2022, 8, 31, 12, 0, 0, 0), 10000});
         Read(test::Capture(3, 3) + capturegen::KissCapture(secondDay));
-        Window().SelectChannelAndShow(0);
+        Window().Sink().SelectChannelAndShow(0);
         Box(u"TimeAxis"_qs)->click();
         QVERIFY(Chart().OnTimeAxis());
         QCOMPARE(Chart().Rows(), 6);
@@ -261,7 +262,7 @@ private slots:
     {
         AppendBeacons(10);
         for (const bool bars : {true, false}) {
-            Window().ChooseBars(bars);
+            Window().ChartArea().ChooseBars(bars);
             QTest::mouseClick(Plot(), Qt::LeftButton, {}, DrawnAt(7));
             QCOMPARE(ScrollBar()->value(), 7);
             QCOMPARE(Chart().MarkedRecord(), 7);
@@ -324,7 +325,7 @@ private slots:
     void LiveFramesAreFollowedUntilTheUserScrollsBack()
     {
         test::FixedClock clock(test::Utc(2022, 8, 30, 12, 0, 0, 500));
-        LiveReception reception(Window().State(), Window(), clock, LiveCapture(folder.path()));
+        LiveReception reception(Window().State(), Window().Sink(), clock, LiveCapture(folder.path()));
         const auto expectShown = [&](int record, int newest) {
             QCOMPARE(Window().Navigator().ScrollMaximum(), newest);
             QCOMPARE(ScrollBar()->value(), record);
@@ -363,8 +364,8 @@ private slots:
     {
         QFETCH(bool, timeAxis);
         test::FixedClock clock(liveTime_);
-        LiveReception reception(Window().State(), Window(), clock, LiveCapture(folder.path()));
-        Window().ChooseTimeAxis(timeAxis);
+        LiveReception reception(Window().State(), Window().Sink(), clock, LiveCapture(folder.path()));
+        Window().ChartArea().ChooseTimeAxis(timeAxis);
         ReceiveLiveEveryTenSeconds(reception, clock, 1);
         Window().Navigator().ChannelClicked(15, true);
         ReceiveLiveEveryTenSeconds(reception, clock, 19);

@@ -40,7 +40,7 @@ private slots:
 
         test::ShownWindow shown;
         MainWindow& window = shown.window;
-        window.Model().ReadDroppedFile(path, window);
+        window.Model().ReadDroppedFile(path, window.Sink());
         QCOMPARE(window.State().InputPath, path);
         const QString status = Control<QLineEdit>(window, u"Text4"_qs)->text();
         if (read) {
@@ -60,10 +60,10 @@ private slots:
         const QString path = folder.filePath(u"pass.kss"_qs);
         QVERIFY(QFile::copy(QStringLiteral(SKARVEL_SAMPLES_DIR "/pass.kss"), path));
         test::ShownWindow shown;
-        shown.window.Model().ReadDroppedFile(path, shown.window);
+        shown.window.Model().ReadDroppedFile(path, shown.window.Sink());
         const int beacons = shown.window.State().tables.BeaconCount;
         const int obc = shown.window.State().tables.ObcCount;
-        shown.window.Model().ReadDroppedFile(path, shown.window);
+        shown.window.Model().ReadDroppedFile(path, shown.window.Sink());
         QCOMPARE(shown.window.State().tables.BeaconCount, 2 * beacons);
         QCOMPARE(shown.window.State().tables.ObcCount, 2 * obc);
     }

@@ -138,7 +138,7 @@ private slots:
         QTemporaryDir folder;
         CommandsWindow w;
         AppendPass(w.State());
-        w.Window().SelectChannelAndShow(0);
+        w.Window().Sink().SelectChannelAndShow(0);
         Control<QLineEdit>(w.Window(), u"Text1_5"_qs)->setText(u"21."_qs);
         w.State().InputPath = folder.filePath(u"pass.kss"_qs);
         w.Trigger(u"WriteTLMFile");
@@ -192,7 +192,7 @@ private slots:
         config.CapturePath = folder.path();
         CommandsWindow w(config);
         const test::FixedClock clock(test::Utc(2026, 12, 1, 18, 30, 0, 0));
-        const std::unique_ptr<LiveLink> link = w.shown.session.MakeLiveLink(w.Window(), clock);
+        const std::unique_ptr<LiveLink> link = w.shown.session.MakeLiveLink(w.Window().Sink(), clock);
         link->Start();
         QTRY_VERIFY(kissServer.hasPendingConnections());
         QByteArray twelve;

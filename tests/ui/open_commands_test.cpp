@@ -86,8 +86,8 @@ private slots:
         CommandsWindow w;
         test::AppendRecords(w.State(), TableKind::Beacon, 4, test::PositionValue);
         test::AppendRecords(w.State(), TableKind::Obc, 3, test::PositionValue);
-        w.Window().SelectChannelAndShow(0);
-        w.Window().LogLine(u"earlier line"_qs);
+        w.Window().Sink().SelectChannelAndShow(0);
+        w.Window().Sink().LogLine(u"earlier line"_qs);
         QVERIFY(!w.ValueBox(3).isEmpty());
 
         w.Trigger(u"MnuOpenKISSFile");

@@ -148,7 +148,7 @@ private slots:
     void BeaconsAloneShowTheirTimeStamp()
     {
         test::AppendRecords(State(), TableKind::Beacon, 3, test::PositionValue, u"2022-08-30 12:00:01"_qs);
-        Window().SelectChannelAndShow(1);
+        Window().Sink().SelectChannelAndShow(1);
         QCOMPARE(Label4(), u"RX Timestamp: 2022-08-30 12:00:01"_qs);
     }
 
@@ -249,10 +249,10 @@ private slots:
             {"an OBC record appended, as a live frame does",
              [&] {
                  test::AppendRecords(State(), TableKind::Obc, 1, value, u"2022-08-30 13:01:00.000 UTC"_qs);
-                 Window().RecordAppended(TableKind::Obc, State().tables.ObcCount);
-                 Window().SelectChannelAndShow(State().SelectedChannel);
+                 Window().Sink().RecordAppended(TableKind::Obc, State().tables.ObcCount);
+                 Window().Sink().SelectChannelAndShow(State().SelectedChannel);
              }},
-            {"the end of a read", [&] { Window().SelectChannelAndShow(1); }},
+            {"the end of a read", [&] { Window().Sink().SelectChannelAndShow(1); }},
         };
         for (const auto& [name, command] : commands) {
             command();
@@ -266,7 +266,7 @@ private slots:
         auto* statusLine = Control<QLineEdit>(Window(), u"Text4"_qs);
         const QString text =
             u"145 bytes could not be added to "_qs + QString(300, u'x') + u": No space left on device"_qs;
-        Window().SetStatus(text);
+        Window().Sink().SetStatus(text);
         QCOMPARE(statusLine->text(), text);
         QCOMPARE(statusLine->cursorPosition(), 0);
         QCOMPARE(statusLine->toolTip(), text);
@@ -275,7 +275,7 @@ private slots:
     void PositionAndValueBoxesShowTheirWholeTexts()
     {
         auto* position = Control<QLineEdit>(Window(), u"Text2"_qs);
-        Window().SetCounterText(u"#32767 / 32767"_qs);
+        Window().Sink().SetCounterText(u"#32767 / 32767"_qs);
         QVERIFY(position->fontMetrics().horizontalAdvance(position->text()) <= TextRoom(position));
 
         const QFont designFont = Control<QLineEdit>(Window(), u"Text1_0"_qs)->font();
@@ -313,7 +313,7 @@ private slots:
     void SelectChannelAndShowMarksTheButtonAndDrawsIt()
     {
         test::AppendRecords(State(), TableKind::Beacon, 4, test::PositionValue);
-        Window().SelectChannelAndShow(1);
+        Window().Sink().SelectChannelAndShow(1);
         QVERIFY(Option(1)->isChecked());
         QVERIFY(!Option(0)->isChecked());
         QCOMPARE(Window().Chart().SeriesChannels(), QVector<int>{1});
@@ -323,34 +323,34 @@ private slots:
     void AppendSetsTheScrollMaximumOfTheTableAppendedTo()
     {
         test::AppendRecords(State(), TableKind::Beacon, 9, test::PositionValue);
-        Window().RecordAppended(TableKind::Beacon, 9);
+        Window().Sink().RecordAppended(TableKind::Beacon, 9);
         QCOMPARE(HScroll1()->maximum(), 9);
         HScroll1()->setValue(9);
-        Window().RecordAppended(TableKind::Obc, 4);
+        Window().Sink().RecordAppended(TableKind::Obc, 4);
         QCOMPARE(HScroll1()->value(), 4);
         QCOMPARE(Text2(), u"#4 / 4"_qs);
     }
 
     void SinkReachesLogStatusCounterAndAddressLine()
     {
-        Window().LogLine(u"kiss frames: 3"_qs);
-        Window().LogLine(u"86A2|"_qs);
+        Window().Sink().LogLine(u"kiss frames: 3"_qs);
+        Window().Sink().LogLine(u"86A2|"_qs);
         QCoreApplication::processEvents();
         QCOMPARE(test::LogPaneText(Window()), u"kiss frames: 3\n86A2|"_qs);
-        Window().LogLine(u"dropped with the pane"_qs);
+        Window().Sink().LogLine(u"dropped with the pane"_qs);
         Window().ClearLog();
-        Window().LogLine(u"after"_qs);
-        Window().ProcessEvents();
+        Window().Sink().LogLine(u"after"_qs);
+        Window().Sink().ProcessEvents();
         QCOMPARE(test::LogPaneText(Window()), u"after"_qs);
-        Window().SetStatus(u"OLE File: a.kss"_qs);
+        Window().Sink().SetStatus(u"OLE File: a.kss"_qs);
         QCOMPARE(Control<QLineEdit>(Window(), u"Text4"_qs)->text(), u"OLE File: a.kss"_qs);
-        Window().SetCounterText(u"17"_qs);
+        Window().Sink().SetCounterText(u"17"_qs);
         QCOMPARE(Text2(), u"17"_qs);
-        Window().ShowAddressLine(u"QX7KVN-15->CQ"_qs);
+        Window().Sink().ShowAddressLine(u"QX7KVN-15->CQ"_qs);
         QCOMPARE(Control<QLabel>(Window(), u"Label5"_qs)->text(), u"QX7KVN-15->CQ"_qs);
-        Window().SetProgressVisible(true);
-        Window().SetProgressMaximum(10);
-        Window().SetProgressValue(4);
+        Window().Sink().SetProgressVisible(true);
+        Window().Sink().SetProgressMaximum(10);
+        Window().Sink().SetProgressValue(4);
         auto* progress = Control<QProgressBar>(Window(), u"ProgressBar1"_qs);
         QVERIFY(progress->isVisible());
         QCOMPARE(progress->value(), 4);

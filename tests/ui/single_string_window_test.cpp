@@ -96,8 +96,8 @@ private slots:
         test::AppendRecords(w.State(), TableKind::Obc, loaded, test::PositionValue, u"2026-12-01 09:00:00"_qs);
         if (loaded > 0)
             w.State().tables.WritableRecord(TableKind::Obc, 1).RxTime = 1796115600000;
-        w.Window().ShowAddressLine(u"QX7KVN->CQ"_qs);
-        w.Window().LogLine(u"earlier line"_qs);
+        w.Window().Sink().ShowAddressLine(u"QX7KVN->CQ"_qs);
+        w.Window().Sink().LogLine(u"earlier line"_qs);
         w.answer = QMessageBox::Yes;
         SingleStringWindow* form = Open(w);
         const QString text = RecordText();
@@ -144,8 +144,8 @@ private slots:
     {
         CommandsWindow w;
         test::AppendRecords(w.State(), TableKind::Obc, 30, test::PositionValue, u"2026-12-01 09:00:00"_qs);
-        w.Window().SelectChannelAndShow(30);
-        w.Window().LogLine(u"earlier line"_qs);
+        w.Window().Sink().SelectChannelAndShow(30);
+        w.Window().Sink().LogLine(u"earlier line"_qs);
         w.answer = QMessageBox::No;
         SingleStringWindow* form = Open(w);
         Decode(form, RecordText());
@@ -190,7 +190,8 @@ private slots:
             QTest::mouseClick(Control<QPushButton>(*form, u"Command1"_qs), Qt::LeftButton);
         };
         // A read through the session's gate, as the open commands and drops make it.
-        w.shown.session.Gate().Pass(w.Window(), [&] { w.shown.session.ReadFile(file, InputKind::KissCapture, read); });
+        w.shown.session.Gate().Pass(w.Window().Sink(),
+                                    [&] { w.shown.session.ReadFile(file, InputKind::KissCapture, read); });
 
         QVERIFY(pressedDuringRead);
         QCOMPARE(w.Status(), ReadInProgressRefusal.toString());
@@ -224,7 +225,7 @@ private slots:
         QFETCH(QString, message);
         CommandsWindow w;
         test::AppendRecords(w.State(), TableKind::Obc, 5, test::PositionValue);
-        w.Window().LogLine(u"earlier line"_qs);
+        w.Window().Sink().LogLine(u"earlier line"_qs);
         w.answer = QMessageBox::Yes;
         SingleStringWindow* form = Open(w);
         Decode(form, text);

@@ -1,6 +1,7 @@
 #include "ui/window_memory.h"
 
 #include "commands_test_support.h"
+#include "ui/chart_frame.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -149,8 +150,8 @@ private slots:
             CommandsWindow first;
             WindowMemory memory(settings, first.Window(), first.commands);
             first.Window().resize(720, 540);
-            first.Window().ChooseBars(false);
-            first.Window().ChooseTimeAxis(true);
+            first.Window().ChartArea().ChooseBars(false);
+            first.Window().ChartArea().ChooseTimeAxis(true);
             first.choices = {{capture}};
             first.Trigger(u"MnuOpenKISSFile");
             QCOMPARE(first.commands.LastFolder(), captures);
@@ -158,11 +159,11 @@ private slots:
             QVERIFY(!first.Window().isVisible());
         }
         CommandsWindow second;
-        QVERIFY(second.Window().BarsChosen());
-        QVERIFY(!second.Window().TimeAxisChosen());
+        QVERIFY(second.Window().ChartArea().BarsChosen());
+        QVERIFY(!second.Window().ChartArea().TimeAxisChosen());
         WindowMemory(settings, second.Window(), second.commands).Restore();
         QCOMPARE(second.Window().size(), QSize(720, 540));
-        QVERIFY(!second.Window().BarsChosen());
+        QVERIFY(!second.Window().ChartArea().BarsChosen());
         QVERIFY(Control<QCheckBox>(second.Window(), u"TimeAxis"_qs)->isChecked());
         second.Trigger(u"MnuOpenKISSFile");
         QCOMPARE(second.dialogFolders, QStringList{captures});
