@@ -70,8 +70,6 @@ public:
     ProgramState& State();
     TelemetrySink& Sink();
     RecordView& View() { return *view_; }
-    ChannelGrid& Grid() { return *grid_; }
-    LogPane& Log() { return *logPane_; }
     ChartFrame& ChartArea() { return *chartFrame_; }
     ChannelChart& Chart();
     RecordNavigator& Navigator() { return *navigator_; }
@@ -115,7 +113,7 @@ private:
     FilledShape* linkStateLamp_ = nullptr;     // Shape10
     QLabel* linkStateLabel_ = nullptr;         // Label2
     QTabWidget* pages_ = nullptr;              // SSTab1
-    ChannelGrid* grid_ = nullptr;              // Option1
+    ChannelGrid* grid_ = nullptr;              // Option1, Text1, Label1
     LogPane* logPane_ = nullptr;               // Text5
     QLabel* receptionTimeLabel_ = nullptr;     // Label4
     QLabel* addressLineLabel_ = nullptr;       // Label5

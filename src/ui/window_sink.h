@@ -9,7 +9,6 @@ class QScrollBar;
 
 namespace skarvel {
 
-class ChannelChart;
 class ChannelGrid;
 class ChartFrame;
 class LogPane;
