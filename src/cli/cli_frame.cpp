@@ -1,10 +1,10 @@
 #include "cli/cli_frame.h"
 
 #include "cli/bounded_lines.h"
-#include "cli/cli_output.h"
-#include "export/record_texts.h"
-#include "live/kiss_stream.h"
 #include "session/one_frame.h"
+#include "session/output_file.h"
+#include "session/session.h"
+#include "session/value_texts.h"
 
 #include <cstdio>
 #include <string>
@@ -77,12 +77,12 @@ private:
 
 QStringList FrameLines(const OneFrame& frame, const QLocale& locale)
 {
-    const auto valueText = [&](int k) { return RecordValueText(k, frame.values[static_cast<size_t>(k)], locale); };
+    const auto valueText = [&](int k) { return ValueBoxText(k, frame.values[static_cast<size_t>(k)], locale); };
     QStringList lines;
     int first = 0;
     int last = FirstObcChannel - 1;
     if (frame.table == TableKind::Obc) {
-        lines << OnboardTimeLine(valueText(OnboardTimeChannel), locale);
+        lines << OnboardTimeText(valueText(OnboardTimeChannel), locale);
         first = OnboardTimeChannel + 1;
         last = ChannelCount - 1;
     }

@@ -28,8 +28,9 @@ constexpr int Failure = 1;
 // the link retries only the first time.
 class LinkReport {
 public:
-    LinkReport(TelemetrySink& log, const LiveCliOptions& live, const LiveRecordWriter& records)
-        : log_(log), live_(live), records_(records), noTelemetry_(log)
+    LinkReport(TelemetrySink& log, const LiveCliOptions& live, std::chrono::milliseconds retry,
+               const LiveRecordWriter& records)
+        : log_(log), live_(live), retry_(retry), records_(records), noTelemetry_(log)
     {
     }
 
@@ -50,7 +51,7 @@ public:
             return;
         lastLoss_ = reason;
         log_.LogLine(Server() + QStringLiteral(": ") + reason
-                     + (live_.reconnect ? QStringLiteral("; trying again every 5 s") : QString()));
+                     + (live_.reconnect ? QStringLiteral("; trying again every ") + SecondsText(retry_) : QString()));
     }
 
     void Frame(const ReceivedFrame& frame)
@@ -73,6 +74,7 @@ public:
 private:
     TelemetrySink& log_;
     const LiveCliOptions& live_;
+    std::chrono::milliseconds retry_;
     const LiveRecordWriter& records_;
     NoTelemetryReport noTelemetry_;
     qint64 decodedBefore_ = 0;
@@ -117,8 +119,9 @@ int RunLiveCli(const CliOptions& options)
     // A full disk only drops lines, but a reader that has gone takes none ever again.
     LiveRecordWriter records(session.State().tables, log, json ? &*json : nullptr,
                              [] { QCoreApplication::exit(Failure); });
-    const std::unique_ptr<LiveLink> link = session.MakeLiveLink(records, clock);
-    LinkReport report(log, live, records);
+    const std::chrono::milliseconds retry = RetryInterval();
+    const std::unique_ptr<LiveLink> link = session.MakeLiveLink(records, clock, {.retryInterval = retry});
+    LinkReport report(log, live, retry, records);
     QObject::connect(link.get(), &LiveLink::Connected, link.get(), [&report] { report.Connected(); });
     QObject::connect(link.get(), &LiveLink::Lost, link.get(), [&report, &live](const QString& reason) {
         report.Lost(reason);

@@ -1,5 +1,7 @@
 #include "cli/cli_live_options.h"
 
+#include "session/session.h"
+
 #include <QCommandLineParser>
 
 #include <algorithm>
@@ -15,6 +17,17 @@ QCommandLineOption ValueOption(const char* name, const char* description, const 
 }
 
 }  // namespace
+
+std::chrono::milliseconds RetryInterval()
+{
+    const int milliseconds = qEnvironmentVariableIntValue(RetryIntervalVariable);
+    return milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : LiveLinkSettings{}.retryInterval;
+}
+
+QString SecondsText(std::chrono::milliseconds wait)
+{
+    return QString::number(static_cast<double>(wait.count()) / 1000.0) + QStringLiteral(" s");
+}
 
 std::optional<std::pair<QString, int>> HostAndPort(const QString& text)
 {
@@ -46,8 +59,9 @@ LiveCliOptionSet::LiveCliOptionSet()
                               "YYYY-MM-DD_quorrel.kss (UTC date) in DIR, as the window does.",
                               "DIR")),
       reconnect_(QStringLiteral("reconnect"),
-                 QStringLiteral("With --kiss-tcp: try again every 5 s after a refused or dropped connection; "
-                                "without it a drop ends the run (exit 1).")),
+                 QStringLiteral("With --kiss-tcp: try again every %1 after a refused or dropped connection; "
+                                "without it a drop ends the run (exit 1).")
+                     .arg(SecondsText(LiveLinkSettings{}.retryInterval))),
       forward_(ValueOption("forward",
                            "With --kiss-tcp and --capture-dir: share every frame of the satellite received live "
                            "with a SiDS server such as SatNOGS DB (https://db.satnogs.org/api/telemetry/). "

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "forward/forward_target.h"
+#include "session/config.h"
 
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class QCommandLineParser;
@@ -20,6 +21,16 @@ struct LiveCliOptions {
     bool reconnect = false;
     ForwardRequest forward;  // empty url: no forwarding
 };
+
+// The variable of the environment that sets the wait between tries of --reconnect, in
+// milliseconds: tests take a short one rather than the live link's default.
+inline constexpr char RetryIntervalVariable[] = "SKARVEL_RETRY_INTERVAL_MS";
+
+// The wait between tries: the live link's default, unless the environment sets another.
+std::chrono::milliseconds RetryInterval();
+
+// A wait in seconds as the log and the help give it: "5 s", "0.2 s".
+QString SecondsText(std::chrono::milliseconds wait);
 
 // "HOST:PORT", "[IPv6]:PORT": the host and a port from 1 to 65535; nullopt for anything else.
 std::optional<std::pair<QString, int>> HostAndPort(const QString& text);

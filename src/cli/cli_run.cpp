@@ -3,13 +3,9 @@
 #include "cli/cli_frame.h"
 #include "cli/cli_live.h"
 #include "cli/cli_options.h"
-#include "cli/cli_output.h"
 #include "cli/cli_sink.h"
 #include "cli/cli_summary.h"
-#include "export/json_lines.h"
-#include "export/output_name.h"
-#include "export/tables_csv.h"
-#include "inputs/input_file.h"
+#include "session/output_file.h"
 #include "session/session.h"
 
 #include <QFileInfo>
@@ -39,7 +35,7 @@ void ReportError(const QString& message)
 // must hear of before anything is read.
 bool CheckReadable(const QString& path)
 {
-    const QString problem = InputFileProblem(path);
+    const QString problem = UnreadableInputProblem(path);
     if (!problem.isEmpty())
         ReportError(problem);
     return problem.isEmpty();
@@ -60,11 +56,13 @@ QStringList OutputPaths(const CliOptions& options)
     for (const auto& path : {options.csvPath, options.tlmPath, options.jsonPath})
         if (path)
             paths << *path;
-    if (options.magBase)
-        paths << *options.magBase + QStringLiteral("_mmc_mag.csv") << *options.magBase + QStringLiteral("_mpu_mag.csv");
+    if (options.magBase) {
+        for (Magnetometer magnetometer : {Magnetometer::Mmc, Magnetometer::Mpu})
+            paths << MagOutputName(*options.magBase, magnetometer);
+    }
     if (options.tablesBase) {
         for (TableKind table : {TableKind::Beacon, TableKind::Obc})
-            paths << *options.tablesBase + TableCsvEnding(table);
+            paths << TableOutputName(*options.tablesBase, table);
     }
     return paths;
 }
@@ -113,11 +111,10 @@ bool WriteOutputs(const CliOptions& options, const Session& session)
     if (options.csvPath)
         write(*options.csvPath, [&, locale = QLocale()](TextStream& out) { session.BeaconCsv(locale, out); });
     if (options.magBase) {
-        for (const auto& [magnetometer, ending] :
-             {std::pair{Magnetometer::Mmc, u"_mmc_mag.csv"_qs}, std::pair{Magnetometer::Mpu, u"_mpu_mag.csv"_qs}}) {
-            write(*options.magBase + ending, [&, magnetometer, locale = QLocale()](TextStream& out) {
-                session.MagFile(magnetometer, locale, out);
-            });
+        for (Magnetometer magnetometer : {Magnetometer::Mmc, Magnetometer::Mpu}) {
+            write(
+                MagOutputName(*options.magBase, magnetometer),
+                [&, magnetometer, locale = QLocale()](TextStream& out) { session.MagFile(magnetometer, locale, out); });
         }
     }
     if (options.tlmPath) {
@@ -129,7 +126,7 @@ bool WriteOutputs(const CliOptions& options, const Session& session)
         write(*options.jsonPath, [&](TextStream& out) { session.JsonLines(out); });
     if (options.tablesBase) {
         for (TableKind table : {TableKind::Beacon, TableKind::Obc})
-            write(*options.tablesBase + TableCsvEnding(table),
+            write(TableOutputName(*options.tablesBase, table),
                   [&, table](TextStream& out) { session.TableCsv(table, out); });
     }
 

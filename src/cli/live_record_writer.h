@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/telemetry_sink.h"
-#include "export/json_lines.h"
+#include "session/session.h"
 
 #include <QString>
 

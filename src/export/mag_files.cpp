@@ -15,6 +15,9 @@ namespace skarvel {
 
 namespace {
 
+constexpr QStringView MmcEnding = u"_mmc_mag.csv";
+constexpr QStringView MpuEnding = u"_mpu_mag.csv";
+
 // The files have always used this value, not the full constant; results must match them.
 constexpr double FilePi = 3.141592654;
 constexpr std::string_view Header = "timestamp;mag_x;mag_y;mag_z;f;dir";
@@ -115,6 +118,11 @@ MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale)
     return {mmc.TakeText(), mpu.TakeText()};
 }
 
+QString MagFileEnding(Magnetometer magnetometer)
+{
+    return (magnetometer == Magnetometer::Mpu ? MpuEnding : MmcEnding).toString();
+}
+
 bool IsMagFile(const QString& path)
 {
     const QByteArray file = FileHead(path, LargestMagFile + 1);
@@ -132,14 +140,12 @@ bool IsMagFile(const QString& path)
     return true;
 }
 
-ExportResult WriteMagFiles(QString& inputPath, const RecordTables& tables, const QLocale& locale)
+ExportResult WriteMagFiles(const QString& namedAfter, const RecordTables& tables, const QLocale& locale)
 {
-    if (inputPath.isEmpty())
-        inputPath = DefaultMagInputPath.toString();
     MagFilesText texts = MagFilesTexts(tables, locale);
-    static constexpr ExportFileKind Files[] = {{u"_mmc_mag.csv", IsMagFile}, {u"_mpu_mag.csv", IsMagFile}};
+    static constexpr ExportFileKind Files[] = {{MmcEnding, IsMagFile}, {MpuEnding, IsMagFile}};
     const std::string files[] = {std::move(texts.Mmc), std::move(texts.Mpu)};
-    return WriteWindowExport(inputPath, Files, files);
+    return WriteWindowExport(namedAfter, Files, files);
 }
 
 }  // namespace skarvel

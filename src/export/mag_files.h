@@ -29,14 +29,16 @@ MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale);
 // MMC file ends with, found without writing that file, so the two can be written side by side.
 void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const QLocale& locale, TextStream& stream);
 
+// The ending of a magnetometer's file after the base name: "_mmc_mag.csv" or "_mpu_mag.csv".
+QString MagFileEnding(Magnetometer magnetometer);
+
 // Whether a file has the magnetometer files' shape: their header line, then lines of six
 // fields, each line ended by CR LF. An earlier "Write Mag File" wrote it.
 bool IsMagFile(const QString& path);
 
-// "Write Mag File": base_mmc_mag.csv and base_mpu_mag.csv named after InputPath, which first
-// becomes "skarvel.txt" when it is empty (and keeps that value). Never over a file that is not
-// an earlier magnetometer file: then both names gain "_2", "_3", ... after the base. Stops at
-// the first file that cannot be written; the status names both files.
-ExportResult WriteMagFiles(QString& inputPath, const RecordTables& tables, const QLocale& locale);
+// "Write Mag File": base_mmc_mag.csv and base_mpu_mag.csv named after namedAfter. Never over a
+// file that is not an earlier magnetometer file: then both names gain "_2", "_3", ... after the
+// base. Stops at the first file that cannot be written; the status names both files.
+ExportResult WriteMagFiles(const QString& namedAfter, const RecordTables& tables, const QLocale& locale);
 
 }  // namespace skarvel

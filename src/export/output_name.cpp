@@ -45,6 +45,19 @@ bool IsDefaultInputPath(const QString& inputPath)
         || inputPath == DefaultScreenshotInputPath;
 }
 
+QString ScreenshotName(const QString& imagePath, const QString& namedAfter)
+{
+    // Only the file name is taken, so no "/" of namedAfter reaches the name; those of
+    // imagePath are its folders and stay.
+    const qsizetype nameStart = std::max(namedAfter.lastIndexOf(u'/'), namedAfter.lastIndexOf(u'\\')) + 1;
+    QString name = imagePath + namedAfter.mid(nameStart);
+    name.replace(QStringLiteral("csv"), QStringLiteral("bmp"));
+    name.replace(QStringLiteral("kss"), QStringLiteral("bmp"));
+    if (!name.endsWith(u".bmp"))
+        name += u".bmp";
+    return name;
+}
+
 QString OutputBase(const QString& inputPath)
 {
     return inputPath.left(BaseEnd(inputPath, FileNameStart(inputPath)));

@@ -5,15 +5,19 @@
 
 namespace skarvel {
 
-// What InputPath becomes when a report or the magnetometer files are written before any
-// input file was read. They name no input, so no export treats them as one.
+// What the exports are named after when no input file was read: the default of the first one
+// written so, a report, the magnetometer files or a screenshot, which the later ones keep. They
+// name no input, so no export treats them as one.
 inline constexpr QStringView DefaultTlmInputPath = u"skarvel.tlm";
 inline constexpr QStringView DefaultMagInputPath = u"skarvel.txt";
-// What InputPath becomes when a screenshot is taken before any file was read.
 inline constexpr QStringView DefaultScreenshotInputPath = u"quorrel_screenshot.bmp";
 
 // Whether inputPath is one of the defaults above rather than a file that was read.
 bool IsDefaultInputPath(const QString& inputPath);
+
+// The BMP file of a screenshot: imagePath, then the file name of namedAfter with every "csv"
+// and "kss" of the whole text turned into "bmp"; ".bmp" is appended when it does not end so.
+QString ScreenshotName(const QString& imagePath, const QString& namedAfter);
 
 // The base of the export file names for an input file: the input's folder and its file name
 // up to the first "." (the whole name when it has none). A folder name never takes part, so

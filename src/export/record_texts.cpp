@@ -46,12 +46,22 @@ QString RecordValueText(int channel, double value, const QLocale& locale)
     return RecordValueUpdate(channel, value, locale).value_or(QString());
 }
 
+std::array<std::optional<QString>, ChannelCount> RecordValueUpdates(const RecordTables& tables, int n,
+                                                                    const QLocale& locale)
+{
+    std::array<std::optional<QString>, ChannelCount> texts;
+    for (int k = 0; k < ChannelCount; ++k)
+        texts[static_cast<size_t>(k)] =
+            RecordValueUpdate(k, tables.Record(ChannelTable(k), n).Values[static_cast<size_t>(k)], locale);
+    return texts;
+}
+
 std::array<QString, ChannelCount> RecordValueTexts(const RecordTables& tables, int n, const QLocale& locale)
 {
     std::array<QString, ChannelCount> texts;
-    for (int k = 0; k < ChannelCount; ++k)
-        texts[static_cast<size_t>(k)] =
-            RecordValueText(k, tables.Record(ChannelTable(k), n).Values[static_cast<size_t>(k)], locale);
+    const std::array<std::optional<QString>, ChannelCount> updates = RecordValueUpdates(tables, n, locale);
+    for (size_t k = 0; k < texts.size(); ++k)
+        texts[k] = updates[k].value_or(QString());
     return texts;
 }
 

@@ -20,8 +20,13 @@ QString RecordValueText(int channel, double value, const QLocale& locale);
 // The same, with "leave the box as it was" told apart from an empty text.
 std::optional<QString> RecordValueUpdate(int channel, double value, const QLocale& locale);
 
-// The 68 value texts of record number n as the record view shows them: channels 0..28 from
-// the beacon table, 29..67 from the OBC table, each at position n.
+// The 68 value boxes' updates for record number n, as the record view makes them: channels
+// 0..28 from the beacon table, 29..67 from the OBC table, each at position n.
+std::array<std::optional<QString>, ChannelCount> RecordValueUpdates(const RecordTables& tables, int n,
+                                                                    const QLocale& locale);
+
+// The same as texts, a box that would keep its earlier text empty: record n shown in a window
+// fresh from start-up.
 std::array<QString, ChannelCount> RecordValueTexts(const RecordTables& tables, int n, const QLocale& locale);
 
 // "Timestamp Loc.: <date> (<shown>)" for the on-board time as its value box shows it; a text

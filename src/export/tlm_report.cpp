@@ -69,13 +69,11 @@ bool IsTlmReportFile(const QString& path)
     return FileHead(path, static_cast<qint64>(head.size())).toStdString() == head;
 }
 
-ExportResult WriteTlmFile(QString& inputPath, const TlmReportTexts& texts, const QLocale& locale)
+ExportResult WriteTlmFile(const QString& namedAfter, const TlmReportTexts& texts, const QLocale& locale)
 {
-    if (inputPath.isEmpty())
-        inputPath = DefaultTlmInputPath.toString();
     static constexpr ExportFileKind Files[] = {{u".tlm", IsTlmReportFile}};
     const std::string reports[] = {TlmReportText(texts, locale)};
-    return WriteWindowExport(inputPath, Files, reports);
+    return WriteWindowExport(namedAfter, Files, reports);
 }
 
 }  // namespace skarvel

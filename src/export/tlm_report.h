@@ -29,9 +29,8 @@ std::string TlmReportText(const TlmReportTexts& texts, const QLocale& locale);
 // Whether a file begins with the report's title and rule lines: an earlier "Write TLM File".
 bool IsTlmReportFile(const QString& path);
 
-// "Write TLM File": the report named after InputPath, which first becomes "skarvel.tlm"
-// when it is empty (and keeps that value); never over a file that is not an earlier report
-// (then the name gains "_2", "_3", ...).
-ExportResult WriteTlmFile(QString& inputPath, const TlmReportTexts& texts, const QLocale& locale);
+// "Write TLM File": the report named after namedAfter; never over a file that is not an earlier
+// report (then the name gains "_2", "_3", ...).
+ExportResult WriteTlmFile(const QString& namedAfter, const TlmReportTexts& texts, const QLocale& locale);
 
 }  // namespace skarvel

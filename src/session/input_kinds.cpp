@@ -1,6 +1,7 @@
 #include "session/input_kinds.h"
 
 #include "core/kiss.h"
+#include "inputs/input_file.h"
 #include "inputs/kiss_file_reader.h"
 #include "inputs/piece_read.h"
 #include "inputs/satnogs_line.h"
@@ -60,6 +61,11 @@ QByteArray FirstBytes(const QString& path)
 const InputKindRow& InputKindInfo(InputKind kind)
 {
     return InputKinds[static_cast<size_t>(kind)];
+}
+
+QString UnreadableInputProblem(const QString& path)
+{
+    return InputFileProblem(path);
 }
 
 std::optional<InputKind> InputKindOf(const QString& path)

@@ -35,6 +35,10 @@ struct InputKindRow {
 
 const InputKindRow& InputKindInfo(InputKind kind);
 
+// Why path cannot be read as an input file ("cannot read <path>: <reason>", "<path> is larger
+// than 256 MiB and was not read"); empty when it can. Reads none of it.
+QString UnreadableInputProblem(const QString& path);
+
 // The kind of a file by the extension of its file name (".kss", ".csv" in any case); none for
 // any other file. A full stop in a folder name takes no part.
 std::optional<InputKind> InputKindOf(const QString& path);

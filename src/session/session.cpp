@@ -35,6 +35,19 @@ void Session::ReadDroppedFile(const QString& path, TelemetrySink& sink)
     });
 }
 
+void Session::OpenFiles(InputKind kind, TelemetrySink& sink, const std::function<QStringList()>& chooseFiles)
+{
+    gate_.Pass(sink, [&] {
+        StartFreshLoad(kind);
+        for (const QString& path : chooseFiles()) {
+            sink.SetStatus(path);
+            sink.ProcessEvents();
+            if (!ReadChosenFile(path, kind, sink))
+                return;
+        }
+    });
+}
+
 void Session::StartFreshLoad(InputKind kind)
 {
     state_.tables.SetCount(TableKind::Beacon, 0);
@@ -78,33 +91,45 @@ std::optional<SingleStringResult> Session::DecodeSingleString(QStringView text, 
     return result;
 }
 
-ExportResult Session::NamedExport(const std::function<ExportResult(QString& inputPath)>& write)
+QString Session::NamedAfter(QStringView defaultName, bool afterLiveDay)
 {
-    const bool fileRead = !state_.InputPath.isEmpty() && !IsDefaultInputPath(state_.InputPath);
-    if (fileRead || newestLiveFrame_ == UnknownTime)
-        return write(state_.InputPath);
-    QString dayFile = LiveCaptureFilePath(config_.CapturePath, newestLiveFrame_);
-    return write(dayFile);
+    if (!state_.InputPath.isEmpty())
+        return state_.InputPath;
+    if (afterLiveDay && newestLiveFrame_ != UnknownTime)
+        return LiveCaptureFilePath(config_.CapturePath, newestLiveFrame_);
+    if (defaultName_.isEmpty())
+        defaultName_ = defaultName.toString();
+    return defaultName_;
 }
 
 ExportResult Session::WriteCsvFile(const QLocale& locale)
 {
-    return NamedExport([&](QString& input) { return skarvel::WriteCsvFile(input, state_.tables, locale); });
+    return skarvel::WriteCsvFile(NamedAfter({}), state_.tables, locale);
 }
 
 ExportResult Session::WriteTlmFile(const TlmReportTexts& shown, const QLocale& locale)
 {
-    return NamedExport([&](QString& input) { return skarvel::WriteTlmFile(input, shown, locale); });
+    return skarvel::WriteTlmFile(NamedAfter(DefaultTlmInputPath), shown, locale);
 }
 
 ExportResult Session::WriteMagFiles(const QLocale& locale)
 {
-    return NamedExport([&](QString& input) { return skarvel::WriteMagFiles(input, state_.tables, locale); });
+    return skarvel::WriteMagFiles(NamedAfter(DefaultMagInputPath), state_.tables, locale);
 }
 
 ExportResult Session::WriteTablesCsv()
 {
-    return NamedExport([&](QString& input) { return skarvel::WriteTablesCsv(input, state_.tables); });
+    return skarvel::WriteTablesCsv(NamedAfter({}), state_.tables);
+}
+
+ScreenshotTarget Session::ScreenshotBase(std::span<const ExportFileKind> files)
+{
+    const QString namedAfter = NamedAfter(DefaultScreenshotInputPath, false);
+    const QString named = ScreenshotName(config_.ImagePath, namedAfter);
+    // The name without its ending: the files' endings follow the base.
+    const QString stem = named.left(named.lastIndexOf(u'.'));
+    const std::optional<ChosenBase> chosen = ChooseExportBase(stem, files, namedAfter);
+    return {named, chosen ? std::optional(chosen->base) : std::nullopt};
 }
 
 void Session::BeaconCsv(const QLocale& locale, TextStream& stream) const

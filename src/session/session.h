@@ -2,6 +2,8 @@
 
 #include "core/program_state.h"
 #include "export/export_file.h"
+#include "export/export_target.h"
+#include "export/json_lines.h"
 #include "export/mag_files.h"
 #include "export/tlm_report.h"
 #include "forward/frame_forwarder.h"
@@ -13,17 +15,26 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace skarvel {
 
 class Clock;
 class TelemetrySink;
+
+// Where a screenshot goes: the name it is given, and the base of its files where no file of
+// another's stands; no base when every name is taken.
+struct ScreenshotTarget {
+    QString named;
+    std::optional<QString> base;
+};
 
 // What both front ends share, and the one door to it: the program's state (record tables,
 // frame buffer, chosen channel, input path) and settings, the gate of the commands that change
@@ -46,12 +57,13 @@ public:
     // named as no valid input file, with the kinds that are.
     void ReadDroppedFile(const QString& path, TelemetrySink& sink);
 
-    // The start of an open command's fresh load: the tables its kind empties.
-    void StartFreshLoad(InputKind kind);
-    // One file chosen for a fresh load. A SatNOGS export gets CR LF line ends first; a file
-    // that is no text is passed over with a log line. False when the load must stop: the
-    // status line then says why.
-    bool ReadChosenFile(const QString& path, InputKind kind, TelemetrySink& sink);
+    // "Open KISS File" and "Open SatNOGS CSV", through the gate: a fresh load of files of the
+    // kind. The tables the kind empties are emptied; then, with the gate held, chooseFiles
+    // readies the window and gives the files to read (none: nothing is read), which are read
+    // in turn, each named on the status line. A SatNOGS export gets CR LF line ends first; a
+    // file that is no text is passed over with a log line; a file that cannot be rewritten
+    // stops the load, the status line saying why.
+    void OpenFiles(InputKind kind, TelemetrySink& sink, const std::function<QStringList()>& chooseFiles);
 
     // The single-string window's decode, through the gate; nullopt when the gate refused it.
     // mayReplace is asked, with the gate held, before loaded OBC records are replaced.
@@ -60,11 +72,20 @@ public:
 
     // The window's exports, never over a file they did not write. They are named after
     // InputPath; when no file was read and frames came in live, after the day's capture file
-    // of the newest of them, in the capture folder.
+    // of the newest of them, in the capture folder; else after the default name of the first
+    // export written without an input (a report "skarvel.tlm", the magnetometer files
+    // "skarvel.txt"), which the later ones keep. The CSV files have no default name of their
+    // own: without one they write nothing ("no input file").
     ExportResult WriteCsvFile(const QLocale& locale);
     ExportResult WriteTlmFile(const TlmReportTexts& shown, const QLocale& locale);
     ExportResult WriteMagFiles(const QLocale& locale);
     ExportResult WriteTablesCsv();
+    // The screenshot's files in the settings' image folder, named by ScreenshotName after what
+    // the exports are named after, live frames aside ("quorrel_screenshot.bmp" when no file was
+    // read). The base takes "_2", "_3", ... where a file that is not an earlier screenshot of
+    // ours (or the input itself) stands at one of the files' names, so the screenshot never
+    // writes over a file of the user's and the converter never removes one.
+    ScreenshotTarget ScreenshotBase(std::span<const ExportFileKind> files);
 
     // The export texts of the tables as they stand.
     void BeaconCsv(const QLocale& locale, TextStream& stream) const;
@@ -88,8 +109,13 @@ public:
     const FrameForwarder* Forwarder() const { return forwarder_.get(); }
 
 private:
-    // Runs an export with the input path it is named after.
-    ExportResult NamedExport(const std::function<ExportResult(QString& inputPath)>& write);
+    // The tables a fresh load of the kind empties.
+    void StartFreshLoad(InputKind kind);
+    // One file chosen for a fresh load; false when the load must stop.
+    bool ReadChosenFile(const QString& path, InputKind kind, TelemetrySink& sink);
+    // What an export is named after (see the exports above); defaultName is the export's own
+    // default, empty for one that has none.
+    QString NamedAfter(QStringView defaultName, bool afterLiveDay = true);
 
     Config config_;
     std::unique_ptr<FrameForwarder> forwarder_;
@@ -97,6 +123,8 @@ private:
     CommandGate gate_{state_};
     // When the newest frame came in live; the exports of live records are named after its day.
     UtcMilliseconds newestLiveFrame_ = UnknownTime;
+    // What the exports are named after while no file was read, once one export gave it.
+    QString defaultName_;
 };
 
 }  // namespace skarvel

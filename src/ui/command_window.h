@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/tlm_report.h"
+#include "session/session.h"
 
 namespace skarvel {
 

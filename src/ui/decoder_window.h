@@ -1,6 +1,5 @@
 #pragma once
 
-#include "live/live_link.h"
 #include "session/session.h"
 #include "ui/live_link_controls.h"
 #include "ui/main_window.h"

@@ -1,8 +1,8 @@
 #include "ui/live_link_controls.h"
 
 #include "core/telemetry_sink.h"
-#include "live/live_link.h"
 #include "session/config.h"
+#include "session/session.h"
 #include "ui/filled_shape.h"
 
 #include <QCheckBox>

@@ -1,6 +1,5 @@
 #include "ui/open_commands.h"
 
-#include "core/telemetry_sink.h"
 #include "session/session.h"
 #include "ui/command_window.h"
 
@@ -20,21 +19,12 @@ void OpenCommands::OpenSatnogsCsv()
 
 void OpenCommands::Run(InputKind kind)
 {
-    Session& session = window_.Model();
-    TelemetrySink& sink = window_.Sink();
-    session.Gate().Pass(sink, [&] {
+    window_.Model().OpenFiles(kind, window_.Sink(), [&] {
         window_.ClearForFreshLoad();
-        session.StartFreshLoad(kind);
         const ChoiceOutcome outcome = ChooseInputFiles(InputKindInfo(kind).dialogFilter.toString(), chosenFiles_,
                                                        dialogs_.chooseFiles, dialogs_.tellTooManyFiles);
-        if (outcome == ChoiceOutcome::TooMany)
-            return;
-        for (const QString& path : chosenFiles_) {
-            sink.SetStatus(path);
-            sink.ProcessEvents();
-            if (!session.ReadChosenFile(path, kind, sink))
-                return;
-        }
+        // A cancelled choice reads the files chosen last again.
+        return outcome == ChoiceOutcome::TooMany ? QStringList() : chosenFiles_;
     });
 }
 

@@ -1,6 +1,6 @@
 #include "ui/record_view.h"
 
-#include "export/record_texts.h"
+#include "session/value_texts.h"
 #include "ui/value_box.h"
 
 #include <QLabel>
@@ -25,17 +25,13 @@ void RecordView::ShowRecord(int n)
 {
     if (n == 0)
         return;
-    const QLocale locale;
-    const RecordTables& tables = state_.tables;
-    const TelemetryRecord& beacon = tables.Record(TableKind::Beacon, n);
-    const TelemetryRecord& obc = tables.Record(TableKind::Obc, n);
-    for (int channel = 0; channel < ChannelCount; ++channel) {
-        const TelemetryRecord& record = ChannelTable(channel) == TableKind::Beacon ? beacon : obc;
-        if (const auto text = RecordValueUpdate(channel, record.Values[channel], locale))
-            ShowWholeText(valueBoxes_[channel], *text, designFont_);
+    const std::array<std::optional<QString>, ChannelCount> texts = RecordBoxTexts(state_.tables, n, QLocale());
+    for (size_t channel = 0; channel < texts.size(); ++channel) {
+        if (texts[channel])
+            ShowWholeText(valueBoxes_[channel], *texts[channel], designFont_);
     }
     const TableKind shownTable = ChannelTable(state_.SelectedChannel);
-    timestampLabel_->setText(TimestampCaption + (shownTable == TableKind::Beacon ? beacon : obc).RxTimestamp());
+    timestampLabel_->setText(TimestampCaption + state_.tables.Record(shownTable, n).RxTimestamp());
 }
 
 void RecordView::Clear()

@@ -1,10 +1,8 @@
 #include "ui/screenshot.h"
 
 #include "core/product.h"
-#include "core/program_state.h"
 #include "core/telemetry_sink.h"
-#include "export/export_target.h"
-#include "export/output_name.h"
+#include "session/session.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -91,19 +89,6 @@ QImage CaptureClientArea(const ScreenshotWidgets& widgets, TelemetrySink& sink)
 
 }  // namespace
 
-QString ScreenshotName(const QString& imagePath, const QString& inputPath)
-{
-    // Only the file name is taken, so no "/" of InputPath reaches the name; those of
-    // imagePath are its folders and stay.
-    const qsizetype nameStart = std::max(inputPath.lastIndexOf(u'/'), inputPath.lastIndexOf(u'\\')) + 1;
-    QString name = imagePath + inputPath.mid(nameStart);
-    name.replace(QStringLiteral("csv"), QStringLiteral("bmp"));
-    name.replace(QStringLiteral("kss"), QStringLiteral("bmp"));
-    if (!name.endsWith(BmpEnding))
-        name += BmpEnding;
-    return name;
-}
-
 QString FindConverter()
 {
     const QString onPath = QStandardPaths::findExecutable(ConverterName.toString());
@@ -112,21 +97,16 @@ QString FindConverter()
     return QStandardPaths::findExecutable(ConverterName.toString(), {QCoreApplication::applicationDirPath()});
 }
 
-void TakeScreenshot(const ScreenshotWidgets& widgets, const QString& imagePath, ProgramState& state,
-                    TelemetrySink& sink, const ConverterAccess& converter)
+void TakeScreenshot(const ScreenshotWidgets& widgets, Session& session, TelemetrySink& sink,
+                    const ConverterAccess& converter)
 {
     const QImage picture = CaptureClientArea(widgets, sink);
-    if (state.InputPath.isEmpty())
-        state.InputPath = DefaultScreenshotInputPath.toString();
-    const QString named = ScreenshotName(imagePath, state.InputPath);
-    // Never over a file that is not an earlier screenshot of ours, nor the input itself.
-    const std::optional<ChosenBase> chosen =
-        ChooseExportBase(named.chopped(BmpEnding.size()), ScreenshotFiles, state.InputPath);
-    if (!chosen) {
-        sink.SetStatus(named + QStringLiteral(" could not be saved: every name for it is taken by other files"));
+    const ScreenshotTarget chosen = session.ScreenshotBase(ScreenshotFiles);
+    if (!chosen.base) {
+        sink.SetStatus(chosen.named + QStringLiteral(" could not be saved: every name for it is taken by other files"));
         return;
     }
-    const QString bmp = chosen->base + BmpEnding.toString();
+    const QString bmp = *chosen.base + BmpEnding.toString();
     if (const QString problem = SaveNewBmp(picture, bmp); !problem.isEmpty()) {
         sink.SetStatus(bmp + QStringLiteral(" could not be saved: ") + problem);
         return;
@@ -153,7 +133,7 @@ void TakeScreenshot(const ScreenshotWidgets& widgets, const QString& imagePath, 
         converter.runMessageBox(box);
         return;
     }
-    const QString png = chosen->base + QStringLiteral(".png");
+    const QString png = *chosen.base + QStringLiteral(".png");
     const auto ended = [process, png, bmp, &sink](int exitCode, QProcess::ExitStatus status) {
         if (status == QProcess::NormalExit && exitCode == 0) {
             sink.SetStatus(png + QStringLiteral(" converted and saved"));

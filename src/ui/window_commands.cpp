@@ -78,8 +78,7 @@ void WindowCommands::FileDropped(const QString& path)
 
 void WindowCommands::TakeScreenshotClicked()
 {
-    TakeScreenshot({widgets_.clientArea, widgets_.chartToggles, widgets_.screenshotButton},
-                   Model().Settings().ImagePath, Model().State(), window_.Sink(),
+    TakeScreenshot({widgets_.clientArea, widgets_.chartToggles, widgets_.screenshotButton}, Model(), window_.Sink(),
                    {seams_.findConverter, seams_.runMessageBox});
 }
 

@@ -75,6 +75,40 @@ TEST(Architecture, IncludesKeepToTheLayers)
     }
 }
 
+// Folders each front end includes from, from the table of docs/architecture.md
+// ("| `cli` | `cli`, `session`, `core` |").
+std::map<std::string, std::set<std::string>> FrontEndDoors()
+{
+    std::map<std::string, std::set<std::string>> doors;
+    const std::regex row(R"(^\| `(\w+)` \| (`\w+`(, `\w+`)*) \|)");
+    const std::regex folder(R"(`(\w+)`)");
+    std::istringstream doc(FileText(Root / "docs/architecture.md"));
+    for (std::string line; std::getline(doc, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, row))
+            continue;
+        const std::string used = match[2];
+        for (std::sregex_iterator it(used.begin(), used.end(), folder), end; it != end; ++it)
+            doors[match[1]].insert((*it)[1]);
+    }
+    return doors;
+}
+
+TEST(Architecture, FrontEndsReachTheLibrariesThroughTheSessionOnly)
+{
+    const std::map<std::string, std::set<std::string>> doors = FrontEndDoors();
+    ASSERT_EQ(doors.size(), 2u);
+    const std::regex include(R"re(#include "(\w+)/[\w./]+")re");
+    for (const fs::path& file : SourceFiles()) {
+        const auto door = doors.find(FolderOf(file));
+        if (door == doors.end())
+            continue;
+        const std::string text = FileText(file);
+        for (std::sregex_iterator it(text.begin(), text.end(), include), end; it != end; ++it)
+            EXPECT_TRUE(door->second.contains((*it)[1])) << file << " includes " << (*it)[0];
+    }
+}
+
 TEST(Architecture, TheReadmesMapNamesEveryFolderOfTheTree)
 {
     std::set<std::string> tree;

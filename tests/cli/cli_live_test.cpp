@@ -341,19 +341,27 @@ TEST_F(LiveCliTest, FramesThatAreNoTelemetryAreToldAtOnceNotFrameByFrame)
 
 TEST_F(LiveCliTest, ReconnectsAfterTheServerDropsAndComesBack)
 {
+    // Tries a tenth of a second apart rather than the station's 5 s.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(RetryIntervalVariable), QStringLiteral("100"));
+    cli.setProcessEnvironment(environment);
     StartCli(LiveArguments({"--reconnect"}));
     QTcpSocket* peer = Accept();
     ASSERT_NE(peer, nullptr);
     Send(peer, KissDataFrame(PassObcFrame(1)));
     ASSERT_TRUE(WaitFor([&] { return JsonLineCount() == 1; }));
 
-    // The server goes away for a moment; the tool tries again every 5 s.
+    // The server goes away until the tool has found a connection refused.
     const quint16 port = kissServer.serverPort();
     kissServer.close();
     peer->disconnectFromHost();
-    QTest::qWait(1000);
+    QByteArray err;
+    ASSERT_TRUE(WaitFor([&] {
+        err += cli.readAllStandardError();
+        return err.contains("Connection refused");
+    }));
     ASSERT_TRUE(kissServer.listen(QHostAddress::LocalHost, port));
-    QTcpSocket* again = Accept(15000);
+    QTcpSocket* again = Accept();
     ASSERT_NE(again, nullptr);
     Send(again, KissDataFrame(PassBeaconFrame(2)));
     ASSERT_TRUE(WaitFor([&] { return JsonLineCount() == 2; }));
@@ -362,10 +370,12 @@ TEST_F(LiveCliTest, ReconnectsAfterTheServerDropsAndComesBack)
     const QList<QJsonObject> records = JsonRecords();
     ASSERT_EQ(records.size(), 2);
     ExpectRecordOf(records[1], PassBeaconFrame(2));
-    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    err += cli.readAllStandardError();
     EXPECT_EQ(err.count("Z connected to 127.0.0.1:"), 2) << err.toStdString();
-    EXPECT_TRUE(err.contains(
-        QStringLiteral("Z 127.0.0.1:%1: The remote host closed the connection; trying again every 5 s\n").arg(port)))
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("Z 127.0.0.1:%1: The remote host closed the connection; trying again every 0.1 s\n")
+                         .arg(port)
+                         .toUtf8()))
         << err.toStdString();
 }
 

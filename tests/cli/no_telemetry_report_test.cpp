@@ -35,9 +35,11 @@ TEST(NoTelemetryReport, TellsTheFirstFrameAtOnceAndTheOthersByCountAtMostOnceAnI
     EXPECT_EQ(log.log.size(), 2);
     ASSERT_TRUE(WaitFor([&] { return log.log.size() == 3; }));
     EXPECT_EQ(log.log[2], "1 more frames that were no telemetry of the satellite (4 in all)");
-    QTest::qWait(200);
-    EXPECT_EQ(log.log.size(), 3);
-    EXPECT_EQ(report.Count(), 4);
+    // An interval without frames tells nothing: the next line is the next frame's count.
+    report.Frame("short");
+    ASSERT_TRUE(WaitFor([&] { return log.log.size() == 4; }));
+    EXPECT_EQ(log.log[3], "1 more frames that were no telemetry of the satellite (5 in all)");
+    EXPECT_EQ(report.Count(), 5);
 }
 
 }  // namespace

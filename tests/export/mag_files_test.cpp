@@ -135,15 +135,6 @@ TEST_F(WriteMagFilesTest, NamesBothFilesAfterTheInputAndInTheStatus)
     EXPECT_EQ(FileBytes(folder.filePath("pass1_mpu_mag.csv")), texts.Mpu);
 }
 
-TEST_F(WriteMagFilesTest, WithoutInputFileUsesSkarvelTxt)
-{
-    QString inputPath;
-    EXPECT_EQ(WriteMagFiles(inputPath, Tables(), German).Status,
-              "skarvel_mmc_mag.csv and skarvel_mpu_mag.csv have been written");
-    EXPECT_EQ(inputPath, "skarvel.txt");
-    EXPECT_TRUE(QFile::exists(folder.filePath("skarvel_mmc_mag.csv")));
-}
-
 TEST_F(WriteMagFilesTest, StopsAtTheFirstFileThatCannotBeWritten)
 {
     QString inputPath = folder.filePath("gone/pass.kss");

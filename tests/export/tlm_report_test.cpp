@@ -109,18 +109,6 @@ protected:
     void TearDown() override { QDir::setCurrent(previousFolder); }
 };
 
-TEST_F(WriteTlmFileTest, WithoutInputFileWritesSkarvelTlmAndKeepsThatName)
-{
-    QString inputPath;
-    const TlmReportTexts texts = CatalogueReportTexts(ShownTexts(English));
-    EXPECT_EQ(WriteTlmFile(inputPath, texts, English).Status, "skarvel.tlm has been written");
-    EXPECT_EQ(inputPath, "skarvel.tlm");
-    EXPECT_EQ(WriteTlmFile(inputPath, texts, English).Status, "skarvel.tlm has been written");
-    EXPECT_EQ(FileBytes(folder.filePath("skarvel.tlm")), TlmReportText(texts, English));
-    // The other exports now take their names from the default.
-    EXPECT_EQ(WriteCsvFile(inputPath, RecordTables(), English).Status, "skarvel.csv has been written");
-}
-
 TEST_F(WriteTlmFileTest, NamedAfterTheInputOrReportsWhyNot)
 {
     QString inputPath = folder.filePath("pass1.kss");

@@ -178,10 +178,13 @@ TEST_F(FrameForwarderTest, ARestartLosesNothingFromTheSpoolAndSendsNothingTwice)
     EXPECT_EQ(AcceptedFrames(), (QStringList{Hex(PassObcFrame(1)), Hex(PassObcFrame(2)), Hex(PassObcFrame(3))}));
     EXPECT_EQ(server->AcceptedPosts()[1].Field("timestamp"), u"2022-08-30T12:00:00.002Z"_qs);
 
+    // A forwarder started on the emptied spool sends only the frame it takes next.
     const size_t posts = server->posts.size();
-    StartForwarder();
-    QTest::qWait(100);
-    EXPECT_EQ(server->posts.size(), posts);
+    FrameForwarder& last = StartForwarder();
+    last.Take(PassObcFrame(5), PassStart + 5);
+    ASSERT_TRUE(WaitFor([&] { return last.Waiting() == 0; }));
+    ASSERT_EQ(server->posts.size(), posts + 1);
+    EXPECT_EQ(server->posts.back().Field("frame"), Hex(PassObcFrame(5)));
 }
 
 TEST_F(FrameForwarderTest, OnlyAServerWhoseCertificateIsTrustedGetsFrames)

@@ -57,6 +57,26 @@ protected:
         peer->flush();
     }
 
+    // Waits until a try of a link retrying every interval, timed from now, would have come: a
+    // second link, which tries twice as far apart and is refused, has tried again. Its wait
+    // starts after any the first link had started, so once it is over theirs is too.
+    void AwaitRetryMoment(std::chrono::milliseconds interval)
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        ProgramState otherState;
+        test::RecordingSink otherSink;
+        LiveLink other(LiveServer{QStringLiteral("127.0.0.1"), port, true, folder.path()}, otherState, otherSink, clock,
+                       {.retryInterval = 2 * interval});
+        int refusals = 0;
+        QObject::connect(&other, &LiveLink::Lost, [&refusals] { ++refusals; });
+        other.Start();
+        ASSERT_TRUE(WaitFor([&] { return refusals >= 2; }));
+        other.Stop();
+    }
+
     QString CaptureFile() const { return folder.filePath(QStringLiteral("2022-08-30_quorrel.kss")); }
 
     QTemporaryDir folder;
@@ -232,7 +252,7 @@ TEST_F(LiveLinkTest, RefusedConnectionIsAnErrorAndIsNotRetriedUnasked)
     link.Start();
     EXPECT_TRUE(WaitFor([&] { return link.StateNumber() == StateError; }));
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, port));
-    QTest::qWait(200);
+    AwaitRetryMoment(20ms);
     EXPECT_FALSE(server.hasPendingConnections());
     EXPECT_EQ(link.StateNumber(), StateError);
 }
@@ -247,7 +267,7 @@ TEST_F(LiveLinkTest, PeerClosingIsShownUntilStopped)
 
     peer->disconnectFromHost();
     EXPECT_TRUE(WaitFor([&] { return link.StateNumber() == StatePeerClosing; }));
-    QTest::qWait(200);
+    AwaitRetryMoment(20ms);
     EXPECT_EQ(link.StateNumber(), StatePeerClosing);
     EXPECT_FALSE(server.hasPendingConnections());
 
@@ -259,14 +279,16 @@ TEST_F(LiveLinkTest, ReconnectsAfterTheServerRestartsWhenAsked)
 {
     const quint16 port = server.serverPort();
     LiveLink link(LinkConfig(true), state, sink, clock, {.retryInterval = 50ms});
+    int losses = 0;
+    QObject::connect(&link, &LiveLink::Lost, [&losses] { ++losses; });
     link.Start();
     QTcpSocket* peer = Accept();
     ASSERT_NE(peer, nullptr);
 
     server.close();
     peer->disconnectFromHost();
-    ASSERT_TRUE(WaitFor([&] { return link.StateNumber() == StateError || link.StateNumber() == StatePeerClosing; }));
-    QTest::qWait(200);  // a few refused attempts
+    // The drop, then a refused try.
+    ASSERT_TRUE(WaitFor([&] { return losses >= 2; }));
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, port));
 
     QTcpSocket* again = Accept();
@@ -278,7 +300,7 @@ TEST_F(LiveLinkTest, ReconnectsAfterTheServerRestartsWhenAsked)
     // Once stopped, the link stays down.
     link.Stop();
     again->disconnectFromHost();
-    QTest::qWait(200);
+    AwaitRetryMoment(50ms);
     EXPECT_FALSE(server.hasPendingConnections());
     EXPECT_EQ(link.StateNumber(), StateClosed);
 }

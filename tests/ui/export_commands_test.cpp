@@ -165,7 +165,8 @@ private slots:
         CommandsWindow tlm;
         tlm.Trigger(u"WriteTLMFile");
         QCOMPARE(tlm.Status(), u"skarvel.tlm has been written"_qs);
-        QCOMPARE(tlm.State().InputPath, u"skarvel.tlm"_qs);
+        // The default names the exports; the input path stays that of no file.
+        QCOMPARE(tlm.State().InputPath, QString());
         tlm.Trigger(u"WriteTLMFile");
         QCOMPARE(tlm.Status(), u"skarvel.tlm has been written"_qs);
         tlm.Trigger(u"WriteCSVFile");
@@ -174,7 +175,7 @@ private slots:
         CommandsWindow mag;
         mag.Trigger(u"MnuWriteMagFile");
         QCOMPARE(mag.Status(), u"skarvel_mmc_mag.csv and skarvel_mpu_mag.csv have been written"_qs);
-        QCOMPARE(mag.State().InputPath, u"skarvel.txt"_qs);
+        QCOMPARE(mag.State().InputPath, QString());
         for (const char* file : {"skarvel.tlm", "skarvel.csv", "skarvel_mmc_mag.csv", "skarvel_mpu_mag.csv"})
             QVERIFY2(QFile::exists(folder.filePath(QString::fromLatin1(file))), file);
     }

@@ -1,4 +1,5 @@
 #include "commands_test_support.h"
+#include "export/output_name.h"
 #include "session/config.h"
 #include "support/file_size_limit.h"
 
@@ -84,7 +85,7 @@ private slots:
 
         const QString bmp = folder.filePath(u"quorrel_screenshot.bmp"_qs);
         QCOMPARE(w.Status(), bmp + u" saved"_qs);
-        QCOMPARE(w.State().InputPath, u"quorrel_screenshot.bmp"_qs);
+        QCOMPARE(w.State().InputPath, QString());
         QCOMPARE(w.messages.size(), size_t{1});
         QCOMPARE(w.messages[0].title, u"Error"_qs);
         QCOMPARE(w.messages[0].text, u"nconvert.exe not found"_qs);

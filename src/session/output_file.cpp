@@ -1,7 +1,8 @@
-#include "cli/cli_output.h"
+#include "session/output_file.h"
 
 #include "export/file_commit.h"
-#include "export/output_name.h"
+#include "export/mag_files.h"
+#include "export/tables_csv.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +77,16 @@ QString WriteCliOutput(const QString& path, const TextProducer& produce)
         return WriteInPlace(target, produce);
     const ExportResult result = info.exists() ? ReplaceFile(target, produce) : WriteNewFile(target, produce);
     return result.Ok ? QString() : result.Status;
+}
+
+QString MagOutputName(const QString& base, Magnetometer magnetometer)
+{
+    return base + MagFileEnding(magnetometer);
+}
+
+QString TableOutputName(const QString& base, TableKind table)
+{
+    return base + TableCsvEnding(table);
 }
 
 bool SameOutput(const QString& first, const QString& second)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/channel_catalogue.h"
+#include "core/record_tables.h"
+#include "export/output_name.h"
 #include "export/text_stream.h"
 
 #include <QString>
@@ -17,6 +20,11 @@ namespace skarvel {
 QString WriteCliOutput(const QString& path, const std::string& bytes);
 // The same for a text written as it is formatted, never whole in memory.
 QString WriteCliOutput(const QString& path, const TextProducer& produce);
+
+// The files of skarvel-cli's --mag and --tables after their base, named as the window's exports
+// name theirs: base_mmc_mag.csv, base_mpu_mag.csv; base_beacon.csv, base_obc.csv.
+QString MagOutputName(const QString& base, Magnetometer magnetometer);
+QString TableOutputName(const QString& base, TableKind table);
 
 // Whether two outputs are the same: both standard output, or one file however named.
 bool SameOutput(const QString& first, const QString& second);
