@@ -1,8 +1,8 @@
 #include "live/kiss_stream.h"
-#include "core/beacon_decoder.h"
+#include "core/frame_decode.h"
 #include "core/kiss.h"
-#include "core/obc_decoder.h"
 #include "core/program_state.h"
+#include "core/record_store.h"
 #include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
@@ -57,18 +57,15 @@ AssembledFrames FeedInReads(const SplitInput& split)
     return total;
 }
 
-// Each frame as the live link hands it on: loaded into the buffer, tested and decoded.
+// Each frame as the live link hands it on: decoded and stored.
 void DecodeLikeTheLiveLink(const QList<QByteArray>& frames)
 {
     ProgramState state;
     TelemetrySink sink;
     for (const QByteArray& frame : frames) {
-        LoadLiveFrame(frame, UtcStamp{QStringLiteral("2022-08-30 12:00:00.500")}, state.frame);
-        Require(state.frame.FrameText.endsWith('\0'), "a live frame ends in the NUL put behind it");
-        if (IsBeaconFrame(state.frame))
-            DecodeBeaconFrame(state.frame, state.tables, sink);
-        if (IsObcFrame(state.frame))
-            DecodeObcFrame(state.frame, state.tables, sink);
+        const QByteArray ax25 = LiveAx25(frame);
+        const Frame live = LiveFrame(ax25, UtcStamp{QStringLiteral("2022-08-30 12:00:00.500")});
+        StoreRecord(state.tables, live, DecodeFrame(live), sink);
     }
     Require(state.tables.BeaconCount + state.tables.ObcCount <= frames.size(), "one record per frame at most");
 }

@@ -1,12 +1,14 @@
-#include "core/frame_buffer.h"
-#include "core/hex_text.h"
+#include "core/frame.h"
+#include "core/frame_decode.h"
 #include "core/obc_decoder.h"
-#include "core/program_state.h"
+#include "core/record_store.h"
+#include "core/record_tables.h"
 #include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace skarvel::fuzz {
 
@@ -14,18 +16,6 @@ namespace {
 
 // An OBC telemetry frame is the 16-byte header and a 125-byte information field.
 constexpr qsizetype InformationFieldSize = 125;
-
-// The frame as the TCP and SatNOGS readers load it: the frame, then one NUL.
-void Load(FrameBuffer& frame, const QByteArray& ax25)
-{
-    frame.FrameText = ax25 + '\0';
-    std::copy_n(frame.FrameText.constData(), frame.FrameText.size(),
-                reinterpret_cast<char*>(frame.FrameBytes.data()) + 1);
-    frame.FrameHex.clear();
-    for (const char byte : frame.FrameText)
-        AppendHexByteText(frame.FrameHex, static_cast<std::uint8_t>(byte));
-    frame.FrameTimestamp = QStringLiteral("2022-08-30 12:00:00.500");
-}
 
 QByteArray Padded(QByteArrayView bytes, qsizetype size, char pad)
 {
@@ -48,15 +38,21 @@ void ObcFrameHarness(QByteArrayView input)
     const QByteArray payload = Padded(rest, ObcPayloadSize, '\0');
     const QByteArray field = encoded ? payload.toBase64() + '\r' : Padded(rest, InformationFieldSize, 'A');
 
-    ProgramState state;
+    const QByteArray ax25 = HeaderBytes(ObcHeader) + field;
+    const Frame frame{ax25, UnknownTime, u"2022-08-30 12:00:00.500", {}, std::nullopt};
+    const DecodedRecord record = DecodeFrame(frame);
+    Require(record.table == TableKind::Obc, "a header and a full information field make an OBC frame");
+    Require(record.filled == 0 || record.filled == ChannelCount - FirstObcChannel, "all channels or none");
+    RecordTables tables;
     TelemetrySink sink;
-    Load(state.frame, HeaderBytes(ObcHeader) + field);
-    Require(IsObcFrame(state.frame), "a header and a full information field make an OBC frame");
-    DecodeObcFrame(state.frame, state.tables, sink);
-    Require(state.tables.ObcCount == 1, "the frame gives one record");
+    StoreRecord(tables, frame, record, sink);
+    Require(tables.ObcCount == 1, "the frame gives one record");
     if (encoded) {
-        const QByteArrayView decoded(state.frame.FrameBytes.data() + 1, ObcPayloadSize);
-        Require(decoded == QByteArrayView(payload), "the payload stands in the frame buffer after decoding");
+        ChannelValues direct{};
+        FillObcPayloadChannels(ObcPayload(reinterpret_cast<const std::uint8_t*>(payload.constData()), ObcPayloadSize),
+                               direct);
+        Require(record.filled > 0 && std::memcmp(direct.data(), record.values.data(), sizeof direct) == 0,
+                "the frame's values are its payload's");
     }
 }
 

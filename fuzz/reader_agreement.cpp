@@ -1,8 +1,7 @@
-#include "core/beacon_decoder.h"
-#include "core/frame_buffer.h"
+#include "core/frame_decode.h"
 #include "core/kiss.h"
-#include "core/obc_decoder.h"
 #include "core/program_state.h"
+#include "core/record_store.h"
 #include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
@@ -53,11 +52,9 @@ ProgramState FromLiveLink(QByteArrayView ax25)
     ProgramState state;
     TelemetrySink sink;
     for (const QByteArray& block : KissStreamAssembler().Feed(KissFrame(ax25)).frames) {
-        LoadLiveFrame(block, UtcStamp{QStringLiteral("2022-08-30 12:34:56.000")}, state.frame);
-        if (IsBeaconFrame(state.frame))
-            DecodeBeaconFrame(state.frame, state.tables, sink);
-        if (IsObcFrame(state.frame))
-            DecodeObcFrame(state.frame, state.tables, sink);
+        const QByteArray received = LiveAx25(block);
+        const Frame frame = LiveFrame(received, UtcStamp{QStringLiteral("2022-08-30 12:34:56.000")});
+        StoreRecord(state.tables, frame, DecodeFrame(frame), sink);
     }
     return state;
 }

@@ -1,7 +1,8 @@
 #include "core/base64.h"
 #include "core/beacon_decoder.h"
+#include "core/frame_decode.h"
 #include "core/number_text.h"
-#include "core/obc_decoder.h"
+#include "core/record_store.h"
 #include "core/telemetry_sink.h"
 #include "support/test_frames.h"
 
@@ -23,7 +24,7 @@ capturegen::ObcPayload SamplePayload()
     return payload;
 }
 
-// A beacon of 44 fields that fits the frame buffer whole, thermistor readings mid-range.
+// A beacon of 44 fields short enough to give values, thermistor readings mid-range.
 QByteArray SampleBeaconText()
 {
     QByteArrayList fields;
@@ -33,17 +34,16 @@ QByteArray SampleBeaconText()
     return fields.join(',');
 }
 
+// A frame decoded and stored, as the readers take in each frame.
 void BM_DecodeObcFrame(benchmark::State& state)
 {
-    const FrameBuffer pristine = test::LoadedFrame(capturegen::ObcFrame(SamplePayload()));
-    FrameBuffer frame = pristine;
+    const QByteArray ax25 = capturegen::ObcFrame(SamplePayload());
+    const Frame frame = test::CaptureFrame(ax25);
     RecordTables tables;
     TelemetrySink sink;
     for (auto _ : state) {
-        // The decoder overwrites the frame with its payload; put the frame back for the next round.
-        frame.FrameBytes = pristine.FrameBytes;
         tables.SetCount(TableKind::Obc, 0);
-        DecodeObcFrame(frame, tables, sink);
+        StoreRecord(tables, frame, DecodeFrame(frame), sink);
         benchmark::DoNotOptimize(tables.Record(TableKind::Obc, 1).Values[FirstObcChannel]);
     }
     if (tables.Record(TableKind::Obc, 1).Values[67] == 0)
@@ -54,12 +54,13 @@ BENCHMARK(BM_DecodeObcFrame);
 
 void BM_DecodeBeaconFrame(benchmark::State& state)
 {
-    const FrameBuffer frame = test::LoadedFrame(capturegen::BeaconFrameOfText(SampleBeaconText()));
+    const QByteArray ax25 = capturegen::BeaconFrameOfText(SampleBeaconText());
+    const Frame frame = test::CaptureFrame(ax25);
     RecordTables tables;
     TelemetrySink sink;
     for (auto _ : state) {
         tables.SetCount(TableKind::Beacon, 0);
-        DecodeBeaconFrame(frame, tables, sink);
+        StoreRecord(tables, frame, DecodeFrame(frame), sink);
         benchmark::DoNotOptimize(tables.Record(TableKind::Beacon, 1).Values[0]);
     }
     if (tables.Record(TableKind::Beacon, 1).Values[28] == 0)

@@ -1,5 +1,4 @@
 #include "core/clock.h"
-#include "core/frame_buffer.h"
 #include "core/program_state.h"
 #include "core/telemetry_sink.h"
 #include "live/kiss_stream.h"

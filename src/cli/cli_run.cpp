@@ -157,7 +157,7 @@ int RunCli(const CliOptions& options)
 
     Session session;
     const RecordTables& tables = session.State().tables;
-    CliSink sink(session.State().frame, options.log ? stdout : nullptr, isatty(fileno(stderr)) == 1, options.dedupe);
+    CliSink sink(options.log ? stdout : nullptr, isatty(fileno(stderr)) == 1, options.dedupe);
     ReadInputs(options.inputs, session, sink);
     if (sink.InputFailed())
         return Failure;

@@ -1,7 +1,5 @@
 #include "cli/cli_sink.h"
 
-#include "core/frame_buffer.h"
-
 #include <QByteArray>
 
 #include <algorithm>
@@ -14,8 +12,8 @@ constexpr int BarWidth = 30;
 
 }  // namespace
 
-CliSink::CliSink(const FrameBuffer& loaded, std::FILE* log, bool showProgress, bool dedupe)
-    : loaded_(loaded), log_(log), showProgress_(showProgress), tally_(dedupe)
+CliSink::CliSink(std::FILE* log, bool showProgress, bool dedupe)
+    : log_(log), showProgress_(showProgress), tally_(dedupe)
 {
 }
 
@@ -71,9 +69,9 @@ void CliSink::SetProgressValue(int value)
         DrawProgress();
 }
 
-bool CliSink::FrameRead(QByteArrayView frame, std::optional<TableKind> table)
+bool CliSink::FrameRead(QByteArrayView frame, UtcMilliseconds time, std::optional<TableKind> table)
 {
-    return tally_.Take(frame, table, loaded_.FrameTime);
+    return tally_.Take(frame, table, time);
 }
 
 void CliSink::RecordAppended(TableKind table, int)

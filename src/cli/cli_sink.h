@@ -9,15 +9,12 @@
 
 namespace skarvel {
 
-struct FrameBuffer;
-
 // The command-line front end of the readers: log lines to a stream (or nowhere), a progress bar
 // on standard error when that is a terminal, and the tally of the frames read.
 class CliSink : public TelemetrySink {
 public:
-    // loaded is the readers' frame buffer: its time is that of the frame FrameRead is told of.
     // log may be null: the log lines are then dropped. dedupe: see FrameTally.
-    CliSink(const FrameBuffer& loaded, std::FILE* log, bool showProgress, bool dedupe = false);
+    CliSink(std::FILE* log, bool showProgress, bool dedupe = false);
 
     // Named in front of the progress bar while the next file is read.
     void SetCurrentFile(const QString& name) { currentFile_ = name; }
@@ -32,14 +29,13 @@ public:
     void SetProgressVisible(bool visible) override;
     void SetProgressMaximum(int maximum) override;
     void SetProgressValue(int value) override;
-    bool FrameRead(QByteArrayView frame, std::optional<TableKind> table) override;
+    bool FrameRead(QByteArrayView frame, UtcMilliseconds time, std::optional<TableKind> table) override;
     void RecordAppended(TableKind table, int count) override;
 
 private:
     void DrawProgress();
     void ClearProgress();
 
-    const FrameBuffer& loaded_;
     std::FILE* log_;
     bool showProgress_;
     bool progressShown_ = false;

@@ -1,9 +1,7 @@
 #include "cli/no_telemetry_report.h"
 
-#include "core/frame_buffer.h"
+#include "core/frame.h"
 #include "core/telemetry_sink.h"
-
-#include <algorithm>
 
 namespace skarvel {
 
@@ -22,10 +20,7 @@ QString Description(QByteArrayView ax25)
 {
     QString text = QStringLiteral("%1 bytes").arg(ax25.size());
     if (ax25.size() >= HeaderBytes) {
-        FrameBuffer frame;
-        std::copy_n(ax25.data(), std::min<qsizetype>(ax25.size(), frame.FrameBytes.size() - 1),
-                    frame.FrameBytes.begin() + 1);
-        text = AddressLine(frame) + QStringLiteral(", ") + text + QStringLiteral(", header ")
+        text = AddressLine(ax25) + QStringLiteral(", ") + text + QStringLiteral(", header ")
             + QString::fromLatin1(ax25.first(HeaderBytes).toByteArray().toHex().toUpper());
     }
     return text

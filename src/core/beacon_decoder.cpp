@@ -1,7 +1,5 @@
 #include "core/beacon_decoder.h"
 
-#include "core/telemetry_sink.h"
-
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -41,7 +39,10 @@ constexpr std::array<BeaconField, 29> BeaconFields{{
 // clang-format on
 
 // The beacon text starts behind the first byte of the information field.
-constexpr int BeaconTextFirst = 18;
+constexpr qsizetype BeaconTextFirst = 17;
+
+// The original program kept no more of a frame than this: a longer beacon gives no values.
+constexpr qsizetype LongestBeaconDecoded = 255;
 
 // Walks the comma-separated fields of a text in ascending order.
 class FieldCursor {
@@ -239,36 +240,29 @@ double ThermistorCelsius(double x)
     return 1 / (0.003355704697986577 + 0.0002570694087403599 * l + 2.44e-6 * (l * l)) - 273;
 }
 
-bool DecodeBeaconFrame(const FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink)
+int FillBeaconChannels(QByteArrayView ax25, ChannelValues& values)
 {
-    const auto record = AppendRecord(tables, TableKind::Beacon, frame, sink);
-    if (!record)
-        return false;
-    ShowAddressLine(frame, sink);
-
-    // Bytes beyond index 255 were never stored: such a frame yields no values.
-    const int n = frame.FrameLength();
-    if (n >= static_cast<int>(frame.FrameBytes.size()))
-        return true;
-    const auto* bytes = reinterpret_cast<const char*>(frame.FrameBytes.data());
-    FieldCursor cursor(QByteArrayView(bytes + BeaconTextFirst, std::max(0, n - BeaconTextFirst + 1)));
-
+    if (ax25.size() > LongestBeaconDecoded)
+        return 0;
+    FieldCursor cursor(ax25.sliced(std::min(ax25.size(), BeaconTextFirst)));
+    int filled = 0;
     for (const BeaconField& entry : BeaconFields) {
         QByteArrayView field;
         if (!cursor.MoveTo(entry.field, field))
-            return true;
+            break;
         double value = LeadingNumber(field);
         if (entry.conversion == TimesTen) {
             value *= 10;
         } else if (entry.conversion == Thermistor) {
             // The divider ratio has no logarithm at either rail.
             if (!(value > 0 && value < 4095))
-                return true;
+                break;
             value = ThermistorCelsius(value);
         }
-        record->Values[entry.channel] = value;
+        values[static_cast<size_t>(entry.channel)] = value;
+        ++filled;
     }
-    return true;
+    return filled;
 }
 
 }  // namespace skarvel

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "core/frame_buffer.h"
-#include "core/record_tables.h"
+#include "core/channel_catalogue.h"
 
 #include <QByteArrayView>
 
 namespace skarvel {
 
-class TelemetrySink;
-
-// The frame in the buffer (IsBeaconFrame held) becomes a new BeaconTable record. False when
-// the table already holds the record limit and the frame was not stored.
-bool DecodeBeaconFrame(const FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink);
+// Channels 0..28 of a beacon frame (its AX.25 bytes) from the comma list of its text, into
+// values. The channels are filled in order up to the first that cannot be: a field the list
+// lacks, or a thermistor reading at either rail. How many were filled.
+int FillBeaconChannels(QByteArrayView ax25, ChannelValues& values);
 
 // The number at the start of a text after removing blanks ("1.5E2", "&H1F", "12V" gives 12).
 double LeadingNumber(QByteArrayView text);

@@ -17,6 +17,9 @@ inline constexpr int FixQualityChannel = 64;   // a GPS fix quality, shown as a 
 
 enum class TableKind { Beacon, Obc };
 
+// A value for every channel, by channel number.
+using ChannelValues = std::array<double, ChannelCount>;
+
 // How a value box shows a channel's value: the general number text, format "0.##", or the
 // GPS fix-quality word.
 enum class ValueFormat { General, TwoDecimals, FixQuality };

@@ -1,11 +1,11 @@
 #include "core/obc_decoder.h"
 
 #include "core/base64.h"
-#include "core/telemetry_sink.h"
+#include "core/field_readers.h"
+#include "core/frame.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace skarvel {
 
@@ -100,41 +100,41 @@ constexpr std::array<ObcField, 39> ObcFields{{
     {89, U16, 67, DividedBy, 2},
 }};
 
-double ReadField(const FrameBuffer& frame, FieldType type, int position)
+double ReadField(ObcPayload payload, FieldType type, int position)
 {
     switch (type) {
     case U8:
-        return ReadByte(frame, position);
+        return ReadByte(payload, position);
     case S16:
-        return ReadInt16(frame, position);
+        return ReadInt16(payload, position);
     case U16:
-        return ReadUInt16(frame, position);
+        return ReadUInt16(payload, position);
     case U32:
-        return ReadUInt32(frame, position);
+        return ReadUInt32(payload, position);
     case F32:
-        return ReadFloat32(frame, position);
+        return ReadFloat32(payload, position);
     }
     return 0;
 }
 
 // The diagonal term plus the constant first, then the lower terms from the nearest axis down,
 // the order in which the calibration was fitted; floating-point sums depend on it.
-double CalibratedValue(const FrameBuffer& frame, const Magnetometer& m, int axis)
+double CalibratedValue(ObcPayload payload, const Magnetometer& m, int axis)
 {
     std::array<double, 3> v{};
     for (int j = 0; j <= axis; ++j)
-        v[j] = ReadInt16(frame, m.firstPosition + 2 * j) + m.offset[j];
+        v[j] = ReadInt16(payload, m.firstPosition + 2 * j) + m.offset[j];
     double value = m.matrix[axis][axis] * v[axis] + m.constant[axis];
     for (int j = axis - 1; j >= 0; --j)
         value += m.matrix[axis][j] * v[j];
     return value;
 }
 
-double ConvertedValue(const FrameBuffer& frame, const ObcField& field)
+double ConvertedValue(ObcPayload payload, const ObcField& field)
 {
     if (field.conversion == Calibrated)
-        return CalibratedValue(frame, *field.magnetometer, field.axis);
-    const double raw = ReadField(frame, field.type, field.position);
+        return CalibratedValue(payload, *field.magnetometer, field.axis);
+    const double raw = ReadField(payload, field.type, field.position);
     switch (field.conversion) {
     case AsRead:
         return raw;
@@ -153,43 +153,42 @@ double ConvertedValue(const FrameBuffer& frame, const ObcField& field)
 }
 
 // The information field holds 124 base64 characters and one more byte that is not part of them.
-constexpr int Base64First = 17;
+constexpr qsizetype Base64First = 16;
+constexpr char InformationClosing = '\n';
 
 }  // namespace
 
-QByteArrayView ObcBase64Text(const FrameBuffer& frame)
+QByteArrayView ObcBase64Text(QByteArrayView ax25)
 {
-    const int last = std::min(frame.FrameLength() - 1, static_cast<int>(frame.FrameBytes.size()) - 1);
-    const int textLength = std::max(0, last - Base64First + 1);
-    return {reinterpret_cast<const char*>(frame.FrameBytes.data()) + Base64First, textLength};
+    return ax25.sliced(std::min(ax25.size(), Base64First)).chopped(ax25.size() > Base64First ? 1 : 0);
 }
 
-void FillObcChannels(const FrameBuffer& frame, const WritableValues& values)
+void FillObcPayloadChannels(ObcPayload payload, ChannelValues& values)
 {
     // Unrolled, every field's type and conversion are constants and the switches fold away.
 #pragma GCC unroll 64
     for (const ObcField& field : ObcFields)
-        values[field.channel] = ConvertedValue(frame, field);
+        values[static_cast<size_t>(field.channel)] = ConvertedValue(payload, field);
 }
 
-bool DecodeObcFrame(FrameBuffer& frame, RecordTables& tables, TelemetrySink& sink)
+int FillObcChannels(QByteArrayView ax25, ChannelValues& values)
 {
-    const auto record = AppendRecord(tables, TableKind::Obc, frame, sink);
-    if (!record)
-        return false;
-    ShowAddressLine(frame, sink);
-
-    // Decoded aside first: on a failure the buffer must still hold the frame.
-    std::array<std::uint8_t, 192> payload;
+    // Room for the decoded text of any frame the decoder is given: an OBC frame's is 93 bytes.
+    std::array<std::uint8_t, 192> decoded;
     qsizetype size = 0;
-    if (Base64DecodeInto(ObcBase64Text(frame), payload, size) != Base64Failure::None)
-        return true;
-    const auto copied = std::min<qsizetype>(size, ObcPayloadSize);
-    std::memcpy(frame.FrameBytes.data() + 1, payload.data(), static_cast<size_t>(copied));
-    if (copied < ObcPayloadSize)
-        return true;
-    FillObcChannels(frame, record->Values);
-    return true;
+    const QByteArrayView text = ObcBase64Text(ax25);
+    if (text.size() / 4 * 3 > static_cast<qsizetype>(decoded.size())
+        || Base64DecodeInto(text, decoded, size) != Base64Failure::None || size < ObcPayloadSize)
+        return 0;
+    FillObcPayloadChannels(ObcPayload(decoded.data(), ObcPayloadSize), values);
+    return static_cast<int>(ObcFields.size());
+}
+
+QByteArray ObcFrameOfPayload(ObcPayload payload)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(payload.data()), ObcPayloadSize);
+    return QByteArray::fromHex(QByteArray(ObcHeader.data(), static_cast<qsizetype>(ObcHeader.size())))
+        + bytes.toBase64() + InformationClosing;
 }
 
 }  // namespace skarvel

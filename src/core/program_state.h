@@ -1,21 +1,22 @@
 #pragma once
 
-#include "core/frame_buffer.h"
+#include "core/frame.h"
 #include "core/record_tables.h"
 
 #include <QString>
 
 namespace skarvel {
 
-// What the whole program shares: the record tables, the frame buffer, the channel last
-// chosen and the input file read last. Front ends and tests each own one.
+// What the whole program shares: the record tables, the stamp of the frame received last, the
+// channel last chosen and the input file read last. Front ends and tests each own one.
 struct ProgramState {
     RecordTables tables;
-    FrameBuffer frame;
+    // The frames of a capture before its first time-stamp frame take the stamp of the frame any
+    // input gave last, as they always have; a reader takes it at its start and leaves its own.
+    FrameStamp LastStamp;
     int SelectedChannel = 0;
     QString InputPath;
-    // Set while a capture file is being read; a live frame handled meanwhile must not
-    // disturb the reader's time stamp.
+    // Set while a capture file is being read: commands that change the tables wait for its end.
     bool ReadInProgress = false;
 };
 

@@ -1,8 +1,6 @@
 #include "core/record_tables.h"
 
-#include "core/frame_buffer.h"
 #include "core/huge_pages.h"
-#include "core/telemetry_sink.h"
 
 #include <QtGlobal>
 
@@ -204,15 +202,6 @@ void RecordTables::Reserve(TableKind table, int records)
     // A full table's rows are megabytes that a read fills front to back.
     rows.rows.AdviseHugePages(count * rows.RowBytes());
     rows.stampText.reserve(count * sizeof("2022-08-30 12:00:10.137 UTC"));
-}
-
-std::optional<RecordSlot> AppendRecord(RecordTables& tables, TableKind table, const FrameBuffer& frame,
-                                       TelemetrySink& sink)
-{
-    auto record = tables.AppendRecord(table, frame.FrameTimestamp, frame.FrameTime);
-    if (record)
-        sink.RecordAppended(table, tables.Count(table));
-    return record;
 }
 
 }  // namespace skarvel

@@ -17,9 +17,6 @@
 
 namespace skarvel {
 
-struct FrameBuffer;
-class TelemetrySink;
-
 // The record scroll bar takes a signed 16-bit value, so no table shows more records.
 inline constexpr int RecordLimit = 32767;
 
@@ -180,10 +177,5 @@ private:
     Table beacon_{TableKind::Beacon};
     Table obc_{TableKind::Obc};
 };
-
-// AppendRecord for a decoder: the frame's time stamp, and the sink told of the new count;
-// nothing when the table is full.
-std::optional<RecordSlot> AppendRecord(RecordTables& tables, TableKind table, const FrameBuffer& frame,
-                                       TelemetrySink& sink);
 
 }  // namespace skarvel

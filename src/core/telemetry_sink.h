@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/channel_catalogue.h"
+#include "core/reception_time.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -33,21 +34,23 @@ public:
     virtual void SetBusy(bool busy) { (void)busy; }
     // Let pending window events run; readers call it at most every few tens of milliseconds.
     virtual void ProcessEvents() {}
-    // The address line of the frame just decoded (QX7KVN->CQ).
+    // The address line of the frame just stored (QX7KVN->CQ).
     virtual void ShowAddressLine(const QString& line) { (void)line; }
     // Whether the texts made for each frame (its log line, its address line) reach anyone; a
     // front end that drops them spares the readers making them, tens of thousands a capture.
     virtual bool ShowsFrameTexts() const { return true; }
     // A data frame of an input file (its AX.25 bytes; of a frame longer than a reader holds, its
-    // first bytes and a fingerprint of the whole, equal for equal frames) and the table its kind
-    // belongs to (none: no telemetry), before it is decoded. False drops it: it makes no record.
-    virtual bool FrameRead(QByteArrayView frame, std::optional<TableKind> table)
+    // first bytes and a fingerprint of the whole, equal for equal frames), its reception time and
+    // the table its kind belongs to (none: no telemetry), before it is stored. False drops it: it
+    // makes no record.
+    virtual bool FrameRead(QByteArrayView frame, UtcMilliseconds time, std::optional<TableKind> table)
     {
         (void)frame;
+        (void)time;
         (void)table;
         return true;
     }
-    // A record was appended; count is the table's new count.
+    // A record was appended, its values in place; count is the table's new count.
     virtual void RecordAppended(TableKind table, int count)
     {
         (void)table;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/frame_buffer.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -9,10 +7,9 @@
 
 namespace skarvel {
 
-// A frame longer than this is no telemetry of the satellite (its hex is longer than the readers
-// keep), and a reader holds no more of it than its first bytes, however long a hostile file
-// makes it.
-inline constexpr qsizetype LongestFrameHeld = LongestHexKept / 2;
+// A frame longer than this is no telemetry of the satellite (a beacon is a few hundred bytes), and
+// a reader holds no more of it than its first bytes, however long a hostile file makes it.
+inline constexpr qsizetype LongestFrameHeld = 32 * 1024;
 
 // A fingerprint of bytes taken in pieces: the same bytes give the same fingerprint however they
 // were cut. Two chains of the library's seeded hash, 128 bits: frames a stranger made share one

@@ -1,16 +1,16 @@
 #include "inputs/kiss_file_reader.h"
 
-#include "core/beacon_decoder.h"
 #include "core/byte_scan.h"
 #include "core/clock.h"
+#include "core/frame.h"
+#include "core/frame_decode.h"
 #include "core/hex_text.h"
 #include "core/kiss.h"
-#include "core/obc_decoder.h"
 #include "core/program_state.h"
+#include "core/record_store.h"
 #include "core/telemetry_sink.h"
 #include "inputs/delimited_runs.h"
 #include "inputs/frame_key.h"
-#include "inputs/hex_signature.h"
 #include "inputs/kiss_long_frame.h"
 #include "inputs/piece_read.h"
 #include "inputs/read_pacer.h"
@@ -20,9 +20,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace skarvel {
 
@@ -32,94 +32,54 @@ namespace {
 constexpr qsizetype BinaryStampFrameSize = 9;
 // "yyyy-MM-dd HH:mm:ss.zzz UTC": the 24 characters before "UTC" and "UTC" itself.
 constexpr qsizetype TextStampSize = 27;
-void TakeBinaryStamp(FrameBuffer& frame, const GeneralDateFormat& dateFormat)
+
+void TakeBinaryStamp(QByteArrayView stampFrame, FrameStamp& stamp, const GeneralDateFormat& dateFormat)
 {
     std::uint64_t milliseconds = 0;
     for (qsizetype i = 1; i < BinaryStampFrameSize; ++i)
-        milliseconds = (milliseconds << 8) | static_cast<std::uint8_t>(frame.FrameText[i]);
+        milliseconds = (milliseconds << 8) | static_cast<std::uint8_t>(stampFrame[i]);
     const double seconds = static_cast<double>(milliseconds) / 1000.0;
-    frame.FrameTimestamp =
+    stamp.text =
         dateFormat.Text(DateFromUnixSeconds(seconds)) + u'.' + MillisecondsText(seconds) + QStringLiteral(" UTC");
-    frame.FrameTime = milliseconds <= LatestTime ? static_cast<UtcMilliseconds>(milliseconds) : UnknownTime;
+    stamp.time = milliseconds <= LatestTime ? static_cast<UtcMilliseconds>(milliseconds) : UnknownTime;
 }
 
-void TakeTextStamp(FrameBuffer& frame)
+void TakeTextStamp(QByteArrayView stampFrame, FrameStamp& stamp)
 {
     // A string_view search: for a piece this short the general byte-array search costs more
     // in setting up than in searching.
-    const auto found =
-        std::string_view(frame.FrameText.constData(), static_cast<size_t>(frame.FrameText.size())).find("UTC");
+    const auto found = std::string_view(stampFrame.data(), static_cast<size_t>(stampFrame.size())).find("UTC");
     const qsizetype utc = found == std::string_view::npos ? -1 : static_cast<qsizetype>(found);
     const qsizetype start = utc - (TextStampSize - 3);
     if (utc < 0 || start < 0)
         return;
     // Written over in place: a capture has a stamp for every frame, and the text's allocation
     // serves them all.
-    frame.FrameTimestamp.resize(TextStampSize);
-    std::transform(frame.FrameText.constData() + start, frame.FrameText.constData() + start + TextStampSize,
-                   frame.FrameTimestamp.begin(), [](char c) { return QLatin1Char(c); });
-    frame.FrameTime = UtcMillisecondsFromStamp(QByteArrayView(frame.FrameText.constData() + start, TextStampSize - 4));
+    stamp.text.resize(TextStampSize);
+    std::transform(stampFrame.data() + start, stampFrame.data() + start + TextStampSize, stamp.text.begin(),
+                   [](char c) { return QLatin1Char(c); });
+    stamp.time = UtcMillisecondsFromStamp(stampFrame.sliced(start, TextStampSize - 4));
 }
 
-// Two hex digits a byte, upper case, written at hex.
-void WriteHex(const std::uint8_t* bytes, qsizetype count, char* hex)
+void TakeStamp(QByteArrayView stampFrame, FrameStamp& stamp, const GeneralDateFormat& dateFormat)
 {
-    for (qsizetype k = 0; k < count; ++k, hex += 2)
-        std::memcpy(hex, HexPairs[bytes[k]].data(), 2);
-}
-
-// FrameBytes index 0 is the command byte; FrameHex is the AX.25 frame after it, in whole only
-// where the front end shows frame texts (the OBC log line), else the signature the frame tests need.
-void LoadDataFrame(FrameBuffer& frame, bool wholeHex)
-{
-    const QByteArray& text = frame.FrameText;
-    const auto stored = std::min<qsizetype>(text.size(), static_cast<qsizetype>(frame.FrameBytes.size()));
-    std::copy_n(text.constData(), stored, reinterpret_cast<char*>(frame.FrameBytes.data()));
-
-    // Plain pointers: stores through a char pointer could otherwise change the byte array's
-    // size and data, which would then be read again for every byte.
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.constData()) + 1;
-    const qsizetype size = text.size() - 1;
-    if (!wholeHex || 2 * size > LongestHexKept) {
-        KeepSignatureOnly(frame, [&](std::string_view signature) { return BytesHexHolds(bytes, size, signature); });
-        return;
-    }
-    frame.FrameHex.resize(2 * size);
-    WriteHex(bytes, size, frame.FrameHex.data());
+    if (stampFrame.size() == BinaryStampFrameSize)
+        TakeBinaryStamp(stampFrame, stamp, dateFormat);
+    else
+        TakeTextStamp(stampFrame, stamp);
 }
 
 // The frame's hex followed by "|", built in one allocation.
-QString ObcLogLine(const QByteArray& hex)
+QString ObcLogLine(QByteArrayView ax25)
 {
-    QString line(hex.size() + 1, Qt::Uninitialized);
+    QString line(2 * ax25.size() + 1, Qt::Uninitialized);
     QChar* out = line.data();
-    for (char digit : hex)
-        *out++ = QLatin1Char(digit);
+    for (char byte : ax25) {
+        for (char digit : HexPairs[static_cast<std::uint8_t>(byte)])
+            *out++ = QLatin1Char(digit);
+    }
     *out = u'|';
     return line;
-}
-
-void TakeStamp(FrameBuffer& frame, const GeneralDateFormat& dateFormat)
-{
-    if (frame.FrameText.size() == BinaryStampFrameSize)
-        TakeBinaryStamp(frame, dateFormat);
-    else
-        TakeTextStamp(frame);
-}
-
-// A data frame loaded into the frame buffer, and what FrameRead is given for it. False when the
-// frame was one of the satellite that its full table did not take.
-bool TakeInDataFrame(QByteArrayView readBytes, ProgramState& state, TelemetrySink& sink)
-{
-    FrameBuffer& frame = state.frame;
-    const std::optional<TableKind> table = TelemetryTable(frame);
-    if (!sink.FrameRead(readBytes, table) || !table)
-        return true;
-    if (*table == TableKind::Beacon)
-        return DecodeBeaconFrame(frame, state.tables, sink);
-    if (sink.ShowsFrameTexts())
-        sink.LogLine(ObcLogLine(frame.FrameHex));
-    return DecodeObcFrame(frame, state.tables, sink);
 }
 
 // What a reader keeps from frame to frame.
@@ -128,22 +88,40 @@ struct FrameReading {
     std::span<char> buffer;  // the pieces of the file
     ProgramState& state;
     TelemetrySink& sink;
+    const QString& path;
     GeneralDateFormat dateFormat;
-    QByteArray key;  // FrameRead's text of a frame longer than LongestFrameHeld
+    QByteArray unescaped;  // the frame held last, command byte first
+    FrameStamp stamp;      // the last time-stamp frame's, for the data frames after it
+    QByteArray key;        // FrameRead's text of a frame longer than LongestFrameHeld
+
+    // A data frame of the capture, received when the stamp before it says.
+    Frame FrameOf(QByteArrayView ax25) const { return {ax25, stamp.time, stamp.text, path, std::nullopt}; }
 };
+
+// A data frame handed to FrameRead, decoded and stored. False when it was one of the satellite
+// that its full table did not take.
+bool TakeInDataFrame(const Frame& frame, QByteArrayView readBytes, FrameReading& reading)
+{
+    const DecodedRecord record = DecodeFrame(frame);
+    TelemetrySink& sink = reading.sink;
+    if (!sink.FrameRead(readBytes, frame.time, record.table))
+        return true;
+    if (record.table == TableKind::Obc && sink.ShowsFrameTexts())
+        sink.LogLine(ObcLogLine(frame.ax25));
+    return StoreRecord(reading.state.tables, frame, record, sink) != StoreOutcome::TableFull;
+}
 
 // False when the piece was a frame of the satellite that its full table did not take.
 bool TakeInPiece(QByteArrayView piece, FrameReading& reading)
 {
-    FrameBuffer& frame = reading.state.frame;
-    UnescapeKissInto(piece, frame.FrameText);
-    if (frame.FrameText.front() == StampCommand) {
-        TakeStamp(frame, reading.dateFormat);
+    UnescapeKissInto(piece, reading.unescaped);
+    const QByteArrayView text(reading.unescaped);
+    if (text.front() == StampCommand) {
+        TakeStamp(text, reading.stamp, reading.dateFormat);
         return true;
     }
-    LoadDataFrame(frame, reading.sink.ShowsFrameTexts());
-    return TakeInDataFrame(FrameReadBytes(QByteArrayView(frame.FrameText).sliced(1), reading.key), reading.state,
-                           reading.sink);
+    const Frame frame = reading.FrameOf(text.sliced(1));
+    return TakeInDataFrame(frame, FrameReadBytes(frame.ax25, reading.key), reading);
 }
 
 // The same for a frame longer than the reader holds, read again a piece at a time. A frame that
@@ -158,14 +136,15 @@ bool TakeInLongFrame(const DelimitedRuns::Run& run, FrameReading& reading)
     if (!reading.file.ReadEach(run.start, run.end, std::span<char>(buffer.data(), buffer.size()),
                                [&](QByteArrayView piece) { longFrame.Add(piece); }))
         return true;
-    FrameBuffer& frame = reading.state.frame;
-    longFrame.LoadInto(frame);
+    longFrame.Finish();
     // Far too long for the count of milliseconds: a stamp frame this long has its stamp in text.
     if (longFrame.IsStampFrame()) {
-        TakeTextStamp(frame);
+        TakeTextStamp(longFrame.StampText(), reading.stamp);
         return true;
     }
-    return TakeInDataFrame(longFrame.ReadBytes(reading.key), reading.state, reading.sink);
+    Frame frame = reading.FrameOf(longFrame.Ax25Head());
+    frame.hexText = longFrame.HeaderFound();
+    return TakeInDataFrame(frame, longFrame.ReadBytes(reading.key), reading);
 }
 
 // The frames of the file, each a run between two FENDs: the bytes before the first and after the
@@ -218,8 +197,9 @@ ReadOutcome ReadKissFile(const QString& path, ProgramState& state, TelemetrySink
         sink.SetProgressMaximum(fendCount);
     ReserveRecords(state, fendCount - 1);
 
-    FrameReading reading{file, pieces, state, sink, GeneralDateFormat(QLocale{}), {}};
+    FrameReading reading{file, pieces, state, sink, path, GeneralDateFormat(QLocale{}), {}, state.LastStamp, {}};
     const int frames = fendCount > 0 && !file.Failed() ? TakeInFrames(reading, session) : 0;
+    state.LastStamp = std::move(reading.stamp);
     const QString problem = notOpened.isEmpty() ? file.Problem() : notOpened;
     if (notOpened.isEmpty() && !problem.isEmpty())
         sink.InputNotRead(problem);

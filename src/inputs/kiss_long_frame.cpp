@@ -1,8 +1,7 @@
 #include "inputs/kiss_long_frame.h"
 
-#include "core/frame_buffer.h"
+#include "core/hex_signature.h"
 #include "core/kiss.h"
-#include "inputs/hex_signature.h"
 
 #include <algorithm>
 #include <cstring>
@@ -87,7 +86,7 @@ void LongKissFrame::Take(qsizetype count)
     std::memmove(work_.data(), seen.data() + seen.size() - kept_, static_cast<size_t>(kept_));
 }
 
-void LongKissFrame::LoadInto(FrameBuffer& frame)
+void LongKissFrame::Finish()
 {
     if (escapePending_) {
         escapePending_ = false;
@@ -95,15 +94,11 @@ void LongKissFrame::LoadInto(FrameBuffer& frame)
         work_[kept_] = Fesc;
         Take(1);
     }
-    if (IsStampFrame()) {
-        // The stamp the whole frame's text would give: the first "UTC" and what stands before it.
-        frame.FrameText = stampFound_ ? stampText_ : head_;
-        return;
-    }
-    frame.FrameText = head_;
-    std::copy_n(head_.constData(), frame.FrameBytes.size(), reinterpret_cast<char*>(frame.FrameBytes.data()));
-    KeepSignatureOnly(
-        frame, [this](std::string_view signature) { return signatureFound_[signature == Signatures[0] ? 0 : 1]; });
+}
+
+QByteArrayView LongKissFrame::StampText() const
+{
+    return stampFound_ ? stampText_ : head_;
 }
 
 bool LongKissFrame::IsStampFrame() const

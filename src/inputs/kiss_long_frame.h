@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/frame.h"
 #include "inputs/frame_key.h"
 
 #include <QByteArray>
@@ -9,24 +10,28 @@
 
 namespace skarvel {
 
-struct FrameBuffer;
-
 // The escaped bytes between two FENDs beyond which the KISS reader holds no frame whole: every
 // frame of up to LongestFrameHeld bytes fits, all of whose bytes KISS may have escaped.
 inline constexpr qsizetype LongestKissFrameHeld = 2 * (LongestFrameHeld + 1);
 
 // A KISS frame longer than the reader holds, taken in a piece of its escaped bytes at a time: it
 // keeps what the frame tests, the decoders and FrameRead look at of a frame that long (its first
-// bytes, the signatures its hex holds, a stamp frame's first stamp, the fingerprint of all of
-// it), so the reader loads the frame buffer as it would with the whole frame.
+// bytes, the headers its hex holds, a stamp frame's first stamp, the fingerprint of all of it), so
+// the reader takes it in as it would the whole frame.
 class LongKissFrame {
 public:
     void Add(QByteArrayView escaped);
+    // Once every piece was added.
+    void Finish();
 
-    // The frame buffer as the whole frame would load it, once every piece was added: the text of
-    // a stamp frame, or a data frame's bytes with the signature its hex holds.
-    void LoadInto(FrameBuffer& frame);
     bool IsStampFrame() const;
+    // Of a stamp frame, the text the whole frame would give its stamp from: the first "UTC" and
+    // what stands before it (of a frame without one, its first bytes).
+    QByteArrayView StampText() const;
+    // Of a data frame, its first LongestFrameHeld bytes, and the header its whole hex holds (as
+    // Frame's hexText).
+    QByteArrayView Ax25Head() const { return QByteArrayView(head_).sliced(1); }
+    QByteArrayView HeaderFound() const { return FoundHeaderText(signatureFound_); }
     // What FrameRead is given for the data frame, built in key.
     QByteArrayView ReadBytes(QByteArray& key);
 

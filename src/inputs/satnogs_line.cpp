@@ -1,6 +1,6 @@
 #include "inputs/satnogs_line.h"
 
-#include "core/frame_buffer.h"
+#include "core/frame.h"
 #include "core/hex_text.h"
 #include "core/reception_time.h"
 
@@ -36,13 +36,13 @@ bool IsSatnogsFrameLine(QByteArrayView line)
         && HexDigitValues[static_cast<std::uint8_t>(line[HexStart])] >= 0;
 }
 
-void TakeStamp(FrameBuffer& frame, QByteArrayView line)
+void TakeLineStamp(QByteArrayView line, FrameStamp& stamp)
 {
-    const QLatin1StringView stamp(line.first(std::min(line.size(), StampLength)));
+    const QLatin1StringView text(line.first(std::min(line.size(), StampLength)));
     // Lines of one pass often share a stamp; keeping the shared text saves a copy per record.
-    if (frame.FrameTimestamp != stamp) {
-        frame.FrameTimestamp = stamp.toString();
-        frame.FrameTime = UtcMillisecondsFromStamp(QByteArrayView(stamp.data(), stamp.size()));
+    if (stamp.text != text) {
+        stamp.text = text.toString();
+        stamp.time = UtcMillisecondsFromStamp(QByteArrayView(text.data(), text.size()));
     }
 }
 
@@ -126,17 +126,6 @@ void LongSatnogsLine::Finish()
 bool LongSatnogsLine::SameAs(const LongSatnogsLine& other) const
 {
     return length_ == other.length_ && lineKey_ == other.lineKey_;
-}
-
-void LongSatnogsLine::LoadInto(FrameBuffer& frame)
-{
-    TakeStamp(frame, start_);
-    // FrameText is the frame followed by one NUL; FrameBytes index k holds its byte k (from 1).
-    frame.FrameText = head_ + '\0';
-    std::copy_n(frame.FrameText.constData(), frame.FrameBytes.size() - 1,
-                reinterpret_cast<char*>(frame.FrameBytes.data()) + 1);
-    KeepSignatureOnly(
-        frame, [this](std::string_view signature) { return signatureFound_[signature == Signatures[0] ? 0 : 1]; });
 }
 
 QByteArrayView LongSatnogsLine::ReadBytes(QByteArray& key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/frame.h"
 #include "inputs/frame_key.h"
 
 #include <QByteArray>
@@ -8,8 +9,6 @@
 #include <array>
 
 namespace skarvel {
-
-struct FrameBuffer;
 
 // A line of a SatNOGS export: characters 1..19 are the time stamp, 20 a separator ("|"), 21 on
 // the frame's hex digits.
@@ -22,8 +21,8 @@ inline constexpr qsizetype LongestSatnogsLineHeld = HexStart + 2 * LongestFrameH
 // Whether line is a frame line, "time stamp|hex digits...": what makes a file a SatNOGS export.
 bool IsSatnogsFrameLine(QByteArrayView line);
 
-// The record's time stamp: the line's first characters.
-void TakeStamp(FrameBuffer& frame, QByteArrayView line);
+// The record's time stamp: the line's first characters. A stamp that has them already stays.
+void TakeLineStamp(QByteArrayView line, FrameStamp& stamp);
 
 // The frame's bytes of the hex groups, two digits each, written at out; a group that is no hex
 // pair reads as the hex number it starts with.
@@ -33,8 +32,8 @@ char LoneDigitByte(char digit);
 
 // A line longer than the reader holds, taken in a piece at a time: it keeps what the duplicate
 // test, the frame tests, the decoders and FrameRead look at of a line that long (its stamp, the
-// first bytes of its frame, the signatures its hex holds, fingerprints of the line and of the
-// frame), so the reader loads the frame buffer as it would with the whole line.
+// first bytes of its frame, the headers its hex holds, fingerprints of the line and of the
+// frame), so the reader takes it in as it would the whole line.
 class LongSatnogsLine {
 public:
     // The line's bytes in order, without its line end.
@@ -46,8 +45,12 @@ public:
     bool SameAs(const LongSatnogsLine& other) const;
     bool IsFrameLine() const { return IsSatnogsFrameLine(start_); }
 
-    // The frame buffer as the whole line would load it: stamp, frame bytes, signature.
-    void LoadInto(FrameBuffer& frame);
+    // The line's start, which holds its stamp.
+    QByteArrayView Start() const { return start_; }
+    // Its frame's first LongestFrameHeld bytes, and the header the frame's hex holds (as Frame's
+    // hexText).
+    QByteArrayView Ax25Head() const { return head_; }
+    QByteArrayView HeaderFound() const { return FoundHeaderText(signatureFound_); }
     // What FrameRead is given for the frame, built in key.
     QByteArrayView ReadBytes(QByteArray& key);
 

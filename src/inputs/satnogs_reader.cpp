@@ -1,9 +1,9 @@
 #include "inputs/satnogs_reader.h"
 
-#include "core/beacon_decoder.h"
-#include "core/frame_buffer.h"
-#include "core/obc_decoder.h"
+#include "core/frame.h"
+#include "core/frame_decode.h"
 #include "core/program_state.h"
+#include "core/record_store.h"
 #include "core/telemetry_sink.h"
 #include "inputs/backward_lines.h"
 #include "inputs/delimited_runs.h"
@@ -22,40 +22,25 @@ namespace skarvel {
 
 namespace {
 
-// FrameText is the frame followed by one NUL; FrameBytes index k holds its byte k (from 1).
-void LoadFrame(FrameBuffer& frame, QByteArrayView hex)
+// The frame of a line's hex digits, written into bytes.
+QByteArrayView FrameBytesOfHex(QByteArrayView hex, QByteArray& bytes)
 {
-    QByteArray& text = frame.FrameText;
-    text.resize((hex.size() + 1) / 2 + 1);
-    char* const out = text.data();
+    bytes.resize((hex.size() + 1) / 2);
+    char* const out = bytes.data();
     DecodeHexPairs(hex, out);
     if (hex.size() % 2 != 0)
         out[hex.size() / 2] = LoneDigitByte(hex.back());
-    text.back() = '\0';
-
-    const auto stored = std::min<qsizetype>(text.size(), static_cast<qsizetype>(frame.FrameBytes.size()) - 1);
-    std::copy_n(text.constData(), stored, reinterpret_cast<char*>(frame.FrameBytes.data()) + 1);
-    if (hex.size() > LongestHexKept) {
-        KeepSignatureOnly(frame, [hex](std::string_view signature) {
-            return hex.contains(QByteArrayView(signature.data(), static_cast<qsizetype>(signature.size())));
-        });
-        return;
-    }
-    frame.FrameHex.resize(hex.size());
-    std::copy_n(hex.data(), hex.size(), frame.FrameHex.data());
+    return bytes;
 }
 
-// The frame loaded into the frame buffer, and what FrameRead is given for it. False when it was
-// one of the satellite that its full table did not take.
-bool TakeInFrame(QByteArrayView readBytes, ProgramState& state, TelemetrySink& sink)
+// A frame handed to FrameRead, decoded and stored. False when it was one of the satellite that
+// its full table did not take.
+bool TakeInFrame(const Frame& frame, QByteArrayView readBytes, ProgramState& state, TelemetrySink& sink)
 {
-    FrameBuffer& frame = state.frame;
-    const std::optional<TableKind> table = TelemetryTable(frame);
-    if (!sink.FrameRead(readBytes, table) || !table)
+    const DecodedRecord record = DecodeFrame(frame);
+    if (!sink.FrameRead(readBytes, frame.time, record.table))
         return true;
-    if (*table == TableKind::Beacon)
-        return DecodeBeaconFrame(frame, state.tables, sink);
-    return DecodeObcFrame(frame, state.tables, sink);
+    return StoreRecord(state.tables, frame, record, sink) != StoreOutcome::TableFull;
 }
 
 // The line a line is compared with, kept while the reader reads on: its text, or what stands
@@ -187,8 +172,8 @@ LineCounts CountLines(PieceRead& file, std::span<char> buffer, TelemetrySink& si
 // run of repeats, wherever the run stands. Exports carry no header line, so the first line is a
 // frame too; a header line, where there is one, passes neither frame test. How many of the lines
 // decoded were frame lines.
-int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, ProgramState& state, TelemetrySink& sink,
-                        ReadSession& session)
+int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, const QString& path, ProgramState& state,
+                        TelemetrySink& sink, ReadSession& session)
 {
     const auto pieceBytes = static_cast<qsizetype>(buffer.size());
     BackwardLines lines(file, LongestSatnogsLineHeld, buffer);
@@ -197,6 +182,8 @@ int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, ProgramState& s
     std::optional<LongSatnogsLine> longLine;
     ReadPacer pacer(sink);
     QByteArray key;
+    QByteArray bytes;  // the frame of the line
+    FrameStamp stamp = state.LastStamp;
     int done = 0;
     int frameLines = 0;
     for (bool last = true; lines.Previous(at); last = false) {
@@ -206,22 +193,31 @@ int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, ProgramState& s
         if (!last && after.Holds(at.bytes, longLine ? &*longLine : nullptr))
             continue;
         pacer.Step(done++);
-        FrameBuffer& frame = state.frame;
+        Frame frame;
         QByteArrayView readBytes;
         if (longLine) {
             frameLines += longLine->IsFrameLine() ? 1 : 0;
-            longLine->LoadInto(frame);
+            TakeLineStamp(longLine->Start(), stamp);
+            frame.ax25 = longLine->Ax25Head();
+            frame.hexText = longLine->HeaderFound();
             readBytes = longLine->ReadBytes(key);
         } else {
             frameLines += IsSatnogsFrameLine(at.bytes) ? 1 : 0;
-            TakeStamp(frame, at.bytes);
-            LoadFrame(frame, at.bytes.size() > HexStart ? at.bytes.sliced(HexStart) : QByteArrayView());
-            readBytes = FrameReadBytes(QByteArrayView(frame.FrameText).chopped(1), key);
+            TakeLineStamp(at.bytes, stamp);
+            // The frame tests look for the headers in the digits as written.
+            const QByteArrayView hex = at.bytes.size() > HexStart ? at.bytes.sliced(HexStart) : QByteArrayView();
+            frame.ax25 = FrameBytesOfHex(hex, bytes);
+            frame.hexText = hex;
+            readBytes = FrameReadBytes(frame.ax25, key);
         }
-        if (!TakeInFrame(readBytes, state, sink))
+        frame.time = stamp.time;
+        frame.stamp = stamp.text;
+        frame.source = path;
+        if (!TakeInFrame(frame, readBytes, state, sink))
             session.FrameNotStored();
         after.Keep(at.bytes, std::move(longLine));
     }
+    state.LastStamp = std::move(stamp);
     return frameLines;
 }
 
@@ -252,7 +248,7 @@ ReadOutcome ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySi
         sink.SetProgressMaximum(total);
     ReserveRecords(state, total);
     const int frameLines =
-        file.Size() > 0 && !file.Failed() ? DecodeLastLineFirst(file, pieces, state, sink, session) : 0;
+        file.Size() > 0 && !file.Failed() ? DecodeLastLineFirst(file, pieces, path, state, sink, session) : 0;
     const QString problem = notOpened.isEmpty() ? file.Problem() : notOpened;
     if (notOpened.isEmpty() && !problem.isEmpty())
         sink.InputNotRead(problem);

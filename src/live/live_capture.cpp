@@ -1,7 +1,6 @@
 #include "live/live_capture.h"
 
 #include "core/clock.h"
-#include "core/frame_buffer.h"
 #include "core/kiss.h"
 #include "core/telemetry_sink.h"
 #include "core/whole_write.h"
@@ -23,14 +22,11 @@ namespace {
 // FEND, command byte, the 27 characters of the stamp, FEND.
 constexpr qint64 StampFrameBytes = 30;
 
-// Sets the frame's time stamp to a fresh one and gives it as a time-stamp frame.
-QByteArray StampFrame(FrameBuffer& frame, const Clock& clock)
+// A stamp as a time-stamp frame.
+QByteArray StampFrame(const FrameStamp& stamp)
 {
-    const UtcStamp now = UtcStampNow(clock);
-    frame.FrameTimestamp = now.text + QStringLiteral(" UTC");
-    frame.FrameTime = now.time;
     QByteArray stampFrame;
-    stampFrame.append(Fend).append(StampCommand).append(frame.FrameTimestamp.toLatin1()).append(Fend);
+    stampFrame.append(Fend).append(StampCommand).append(stamp.text.toLatin1()).append(Fend);
     return stampFrame;
 }
 
@@ -88,8 +84,7 @@ int LiveCapture::FileNumberFor(const QString& dayFile, qint64 bytes) const
     return QFileInfo(NumberedFile(dayFile, last)).size() + bytes <= fileLimit_ ? last : last + 1;
 }
 
-CaptureOutcome LiveCapture::Append(const QByteArray& liveBlock, FrameBuffer& frame, const Clock& clock,
-                                   TelemetrySink& sink)
+CaptureOutcome LiveCapture::Append(const QByteArray& liveBlock, const Clock& clock, TelemetrySink& sink)
 {
     if (folder_.isEmpty())
         return {};
@@ -103,12 +98,15 @@ CaptureOutcome LiveCapture::Append(const QByteArray& liveBlock, FrameBuffer& fra
     }
     lastFile_ = path;
 
-    const QString problem = AppendWhole(path, StampFrame(frame, clock) + liveBlock);
+    const UtcStamp now = UtcStampNow(clock);
+    FrameStamp stamp{now.text + QStringLiteral(" UTC"), now.time};
+    const QString problem = AppendWhole(path, StampFrame(stamp) + liveBlock);
     const QString shownPath = QDir::toNativeSeparators(path);
     if (problem.isEmpty())
-        return {QStringLiteral("%1 bytes has been added to %2").arg(liveBlock.size()).arg(shownPath)};
-    return {QStringLiteral("%1 bytes could not be added to %2: %3").arg(liveBlock.size()).arg(shownPath, problem),
-            true};
+        return {QStringLiteral("%1 bytes has been added to %2").arg(liveBlock.size()).arg(shownPath), false,
+                std::move(stamp)};
+    return {QStringLiteral("%1 bytes could not be added to %2: %3").arg(liveBlock.size()).arg(shownPath, problem), true,
+            std::move(stamp)};
 }
 
 }  // namespace skarvel

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "core/frame.h"
 #include "core/input_limit.h"
 #include "core/reception_time.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace skarvel {
 
 class Clock;
 class TelemetrySink;
-struct FrameBuffer;
 
 // The day's capture file in folder: the UTC date of the clock's stamp and "_quorrel.kss".
 QString LiveCaptureFilePath(const QString& folder, const Clock& clock);
@@ -22,6 +24,9 @@ struct CaptureOutcome {
     // could not be written.
     QString status;
     bool failed = false;
+    // The stamp of the time-stamp frame put before the frame, " UTC" behind it; none without a
+    // folder.
+    std::optional<FrameStamp> stamp;
 };
 
 // The daily capture files of a folder. Every live frame is appended, after a time-stamp
@@ -34,9 +39,9 @@ class LiveCapture {
 public:
     explicit LiveCapture(QString folder, qint64 fileLimit = InputFileLimit);
 
-    // Sets FrameTimestamp to a fresh stamp + " UTC" and appends that stamp as a KISS time-stamp
-    // frame (FEND, 0x09, 27 characters, FEND), then liveBlock, unchanged.
-    CaptureOutcome Append(const QByteArray& liveBlock, FrameBuffer& frame, const Clock& clock, TelemetrySink& sink);
+    // Appends a fresh stamp + " UTC" as a KISS time-stamp frame (FEND, 0x09, 27 characters, FEND),
+    // then liveBlock, unchanged.
+    CaptureOutcome Append(const QByteArray& liveBlock, const Clock& clock, TelemetrySink& sink);
 
 private:
     // The number of the day's file that takes bytes more without passing the bound.

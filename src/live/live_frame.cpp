@@ -1,47 +1,38 @@
 #include "live/live_frame.h"
 
-#include "core/beacon_decoder.h"
 #include "core/clock.h"
-#include "core/frame_buffer.h"
-#include "core/hex_text.h"
+#include "core/frame_decode.h"
 #include "core/kiss.h"
-#include "core/obc_decoder.h"
 #include "core/program_state.h"
+#include "core/record_store.h"
 #include "core/telemetry_sink.h"
 #include "live/kiss_stream.h"
 #include "live/live_capture.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <utility>
 
 namespace skarvel {
 
-void LoadLiveFrame(QByteArrayView liveBlock, const UtcStamp& received, FrameBuffer& frame)
+QByteArray LiveAx25(QByteArrayView liveBlock)
 {
     QByteArray escaped = liveBlock.toByteArray();
     escaped.removeIf([](char c) { return c == Fend; });
-    QByteArray text = UnescapeKiss(escaped);
-    if (!text.isEmpty())
-        text.remove(0, 1);  // the KISS command byte, whatever port or command it names
-    text.append('\0');
-
-    frame.FrameText = std::move(text);
-    frame.FrameTimestamp = received.text;
-    frame.FrameTime = received.time;
-    frame.FrameHex.clear();
-    frame.FrameHex.reserve(frame.FrameText.size() * 2);
-    for (const char c : std::as_const(frame.FrameText))
-        AppendHexByteText(frame.FrameHex, static_cast<std::uint8_t>(c));
-    const qsizetype stored = std::min<qsizetype>(frame.FrameText.size(), frame.FrameBytes.size() - 1);
-    std::copy_n(frame.FrameText.constData(), stored, frame.FrameBytes.begin() + 1);
+    QByteArray ax25 = UnescapeKiss(escaped);
+    if (!ax25.isEmpty())
+        ax25.remove(0, 1);  // the KISS command byte, whatever port or command it names
+    return ax25;
 }
 
-QString LiveLogLine(const FrameBuffer& frame)
+Frame LiveFrame(QByteArrayView ax25, const UtcStamp& received)
 {
-    return frame.FrameTimestamp + QStringLiteral(" | len:  | ")
-        + QStringLiteral("%1").arg(frame.FrameText.size(), 3, 10, QLatin1Char('0'));
+    return {ax25, received.time, received.text, {}, std::nullopt};
+}
+
+QString LiveLogLine(const Frame& frame)
+{
+    return frame.stamp.toString() + QStringLiteral(" | len:  | ")
+        + QStringLiteral("%1").arg(frame.ax25.size() + 1, 3, 10, QLatin1Char('0'));
 }
 
 LiveReception::LiveReception(ProgramState& state, TelemetrySink& sink, const Clock& clock, LiveCapture capture)
@@ -51,23 +42,20 @@ LiveReception::LiveReception(ProgramState& state, TelemetrySink& sink, const Clo
 
 void LiveReception::HandleFrame(const QByteArray& liveBlock)
 {
-    FrameBuffer& frame = state_.frame;
     const UtcStamp received = UtcStampNow(clock_);
-    LoadLiveFrame(liveBlock, received, frame);
+    const QByteArray ax25 = LiveAx25(liveBlock);
+    const Frame frame = LiveFrame(ax25, received);
     if (sink_.ShowsFrameTexts())
         sink_.LogLine(LiveLogLine(frame));
+    const DecodedRecord record = DecodeFrame(frame);
     std::optional<TableKind> refusedBy;
-    if (IsBeaconFrame(frame) && !DecodeBeaconFrame(frame, state_.tables, sink_))
-        refusedBy = TableKind::Beacon;
-    if (IsObcFrame(frame) && !DecodeObcFrame(frame, state_.tables, sink_))
-        refusedBy = TableKind::Obc;
-    const CaptureOutcome captured = capture_.Append(liveBlock, frame, clock_, sink_);
+    if (StoreRecord(state_.tables, frame, record, sink_) == StoreOutcome::TableFull)
+        refusedBy = record.table;
+    CaptureOutcome captured = capture_.Append(liveBlock, clock_, sink_);
+    state_.LastStamp = captured.stamp ? std::move(*captured.stamp) : FrameStamp{received.text, received.time};
     QString status = captured.status;
-    if (onFrame_) {
-        // FrameText holds the frame and the NUL behind it.
-        onFrame_(
-            {QByteArrayView(frame.FrameText).chopped(1), received.time, captured.failed ? captured.status : QString()});
-    }
+    if (onFrame_)
+        onFrame_({frame.ax25, received.time, captured.failed ? captured.status : QString()});
 
     // A full table freezes the view: the log says so once, the status line every time.
     if (refusedBy) {
@@ -92,19 +80,8 @@ void LiveReception::HandleRead(const AssembledFrames& read)
     if (read.frames.isEmpty())
         return;
 
-    // A file read lets us run between two of its frames; its next frames must keep the
-    // stamp its own time-stamp frame set, not the one the capture step leaves behind.
-    std::optional<UtcStamp> readerTimestamp;
-    if (state_.ReadInProgress)
-        readerTimestamp = UtcStamp{state_.frame.FrameTimestamp, state_.frame.FrameTime};
-
     for (const QByteArray& liveBlock : read.frames)
         HandleFrame(liveBlock);
-
-    if (readerTimestamp) {
-        state_.frame.FrameTimestamp = readerTimestamp->text;
-        state_.frame.FrameTime = readerTimestamp->time;
-    }
     sink_.ShowLiveRecords(state_.SelectedChannel);
 }
 

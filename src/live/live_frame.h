@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/frame.h"
 #include "live/live_capture.h"
 
 #include <QByteArrayView>
@@ -13,15 +14,16 @@ namespace skarvel {
 
 class TelemetrySink;
 struct AssembledFrames;
-struct FrameBuffer;
 struct ProgramState;
 
-// Loads one KISS frame as received into the buffer: FENDs removed, unescaped, command byte
-// dropped, one NUL behind, so FrameBytes[1] is the AX.25 frame's first byte.
-void LoadLiveFrame(QByteArrayView liveBlock, const UtcStamp& received, FrameBuffer& frame);
+// The AX.25 frame of one KISS frame as received: FENDs removed, unescaped, command byte dropped.
+QByteArray LiveAx25(QByteArrayView liveBlock);
+// The frame the live link received at a moment; a view of ax25 and received.
+Frame LiveFrame(QByteArrayView ax25, const UtcStamp& received);
 
-// "<stamp> | len:  | 142": the log pane's line for the frame in the buffer.
-QString LiveLogLine(const FrameBuffer& frame);
+// "<stamp> | len:  | 142": the log pane's line for a live frame, whose length it gives one more,
+// as it always has.
+QString LiveLogLine(const Frame& frame);
 
 // One frame as the live link received and handled it, for whoever passes it on.
 struct ReceivedFrame {
@@ -36,9 +38,8 @@ class LiveReception {
 public:
     LiveReception(ProgramState& state, TelemetrySink& sink, const Clock& clock, LiveCapture capture);
 
-    // The complete frames of one socket read: each is loaded, logged (where the sink shows
-    // frame texts), decoded and captured; the view is refreshed once at the end. A file read
-    // that yielded to us keeps its time stamp.
+    // The complete frames of one socket read: each is logged (where the sink shows frame texts),
+    // decoded, stored and captured; the view is refreshed once at the end.
     void HandleRead(const AssembledFrames& read);
     // Called for every frame once it is decoded and captured; the frame's bytes last as long
     // as the call.

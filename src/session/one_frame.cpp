@@ -1,15 +1,17 @@
 #include "session/one_frame.h"
 
-#include "core/beacon_decoder.h"
+#include "core/frame.h"
+#include "core/frame_decode.h"
+#include "core/hex_signature.h"
 #include "core/hex_text.h"
 #include "core/obc_decoder.h"
-#include "core/program_state.h"
-#include "core/telemetry_sink.h"
 #include "session/single_string.h"
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace skarvel {
 
@@ -53,11 +55,11 @@ QString NoHexDigitMessage(QStringView text, qsizetype offset)
 }
 
 // Why a frame passed neither frame test: its length when it holds a header, else the headers.
-QString NoTelemetryMessage(const FrameBuffer& frame)
+QString NoTelemetryMessage(QByteArrayView ax25)
 {
-    const int length = frame.FrameLength();
+    const qsizetype length = ax25.size();
     const auto holds = [&](std::string_view header) {
-        return frame.FrameHex.contains(QByteArrayView(header.data(), static_cast<qsizetype>(header.size())));
+        return BytesHexHolds(reinterpret_cast<const std::uint8_t*>(ax25.data()), length, header);
     };
     if (holds(BeaconHeader))
         return QStringLiteral("A beacon frame has more than 199 bytes; this one has %1.").arg(length);
@@ -70,15 +72,14 @@ QString NoTelemetryMessage(const FrameBuffer& frame)
 
 OneFrame DecodeBase64Record(QStringView text)
 {
-    ProgramState state;
-    const SingleStringResult result = DecodeSingleString(text, state);
-    if (!result.Ok)
-        return Refused(result.Message);
-    return {TableKind::Obc, {}, state.tables.Record(TableKind::Obc, 1).Values.All()};
+    const SingleStringFrame frame = SingleStringFrameOf(text);
+    if (!frame.message.isEmpty())
+        return Refused(frame.message);
+    return {TableKind::Obc, {}, frame.record.values};
 }
 
-// Loaded as the SatNOGS reader loads a line's frame: its bytes and a NUL behind them. offset is
-// where the text stands in the one given, for a message that names a character.
+// The frame of the hex, as the SatNOGS reader reads a line's. offset is where the text stands in
+// the one given, for a message that names a character.
 OneFrame DecodeHexFrame(QStringView text, qsizetype offset)
 {
     if (std::any_of(text.begin(), text.end(), IsNoHexDigit))
@@ -91,23 +92,16 @@ OneFrame DecodeHexFrame(QStringView text, qsizetype offset)
     }
     if (digits.size() % 2 != 0)
         return Refused(QStringLiteral("An odd number of hex digits: %1.").arg(digits.size()));
-    ProgramState state;
-    FrameBuffer& frame = state.frame;
-    frame.FrameHex = std::move(digits);
-    frame.FrameText = QByteArray::fromHex(frame.FrameHex) + '\0';
-    const auto stored =
-        std::min<qsizetype>(frame.FrameText.size(), static_cast<qsizetype>(frame.FrameBytes.size()) - 1);
-    std::copy_n(frame.FrameText.constData(), stored, reinterpret_cast<char*>(frame.FrameBytes.data()) + 1);
+    const QByteArray ax25 = QByteArray::fromHex(digits);
+    const Frame frame{ax25, UnknownTime, {}, {}, std::nullopt};
 
     const std::optional<TableKind> table = TelemetryTable(frame);
     if (!table)
-        return Refused(NoTelemetryMessage(frame));
+        return Refused(NoTelemetryMessage(ax25));
     // The payload's own text, so a broken one is refused as the single-string window refuses it.
     if (*table == TableKind::Obc)
-        return DecodeBase64Record(QString::fromLatin1(ObcBase64Text(frame)));
-    TelemetrySink quiet;
-    DecodeBeaconFrame(frame, state.tables, quiet);
-    return {TableKind::Beacon, {}, state.tables.Record(TableKind::Beacon, 1).Values.All()};
+        return DecodeBase64Record(QString::fromLatin1(ObcBase64Text(ax25)));
+    return {TableKind::Beacon, {}, DecodeFrame(frame).values};
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct ScreenshotTarget {
 };
 
 // What both front ends share, and the one door to it: the program's state (record tables,
-// frame buffer, chosen channel, input path) and settings, the gate of the commands that change
+// last stamp, chosen channel, input path) and settings, the gate of the commands that change
 // the tables, reading files by their kind, the single-string decode, the exports and the live
 // link. The window is a view of it; skarvel-cli drives it.
 class Session {

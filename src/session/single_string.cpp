@@ -3,26 +3,41 @@
 #include "core/base64.h"
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
+#include "core/record_store.h"
+#include "core/telemetry_sink.h"
 #include "export/record_texts.h"
 
-#include <algorithm>
+#include <cstdint>
 
 namespace skarvel {
 
-SingleStringResult DecodeSingleString(QStringView text, ProgramState& state, const ReplaceQuestion& mayReplace)
+SingleStringFrame SingleStringFrameOf(QStringView text)
 {
     const Base64Result decoded = Base64Decode(TextToBytes(text));
     // The empty text has no message of its own: it is the shortest text of all.
     if (!decoded.Ok() && !decoded.Message().isEmpty())
-        return {false, decoded.Message()};
+        return {{}, {}, decoded.Message()};
     if (decoded.bytes.size() < ObcPayloadSize)
-        return {false, QStringLiteral("The text does not hold a 92-byte record.")};
+        return {{}, {}, QStringLiteral("The text does not hold a 92-byte record.")};
+    SingleStringFrame frame;
+    frame.ax25 =
+        ObcFrameOfPayload(ObcPayload(reinterpret_cast<const std::uint8_t*>(decoded.bytes.data()), ObcPayloadSize));
+    frame.record = DecodeFrame({frame.ax25, UnknownTime, {}, {}, std::nullopt});
+    return frame;
+}
+
+SingleStringResult DecodeSingleString(QStringView text, ProgramState& state, const ReplaceQuestion& mayReplace)
+{
+    const SingleStringFrame frame = SingleStringFrameOf(text);
+    if (!frame.message.isEmpty())
+        return {false, frame.message};
     if (state.tables.ObcCount > 0 && mayReplace && !mayReplace(state.tables.ObcCount))
         return {false, {}};
 
-    std::copy_n(decoded.bytes.cbegin(), ObcPayloadSize, state.frame.FrameBytes.begin() + 1);
     state.tables.SetCount(TableKind::Obc, 0);
-    FillObcChannels(state.frame, state.tables.AppendRecord(TableKind::Obc, {}, UnknownTime)->Values);
+    // Never received: no time stamp, and no address line to show.
+    TelemetrySink quiet;
+    StoreRecord(state.tables, {frame.ax25, UnknownTime, {}, {}, std::nullopt}, frame.record, quiet);
     return {true, {}};
 }
 

@@ -33,7 +33,7 @@ using capturegen::KissDataFrame;
 // The record the satellite's frame gives, as a JSON line must carry it.
 void ExpectRecordOf(const QJsonObject& line, const QByteArray& frame)
 {
-    const bool obc = IsObcFrame(LoadedFrame(frame));
+    const bool obc = TelemetryTable(CaptureFrame(frame)) == TableKind::Obc;
     EXPECT_EQ(line.value("table").toString(), obc ? "obc" : "beacon");
     const QJsonObject values = line.value("values").toObject();
     const std::array<double, ChannelCount> expected = DecodedValues(frame);

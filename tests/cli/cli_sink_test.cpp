@@ -17,15 +17,15 @@ TEST(CliSink, AnInputThatCannotBeReadMarksTheRunFailed)
     const QString gone = folder.filePath("gone.kss");
     ProgramState state;
 
-    CliSink kissSink(state.frame, nullptr, false);
+    CliSink kissSink(nullptr, false);
     ReadKissFile(gone, state, kissSink);
     EXPECT_TRUE(kissSink.InputFailed());
 
-    CliSink satnogsSink(state.frame, nullptr, false);
+    CliSink satnogsSink(nullptr, false);
     ReadSatnogsCsv(folder.path(), state, satnogsSink);
     EXPECT_TRUE(satnogsSink.InputFailed());
 
-    CliSink readable(state.frame, nullptr, false);
+    CliSink readable(nullptr, false);
     ReadKissFile(QStringLiteral(SKARVEL_SAMPLES_DIR "/pass.kss"), state, readable);
     EXPECT_FALSE(readable.InputFailed());
     EXPECT_GT(state.tables.BeaconCount, 0);

@@ -11,7 +11,7 @@ namespace skarvel {
 namespace {
 
 using test::BeaconFrame;
-using test::LoadedFrame;
+using test::DecodeAndStore;
 using test::NumberedFields;
 using test::RecordingSink;
 
@@ -23,8 +23,8 @@ struct Decoded {
     RecordTables tables;
     RecordingSink sink;
 
-    explicit Decoded(const FrameBuffer& frame) { DecodeBeaconFrame(frame, tables, sink); }
-    explicit Decoded(const QByteArrayList& fields) : Decoded(LoadedFrame(BeaconFrame(fields))) {}
+    explicit Decoded(const QByteArray& frame) { DecodeAndStore(frame, tables, sink); }
+    explicit Decoded(const QByteArrayList& fields) : Decoded(BeaconFrame(fields)) {}
     TelemetryRecord Last() const { return tables.Record(TableKind::Beacon, tables.BeaconCount); }
 };
 
@@ -39,7 +39,7 @@ double NumberedValue(int channel)
     return raw;
 }
 
-TEST(DecodeBeaconFrame, EveryChannelFromItsField)
+TEST(BeaconDecode, EveryChannelFromItsField)
 {
     Decoded decoded(NumberedFields(46));
     ASSERT_EQ(decoded.tables.BeaconCount, 1);
@@ -51,7 +51,7 @@ TEST(DecodeBeaconFrame, EveryChannelFromItsField)
         EXPECT_EQ(decoded.Last().Values[channel], 0) << channel;
 }
 
-TEST(DecodeBeaconFrame, StopsAtTheFirstChannelItCannotFill)
+TEST(BeaconDecode, StopsAtTheFirstChannelItCannotFill)
 {
     QByteArrayList coldCpu = NumberedFields(44);
     coldCpu[11] = "0";
@@ -73,7 +73,7 @@ TEST(DecodeBeaconFrame, StopsAtTheFirstChannelItCannotFill)
         // An earlier frame in the same position must not show through the unfilled channels.
         Decoded decoded(NumberedFields(44));
         decoded.tables.SetCount(TableKind::Beacon, 0);
-        DecodeBeaconFrame(LoadedFrame(BeaconFrame(c.fields)), decoded.tables, decoded.sink);
+        DecodeAndStore(BeaconFrame(c.fields), decoded.tables, decoded.sink);
         ASSERT_EQ(decoded.tables.BeaconCount, 1) << c.what;
         for (int channel = 0; channel < 29; ++channel) {
             const double expected = channel < c.filled ? NumberedValue(channel) : 0.0;
@@ -82,35 +82,37 @@ TEST(DecodeBeaconFrame, StopsAtTheFirstChannelItCannotFill)
     }
 }
 
-TEST(DecodeBeaconFrame, FrameBeyondTheBufferGivesNoValues)
+TEST(BeaconDecode, FrameBeyondTheBufferGivesNoValues)
 {
     QByteArrayList fields = NumberedFields(44);
     fields.last().append(60, ' ');
     const QByteArray frameBytes = BeaconFrame(fields);
     ASSERT_GT(frameBytes.size(), 255);
-    Decoded decoded(LoadedFrame(frameBytes));
+    Decoded decoded(frameBytes);
     EXPECT_EQ(decoded.tables.BeaconCount, 1);
     EXPECT_EQ(decoded.Last().RxTimestamp(), test::DefaultTimestamp);
     EXPECT_EQ(decoded.sink.addressLines.size(), 1);
     EXPECT_EQ(decoded.Last().Values, TelemetryRecord().Values);
 }
 
-TEST(DecodeBeaconFrame, ByteBehindTheFrameIsNotText)
+TEST(BeaconDecode, ByteBehindTheFrameIsNotText)
 {
     // 44 numbered fields need no blanks to reach the beacon length: field 43 ends the frame.
-    FrameBuffer frame = LoadedFrame(BeaconFrame(NumberedFields(44)));
-    ASSERT_EQ(frame.FrameText.back(), '3');
-    frame.FrameBytes[frame.FrameLength() + 1] = '7';
-    Decoded decoded(frame);
-    EXPECT_EQ(decoded.Last().Values[28], 1043);
+    const QByteArray frame = BeaconFrame(NumberedFields(44));
+    ASSERT_EQ(frame.back(), '3');
+    const QByteArray withByteBehind = frame + '7';
+    RecordTables tables;
+    RecordingSink sink;
+    DecodeAndStore(QByteArrayView(withByteBehind).chopped(1), tables, sink);
+    EXPECT_EQ(tables.Record(TableKind::Beacon, 1).Values[28], 1043);
 }
 
-TEST(DecodeBeaconFrame, FullTableStoresNothing)
+TEST(BeaconDecode, FullTableStoresNothing)
 {
     RecordTables tables;
     tables.SetCount(TableKind::Beacon, RecordLimit);
     RecordingSink sink;
-    EXPECT_FALSE(DecodeBeaconFrame(LoadedFrame(BeaconFrame(NumberedFields(44))), tables, sink));
+    EXPECT_EQ(DecodeAndStore(BeaconFrame(NumberedFields(44)), tables, sink), StoreOutcome::TableFull);
     EXPECT_EQ(tables.BeaconCount, RecordLimit);
     EXPECT_TRUE(sink.addressLines.isEmpty());
 }

@@ -9,21 +9,19 @@ namespace skarvel {
 namespace {
 
 using capturegen::ObcFrame;
-using test::LoadedFrame;
+using test::DecodeAndStore;
 using test::ObcPayloadWith;
 using test::RecordingSink;
 
 struct Decoded {
     RecordTables tables;
     RecordingSink sink;
-    FrameBuffer frame;
 
-    explicit Decoded(const QByteArray& frameBytes) : frame(LoadedFrame(frameBytes)) { Decode(); }
-    void Decode() { DecodeObcFrame(frame, tables, sink); }
+    explicit Decoded(const QByteArray& frame) { DecodeAndStore(frame, tables, sink); }
     TelemetryRecord Last() const { return tables.Record(TableKind::Obc, tables.ObcCount); }
 };
 
-TEST(DecodeObcFrame, ZeroPayloadGivesOffsetsAndCalibrationConstants)
+TEST(ObcDecode, ZeroPayloadGivesOffsetsAndCalibrationConstants)
 {
     Decoded decoded(ObcFrame(ObcPayloadWith()));
     const TelemetryRecord& record = decoded.Last();
@@ -50,7 +48,7 @@ TEST(DecodeObcFrame, ZeroPayloadGivesOffsetsAndCalibrationConstants)
         EXPECT_EQ(record.Values[channel], 0) << channel;
 }
 
-TEST(DecodeObcFrame, FieldTypesAndConversions)
+TEST(ObcDecode, FieldTypesAndConversions)
 {
     struct Case {
         int position;
@@ -84,7 +82,7 @@ TEST(DecodeObcFrame, FieldTypesAndConversions)
     }
 }
 
-TEST(DecodeObcFrame, CalibrationAddsTermsInTheWrittenOrder)
+TEST(ObcDecode, CalibrationAddsTermsInTheWrittenOrder)
 {
     // Readings for which any other grouping of the sums changes the last bits.
     const double mmcX = -22988, mmcY = 21476, mmcZ = 26359, mpuX = -28675, mpuY = 24348, mpuZ = -12208;
@@ -100,22 +98,23 @@ TEST(DecodeObcFrame, CalibrationAddsTermsInTheWrittenOrder)
     EXPECT_EQ(v[41], ((232.1223 * pz - 180.7294) + 21.64514 * py) + 16.978081 * px);
 }
 
-TEST(DecodeObcFrame, LastTwoPayloadBytesChangeNothing)
+TEST(ObcDecode, LastTwoPayloadBytesChangeNothing)
 {
     Decoded zero(ObcFrame(ObcPayloadWith()));
     Decoded tail(ObcFrame(ObcPayloadWith(91, QByteArray::fromHex("FFFF"))));
     EXPECT_EQ(zero.Last().Values, tail.Last().Values);
 }
 
-TEST(DecodeObcFrame, PayloadReplacesTheFrameStart)
+TEST(ObcDecode, LeavesTheFrameAsItWas)
 {
-    const capturegen::ObcPayload payload = ObcPayloadWith(1, QByteArray::fromHex("0102030405"));
-    Decoded decoded(ObcFrame(payload));
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(decoded.frame.FrameBytes.data()) + 1, 92),
-              test::PayloadBytes(payload));
+    const QByteArray frame = ObcFrame(ObcPayloadWith(1, QByteArray::fromHex("0102030405")));
+    const QByteArray before = frame;
+    Decoded decoded(frame);
+    EXPECT_EQ(frame, before);
+    EXPECT_EQ(decoded.Last().Values[29], 0x04030201);
 }
 
-TEST(DecodeObcFrame, UndecodableTextWritesNoChannel)
+TEST(ObcDecode, UndecodableTextWritesNoChannel)
 {
     const QByteArray good = ObcFrame(ObcPayloadWith(5, QByteArray::fromHex("FFFF")));
     QByteArray illegal = good;
@@ -126,28 +125,22 @@ TEST(DecodeObcFrame, UndecodableTextWritesNoChannel)
         Decoded decoded(good);
         // Same position again: nothing of the earlier frame may show through.
         decoded.tables.SetCount(TableKind::Obc, 0);
-        decoded.frame = LoadedFrame(frameBytes, "second");
-        decoded.Decode();
+        DecodeAndStore(frameBytes, decoded.tables, decoded.sink, "second");
         ASSERT_EQ(decoded.tables.ObcCount, 1);
         EXPECT_EQ(decoded.Last().RxTimestamp(), "second");
         EXPECT_EQ(decoded.Last().Values, TelemetryRecord().Values);
         EXPECT_EQ(decoded.sink.addressLines.size(), 2);
     }
-
-    Decoded failed(illegal);
-    EXPECT_EQ(failed.frame.FrameBytes[1], 0x86) << "the frame stays in the buffer";
 }
 
-TEST(DecodeObcFrame, FullTableStoresNothing)
+TEST(ObcDecode, FullTableStoresNothing)
 {
     RecordTables tables;
     tables.SetCount(TableKind::Obc, RecordLimit);
     RecordingSink sink;
-    FrameBuffer frame = LoadedFrame(ObcFrame(ObcPayloadWith()));
-    EXPECT_FALSE(DecodeObcFrame(frame, tables, sink));
+    EXPECT_EQ(DecodeAndStore(ObcFrame(ObcPayloadWith()), tables, sink), StoreOutcome::TableFull);
     EXPECT_EQ(tables.ObcCount, RecordLimit);
     EXPECT_TRUE(sink.addressLines.isEmpty());
-    EXPECT_EQ(frame.FrameBytes[1], 0x86);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "core/record_tables.h"
 #include "core/channel_catalogue.h"
-#include "core/frame_buffer.h"
+#include "core/frame_decode.h"
+#include "core/record_store.h"
 #include "support/recording_sink.h"
+#include "support/test_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -86,17 +88,16 @@ TEST(RecordTables, NeverWrittenPositionReadsEmpty)
     EXPECT_EQ(record.RxTime, UnknownTime);
 }
 
-TEST(RecordTables, FullTableStoresNothing)
+TEST(StoreRecord, FullTableStoresNothing)
 {
     RecordTables tables;
     test::RecordingSink sink;
     tables.SetCount(TableKind::Beacon, RecordLimit - 1);
-    FrameBuffer frame;
-    frame.FrameTimestamp = "last";
-    frame.FrameTime = 1661860810137;
-    EXPECT_TRUE(AppendRecord(tables, TableKind::Beacon, frame, sink));
-    frame.FrameTimestamp = "over";
-    EXPECT_FALSE(AppendRecord(tables, TableKind::Beacon, frame, sink));
+    const QByteArray beacon = test::PassBeaconFrame();
+    Frame frame{beacon, 1661860810137, u"last", {}, std::nullopt};
+    EXPECT_EQ(StoreRecord(tables, frame, DecodeFrame(frame), sink), StoreOutcome::Stored);
+    frame.stamp = u"over";
+    EXPECT_EQ(StoreRecord(tables, frame, DecodeFrame(frame), sink), StoreOutcome::TableFull);
     EXPECT_EQ(tables.BeaconCount, RecordLimit);
     EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTimestamp(), "last");
     EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTime, 1661860810137);

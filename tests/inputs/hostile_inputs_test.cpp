@@ -1,4 +1,5 @@
-#include "core/frame_buffer.h"
+#include "core/frame.h"
+#include "inputs/frame_key.h"
 #include "inputs/kiss_file_reader.h"
 #include "inputs/satnogs_reader.h"
 
@@ -50,9 +51,7 @@ TEST_F(HostileInputsTest, EachIsReadToItsEndAndTheWindowGetsItsTurns)
         EXPECT_EQ(state.tables.ObcCount, 0);
         EXPECT_GE(sink.processEventsCalls, 1);
         EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
-        // A giant frame keeps no hex copy of itself, only the signature the tests found.
         if (c.beacons > 0) {
-            EXPECT_EQ(state.frame.FrameHex, QByteArray(BeaconHeader.data(), BeaconHeader.size()));
             EXPECT_EQ(sink.addressLines, QStringList{"QX7KVN->CQ"});
         }
     }
@@ -63,8 +62,8 @@ TEST_F(HostileInputsTest, SignatureDeepInAGiantFrameCountsFromAnEvenOrAnOddDigit
     const QByteArray signature(BeaconHeader.data(), static_cast<qsizetype>(BeaconHeader.size()));
     // The frame's own header is none; the signature that counts stands far beyond it.
     const QByteArray ownHeader = QByteArray::fromHex(QByteArray(signature).replace("86A2", "86A3"));
-    const QByteArray odd(2 * LongestHexKept + 1, '1');
-    const QByteArray even(2 * LongestHexKept, '1');
+    const QByteArray odd(4 * LongestFrameHeld + 1, '1');
+    const QByteArray even(4 * LongestFrameHeld, '1');
     const struct {
         const char* name;
         QByteArray hex;

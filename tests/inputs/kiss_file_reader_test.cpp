@@ -1,7 +1,6 @@
 #include "inputs/kiss_file_reader.h"
 
 #include "capture_encoding.h"
-#include "core/frame_buffer.h"
 #include "support/capture_fixture.h"
 #include "support/test_frames.h"
 
@@ -87,8 +86,7 @@ TEST_F(KissFileReaderTest, UnescapesTfendBeforeTfesc)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.escaped.toHex().toStdString());
         Read(FendByte + QByteArray("\x00\x41", 2) + c.escaped + FendByte);
-        EXPECT_EQ(state.frame.FrameText, QByteArray("\x00\x41", 2) + c.unescaped);
-        EXPECT_EQ(state.frame.FrameHex, "41" + c.unescaped.toHex().toUpper());
+        EXPECT_EQ(sink.lastFrameRead, "\x41" + c.unescaped);
     }
 }
 
@@ -119,8 +117,7 @@ TEST_F(KissFileReaderTest, TimeStampFramesStampTheRecordsThatFollow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state = ProgramState();
-        state.frame.FrameTimestamp = "earlier";
-        state.frame.FrameTime = 7;
+        state.LastStamp = {"earlier", 7};
         Read(KissDataFrame(PassBeaconFrame(0)) + c.stampFrame + KissDataFrame(PassBeaconFrame(1))
              + KissDataFrame(PassObcFrame(0)));
         EXPECT_EQ(Timestamps(TableKind::Beacon), QStringList({"earlier", c.expected}));
@@ -175,17 +172,14 @@ TEST_F(KissFileReaderTest, LogsTheHexOfEveryObcFrame)
     EXPECT_EQ(sink.log[1].size(), 283);
 }
 
-TEST_F(KissFileReaderTest, LongFrameKeepsItsTextButOnlyTheFirst256BytesInFrameBytes)
+TEST_F(KissFileReaderTest, LongFrameIsHandedOnWhole)
 {
     QByteArray longFrame(300, 'a');
     for (int i = 0; i < longFrame.size(); ++i)
         longFrame[i] = static_cast<char>(i % 191);  // no FEND or FESC among them
     Read(KissDataFrame(longFrame));
-    EXPECT_EQ(state.frame.FrameText, Piece(longFrame));
-    EXPECT_EQ(state.frame.FrameHex, longFrame.toHex().toUpper());
-    EXPECT_EQ(state.frame.FrameBytes[0], 0);
-    EXPECT_EQ(state.frame.FrameBytes[1], 0);
-    EXPECT_EQ(state.frame.FrameBytes[255], 254 % 191);
+    EXPECT_EQ(sink.lastFrameRead, longFrame);
+    EXPECT_EQ(state.tables.BeaconCount + state.tables.ObcCount, 0);
 }
 
 TEST_F(KissFileReaderTest, CountsFramesRefusedByAFullTable)

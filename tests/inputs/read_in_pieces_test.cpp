@@ -1,4 +1,3 @@
-#include "core/frame_buffer.h"
 #include "core/kiss.h"
 #include "inputs/frame_key.h"
 #include "inputs/kiss_file_reader.h"
@@ -39,7 +38,7 @@ class FrameReadSink : public RecordingSink {
 public:
     QByteArrayList frameTexts;
 
-    bool FrameRead(QByteArrayView frame, std::optional<TableKind>) override
+    bool FrameRead(QByteArrayView frame, UtcMilliseconds, std::optional<TableKind>) override
     {
         frameTexts.append(frame.toByteArray());
         return true;
@@ -54,7 +53,6 @@ struct ReadResult {
     QStringList stamps;
     std::vector<UtcMilliseconds> times;
     QByteArray values;  // every record's values, bit for bit
-    QByteArray frameHex;
     ReadOutcome outcome = ReadOutcome::Reported;
 };
 
@@ -77,7 +75,6 @@ ReadResult Read(Reader reader, const QString& path, qsizetype pieceBytes)
             result.values.append(ValueBytes(record));
         }
     }
-    result.frameHex = state.frame.FrameHex;
     return result;
 }
 
@@ -98,7 +95,6 @@ protected:
             EXPECT_EQ(inPieces.stamps, whole.stamps);
             EXPECT_EQ(inPieces.times, whole.times);
             EXPECT_TRUE(inPieces.values == whole.values);
-            EXPECT_EQ(inPieces.frameHex, whole.frameHex);
             EXPECT_EQ(inPieces.outcome, whole.outcome);
         }
         return whole;
@@ -183,7 +179,6 @@ TEST_F(ReadInPiecesTest, FramesTooLongToHoldReadAsWholeFramesDid)
     for (const ReadResult& read : {kiss, satnogs}) {
         EXPECT_EQ(read.stamps.size(), 3);
         EXPECT_EQ(read.addressLines, QStringList(3, "QX7KVN->CQ"));
-        EXPECT_EQ(read.frameHex, QByteArray(BeaconHeader.data(), BeaconHeader.size()));
     }
 
     // A frame of the longest length held is given as it is.
@@ -213,7 +208,7 @@ TEST_F(ReadInPiecesTest, StampFramesTooLongToHoldStampAsWholeFramesDid)
         for (const qsizetype pieceBytes : {qsizetype{61}, PieceRead::DefaultPieceBytes}) {
             SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(pieceBytes));
             state = ProgramState();
-            state.frame.FrameTimestamp = "earlier";
+            state.LastStamp.text = "earlier";
             ReadKissFile(path, state, sink, pieceBytes);
             EXPECT_EQ(Timestamps(TableKind::Beacon), QStringList({"earlier", c.expected}));
         }

@@ -98,9 +98,7 @@ TEST_F(SatnogsReaderTest, FrameKindFollowsHeaderAndExactLength)
         Read(Line(1, c.frame) + "\r\n");
         EXPECT_EQ(state.tables.BeaconCount, c.beacons);
         EXPECT_EQ(state.tables.ObcCount, c.obcFrames);
-        // The frame is followed by one NUL, which FrameBytes holds behind the frame.
-        EXPECT_EQ(state.frame.FrameText.size(), c.frame.size() + 1);
-        EXPECT_EQ(state.frame.FrameText.back(), '\0');
+        EXPECT_EQ(sink.lastFrameRead, c.frame);
     }
 }
 
@@ -118,17 +116,14 @@ TEST_F(SatnogsReaderTest, RecordsCarryTheLinesFirst19Characters)
 TEST_F(SatnogsReaderTest, GroupsThatAreNoHexPairReadAsTheirLeadingHexNumber)
 {
     Read("2022-08-30 12:34:56|0a1GG1fF7");
-    EXPECT_EQ(state.frame.FrameText.toHex(), "0a0100ff0700");
-    EXPECT_EQ(state.frame.FrameBytes[1], 0x0A);
-    EXPECT_EQ(state.frame.FrameBytes[4], 0xFF);
-    EXPECT_EQ(state.frame.FrameBytes[5], 0x07);
+    EXPECT_EQ(sink.lastFrameRead.toHex(), "0a0100ff07");
 }
 
 TEST_F(SatnogsReaderTest, ShortLineStillSetsTheTimeStamp)
 {
     Read(QByteArray("2022-08-30 12:34"));
-    EXPECT_EQ(state.frame.FrameTimestamp, "2022-08-30 12:34");
-    EXPECT_EQ(state.frame.FrameText, QByteArray(1, '\0'));
+    EXPECT_EQ(state.LastStamp.text, "2022-08-30 12:34");
+    EXPECT_EQ(sink.lastFrameRead, QByteArray());
 }
 
 TEST_F(SatnogsReaderTest, CounterEndsAtTheLastLineIndexBeforeTheRecordIsShown)

@@ -1,5 +1,4 @@
 #include "live/live_capture.h"
-#include "core/frame_buffer.h"
 
 #include "live_test_support.h"
 #include "support/file_bytes.h"
@@ -36,20 +35,22 @@ TEST(LiveCapture, ExtendsTheDaysFileAndStartsANewOneAfterMidnight)
         earlier.write("earlier");
     }
     FixedClock clock(Utc(2022, 8, 30, 23, 59, 58, 250));
-    FrameBuffer frame;
     RecordingSink sink;
     LiveCapture capture(folder.path());
     const QByteArray block1 = KissDataFrame("first");
     const QByteArray block2 = KissDataFrame("second");
     const QByteArray block3 = KissDataFrame("third");
 
-    EXPECT_EQ(capture.Append(block1, frame, clock, sink).status,
+    const CaptureOutcome first = capture.Append(block1, clock, sink);
+    EXPECT_EQ(first.status,
               QStringLiteral("%1 bytes has been added to %2").arg(block1.size()).arg(QDir::toNativeSeparators(day1)));
-    EXPECT_EQ(frame.FrameTimestamp, QStringLiteral("2022-08-30 23:59:58.250 UTC"));
+    ASSERT_TRUE(first.stamp);
+    EXPECT_EQ(first.stamp->text, QStringLiteral("2022-08-30 23:59:58.250 UTC"));
+    EXPECT_EQ(first.stamp->time, Utc(2022, 8, 30, 23, 59, 58, 250).toMSecsSinceEpoch());
     clock.Set(Utc(2022, 8, 30, 23, 59, 59, 999));
-    capture.Append(block2, frame, clock, sink);
+    capture.Append(block2, clock, sink);
     clock.Set(Utc(2022, 8, 31, 0, 0, 0, 7));
-    const QString status = capture.Append(block3, frame, clock, sink).status;
+    const QString status = capture.Append(block3, clock, sink).status;
 
     EXPECT_EQ(FileBytes(day1),
               "earlier" + KissTextStampFrame(Utc(2022, 8, 30, 23, 59, 58, 250)) + block1
@@ -65,10 +66,9 @@ TEST(LiveCapture, ReportsAFileThatCannotBeOpenedWithItsNameAndReason)
     ASSERT_TRUE(folder.isValid());
     const QString missingFolder = folder.filePath(QStringLiteral("not-there"));
     FixedClock clock(Utc(2022, 8, 30, 12, 0, 0, 500));
-    FrameBuffer frame;
     RecordingSink sink;
 
-    const CaptureOutcome outcome = LiveCapture(missingFolder).Append(KissDataFrame("frame"), frame, clock, sink);
+    const CaptureOutcome outcome = LiveCapture(missingFolder).Append(KissDataFrame("frame"), clock, sink);
     const QString& status = outcome.status;
 
     const QString file =
@@ -78,7 +78,8 @@ TEST(LiveCapture, ReportsAFileThatCannotBeOpenedWithItsNameAndReason)
     EXPECT_TRUE(status.contains(file)) << status.toStdString();
     EXPECT_TRUE(status.endsWith(QStringLiteral("No such file or directory"))) << status.toStdString();
     // The stamp is taken whether or not the file takes it.
-    EXPECT_EQ(frame.FrameTimestamp, QStringLiteral("2022-08-30 12:00:00.500 UTC"));
+    ASSERT_TRUE(outcome.stamp);
+    EXPECT_EQ(outcome.stamp->text, QStringLiteral("2022-08-30 12:00:00.500 UTC"));
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -94,7 +95,6 @@ TEST(LiveCapture, AFrameIsWrittenWholeOrNotAtAll)
         earlier.write("earlier");
     }
     FixedClock clock(Utc(2022, 8, 30, 12, 0, 0, 500));
-    FrameBuffer frame;
     RecordingSink sink;
     LiveCapture capture(folder.path());
     const QByteArray block = KissDataFrame(QByteArray(100, 'x'));
@@ -103,14 +103,14 @@ TEST(LiveCapture, AFrameIsWrittenWholeOrNotAtAll)
     {
         // Room for the time-stamp frame and part of the frame.
         test::FileSizeLimit limit(7 + 30 + 40);
-        full = capture.Append(block, frame, clock, sink);
+        full = capture.Append(block, clock, sink);
     }
     EXPECT_TRUE(full.failed);
     EXPECT_TRUE(full.status.endsWith(QStringLiteral(": File too large"))) << full.status.toStdString();
     EXPECT_EQ(FileBytes(day), "earlier");
 
     clock.Set(Utc(2022, 8, 30, 12, 0, 1, 0));
-    EXPECT_FALSE(capture.Append(block, frame, clock, sink).failed);
+    EXPECT_FALSE(capture.Append(block, clock, sink).failed);
     EXPECT_EQ(FileBytes(day), "earlier" + KissTextStampFrame(Utc(2022, 8, 30, 12, 0, 1, 0)) + block);
 }
 
@@ -119,14 +119,13 @@ TEST(LiveCapture, GoesOnInTheDaysNextFileAtTheBoundAndSaysSo)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     FixedClock clock(Utc(2022, 8, 30, 12, 0, 0, 500));
-    FrameBuffer frame;
     RecordingSink sink;
     const QByteArray block = KissDataFrame("frame");
     const qint64 perFrame = 30 + block.size();
     // Room for two frames a file.
     LiveCapture capture(folder.path(), 2 * perFrame);
     for (int i = 0; i < 5; ++i)
-        capture.Append(block, frame, clock, sink);
+        capture.Append(block, clock, sink);
 
     const QString day = folder.filePath(QStringLiteral("2022-08-30_quorrel"));
     EXPECT_EQ(FileBytes(day + ".kss").size(), 2 * perFrame);

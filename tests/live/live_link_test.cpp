@@ -104,7 +104,7 @@ TEST_F(LiveLinkTest, DecodesEveryFrameHoweverTheStreamIsCutAndCapturesThemReadab
     EXPECT_EQ(tables.Record(TableKind::Obc, 1).RxTime, Utc(2022, 8, 30, 12, 0, 0, 500).toMSecsSinceEpoch());
     EXPECT_EQ(tables.Record(TableKind::Obc, 1).Values.All(), DecodedValues(EscapedObcFrame(1)));
     // Not in a file read: the capture step's stamp stays for what comes next.
-    EXPECT_EQ(state.frame.FrameTimestamp, LiveStamp + QStringLiteral(" UTC"));
+    EXPECT_EQ(state.LastStamp.text, LiveStamp + QStringLiteral(" UTC"));
 
     // Two frames in one write: both decoded, one refresh.
     Send(peer, KissDataFrame(EscapedObcFrame(2)) + KissDataFrame(PassBeaconFrame(5)));

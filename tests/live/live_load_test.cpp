@@ -1,6 +1,6 @@
-#include "core/beacon_decoder.h"
-#include "core/obc_decoder.h"
+#include "core/frame_decode.h"
 #include "core/program_state.h"
+#include "core/record_store.h"
 #include "inputs/kiss_file_reader.h"
 #include "live/live_frame.h"
 #include "live/live_link.h"
@@ -97,20 +97,13 @@ Reference DecodeAlone(const QList<QByteArray>& blocks)
 {
     Reference reference;
     TelemetrySink quiet;
-    FrameBuffer& frame = reference.state.frame;
     RecordTables& tables = reference.state.tables;
     for (const QByteArray& block : blocks) {
-        LoadLiveFrame(block, UtcStamp(), frame);
-        std::optional<TableKind> table;
-        if (IsBeaconFrame(frame)) {
-            DecodeBeaconFrame(frame, tables, quiet);
-            table = TableKind::Beacon;
-        }
-        if (IsObcFrame(frame)) {
-            DecodeObcFrame(frame, tables, quiet);
-            table = TableKind::Obc;
-        }
-        reference.tableOf.push_back(table);
+        const QByteArray ax25 = LiveAx25(block);
+        const Frame frame = LiveFrame(ax25, UtcStamp());
+        const DecodedRecord record = DecodeFrame(frame);
+        StoreRecord(tables, frame, record, quiet);
+        reference.tableOf.push_back(record.table);
     }
     return reference;
 }

@@ -1,4 +1,3 @@
-#include "core/frame_buffer.h"
 #include "live/kiss_stream.h"
 #include "live/live_frame.h"
 
@@ -74,49 +73,32 @@ TEST(KissStreamAssembler, ResetForgetsAnUnfinishedFrame)
     EXPECT_EQ(assembler.Feed(Hex("0042C00043C0")).frames, (QList<QByteArray>{Hex("C00042C0"), Hex("C00043C0")}));
 }
 
-TEST(LoadLiveFrame, UnescapesDropsTheCommandByteAndAppendsNul)
+TEST(LiveAx25, UnescapesAndDropsTheCommandByte)
 {
     struct Case {
         const char* name;
         QByteArray block;
-        QByteArray frameText;
+        QByteArray ax25;
     };
     const Case cases[] = {
-        {"escaped FEND", Hex("C00041DBDC42C0"), Hex("41C04200")},
-        {"escaped FESC before TFEND", Hex("C000DBDDDCC0"), Hex("DBDC00")},
-        {"command byte of KISS port 1", Hex("C0104142C0"), Hex("414200")},
-        {"escaped command byte", Hex("C0DBDC41C0"), Hex("4100")},
-        {"command byte only", Hex("C000C0"), Hex("00")},
+        {"escaped FEND", Hex("C00041DBDC42C0"), Hex("41C042")},
+        {"escaped FESC before TFEND", Hex("C000DBDDDCC0"), Hex("DBDC")},
+        {"command byte of KISS port 1", Hex("C0104142C0"), Hex("4142")},
+        {"escaped command byte", Hex("C0DBDC41C0"), Hex("41")},
+        {"command byte only", Hex("C000C0"), QByteArray()},
+        {"longer than any telemetry", KissDataFrame(QByteArray(299, 'a')), QByteArray(299, 'a')},
     };
-    for (const Case& c : cases) {
-        FrameBuffer frame;
-        LoadLiveFrame(c.block, UtcStamp{QStringLiteral("2022-08-30 12:00:00.500")}, frame);
-        EXPECT_EQ(frame.FrameText.toHex(), c.frameText.toHex()) << c.name;
-        EXPECT_EQ(frame.FrameHex, c.frameText.toHex().toUpper()) << c.name;
-        EXPECT_EQ(frame.FrameBytes[1], static_cast<std::uint8_t>(c.frameText[0])) << c.name;
-    }
-}
-
-TEST(LoadLiveFrame, KeepsOnlyTheFirst255BytesInFrameBytes)
-{
-    FrameBuffer frame;
-    frame.FrameBytes.fill(0xEE);
-    LoadLiveFrame(KissDataFrame(QByteArray(299, 'a')), UtcStamp(), frame);
-    EXPECT_EQ(frame.FrameText.size(), 300);
-    EXPECT_EQ(frame.FrameHex.size(), 600);
-    EXPECT_TRUE(frame.FrameHex.endsWith("6100"));
-    EXPECT_EQ(frame.FrameBytes[0], 0xEE);  // index 0 is not the live path's
-    EXPECT_EQ(frame.FrameBytes[255], 'a');
+    for (const Case& c : cases)
+        EXPECT_EQ(LiveAx25(c.block).toHex(), c.ax25.toHex()) << c.name;
 }
 
 TEST(LiveLogLine, GivesTheStampAndAtLeastThreeLengthDigits)
 {
-    FrameBuffer frame;
-    frame.FrameTimestamp = QStringLiteral("2022-08-30 12:00:00.500");
-    frame.FrameText = QByteArray(1, '\0');
-    EXPECT_EQ(LiveLogLine(frame), QStringLiteral("2022-08-30 12:00:00.500 | len:  | 001"));
-    frame.FrameText = QByteArray(1200, 'a');
-    EXPECT_EQ(LiveLogLine(frame), QStringLiteral("2022-08-30 12:00:00.500 | len:  | 1200"));
+    const UtcStamp received{QStringLiteral("2022-08-30 12:00:00.500")};
+    // The length shown is one more than the frame's, as it always was.
+    EXPECT_EQ(LiveLogLine(LiveFrame({}, received)), QStringLiteral("2022-08-30 12:00:00.500 | len:  | 001"));
+    const QByteArray ax25(1199, 'a');
+    EXPECT_EQ(LiveLogLine(LiveFrame(ax25, received)), QStringLiteral("2022-08-30 12:00:00.500 | len:  | 1200"));
 }
 
 }  // namespace

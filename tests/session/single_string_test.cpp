@@ -52,8 +52,8 @@ TEST_F(SingleStringDecodeTest, FillsRecordOneAsAReceivedFrameDoesWithoutARecepti
         EXPECT_EQ(record.Values[k], expected.Values[k]) << "channel " << k;
     EXPECT_EQ(state.tables.BeaconCount, 1);
     EXPECT_EQ(state.tables.Record(TableKind::Beacon, 1).Values[3], 3300);
-    // The frame text and its time stamp belong to received frames only.
-    EXPECT_EQ(state.frame.FrameText, QByteArray());
+    // A time stamp belongs to received frames only.
+    EXPECT_EQ(state.LastStamp.text, QString());
 
     // It was never received: no time stamp and no reception time, in the exports as well.
     EXPECT_EQ(record.RxTimestamp(), QString());
@@ -84,7 +84,7 @@ TEST_F(SingleStringDecodeTest, AsksBeforeReplacingTheObcRecordsAndANoKeepsThem)
         SCOPED_TRACE(c.name);
         state = ProgramState();
         AppendObcRecords(c.records, 1661860800000);
-        state.frame.FrameBytes.fill(0xA5);
+        state.LastStamp = {"earlier", 7};
         std::vector<int> asked;
         const SingleStringResult result = DecodeSingleString(c.text, state, [&](int records) {
             asked.push_back(records);
@@ -97,7 +97,7 @@ TEST_F(SingleStringDecodeTest, AsksBeforeReplacingTheObcRecordsAndANoKeepsThem)
             EXPECT_EQ(state.tables.Record(TableKind::Obc, 1).Values[30], 1);
             EXPECT_EQ(state.tables.Record(TableKind::Obc, 1).RxTimestamp(), "stamp 1");
             EXPECT_EQ(state.tables.Record(TableKind::Obc, 1).RxTime, 1661860800000);
-            EXPECT_EQ(state.frame.FrameBytes[1], 0xA5);
+            EXPECT_EQ(state.LastStamp.text, "earlier");
         }
     }
 }
@@ -132,13 +132,13 @@ TEST_F(SingleStringDecodeTest, TextThatIsNoRecordChangesNothing)
         SCOPED_TRACE(c.name);
         state = ProgramState();
         AppendObcRecords(5);
-        state.frame.FrameBytes.fill(0xA5);
+        state.LastStamp = {"earlier", 7};
         const SingleStringResult result = DecodeSingleString(c.text, state);
         EXPECT_FALSE(result.Ok);
         EXPECT_EQ(result.Message, c.message);
         EXPECT_EQ(state.tables.ObcCount, 5);
         EXPECT_EQ(state.tables.Record(TableKind::Obc, 1).Values[30], 1);
-        EXPECT_EQ(state.frame.FrameBytes[1], 0xA5);
+        EXPECT_EQ(state.LastStamp.text, "earlier");
     }
 }
 

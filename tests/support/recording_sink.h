@@ -2,6 +2,7 @@
 
 #include "core/telemetry_sink.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,7 @@ public:
     std::vector<bool> busyStates;
     int processEventsCalls = 0;
     std::vector<int> appendedCounts;  // the table's count after each append
+    QByteArray lastFrameRead;         // the bytes FrameRead was given last
     std::function<void()> onProcessEvents;
     bool showsFrameTexts = true;  // false plays a front end that drops the per-frame texts
 
@@ -45,6 +47,11 @@ public:
     }
     void ShowAddressLine(const QString& line) override { addressLines.append(line); }
     bool ShowsFrameTexts() const override { return showsFrameTexts; }
+    bool FrameRead(QByteArrayView frame, UtcMilliseconds, std::optional<TableKind>) override
+    {
+        lastFrameRead = frame.toByteArray();
+        return true;
+    }
     void RecordAppended(TableKind, int count) override { appendedCounts.push_back(count); }
     void SelectChannelAndShow(int channel) override { selectedChannels.push_back(channel); }
 };

@@ -1,12 +1,8 @@
 #include "test_frames.h"
 
-#include "core/beacon_decoder.h"
-#include "core/obc_decoder.h"
-#include "core/telemetry_sink.h"
+#include "core/frame_decode.h"
 
 #include "pass_model.h"
-
-#include <algorithm>
 
 namespace skarvel::test {
 
@@ -17,15 +13,15 @@ constexpr std::uint32_t PassStartUnixSeconds = 1661860800;  // 2022-08-30 12:00 
 
 }  // namespace
 
-FrameBuffer LoadedFrame(const QByteArray& frame, const QString& timestamp)
+Frame CaptureFrame(QByteArrayView ax25, const QString& timestamp)
 {
-    FrameBuffer buffer;
-    buffer.FrameText = QByteArray(1, '\0') + frame;
-    const auto stored = std::min<qsizetype>(frame.size(), 255);
-    std::copy_n(frame.constData(), stored, reinterpret_cast<char*>(buffer.FrameBytes.data()) + 1);
-    buffer.FrameHex = frame.toHex().toUpper();
-    buffer.FrameTimestamp = timestamp;
-    return buffer;
+    return {ax25, UnknownTime, timestamp, {}, std::nullopt};
+}
+
+StoreOutcome DecodeAndStore(QByteArrayView ax25, RecordTables& tables, TelemetrySink& sink, const QString& timestamp)
+{
+    const Frame frame = CaptureFrame(ax25, timestamp);
+    return StoreRecord(tables, frame, DecodeFrame(frame), sink);
 }
 
 QByteArray BeaconFrame(const QByteArrayList& fields)
@@ -58,15 +54,7 @@ QByteArray PayloadBytes(const capturegen::ObcPayload& payload)
 
 std::array<double, ChannelCount> DecodedValues(const QByteArray& frame)
 {
-    FrameBuffer buffer = LoadedFrame(frame);
-    RecordTables tables;
-    TelemetrySink quiet;
-    if (IsObcFrame(buffer)) {
-        DecodeObcFrame(buffer, tables, quiet);
-        return tables.Record(TableKind::Obc, 1).Values.All();
-    }
-    DecodeBeaconFrame(buffer, tables, quiet);
-    return tables.Record(TableKind::Beacon, 1).Values.All();
+    return DecodeFrame(CaptureFrame(frame)).values;
 }
 
 QByteArray PassBeaconFrame(int index)

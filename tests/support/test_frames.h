@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/frame_buffer.h"
+#include "core/frame.h"
 #include "core/kiss.h"
+#include "core/record_store.h"
 #include "core/record_tables.h"
 
 #include "telemetry_frames.h"
@@ -16,8 +17,11 @@ namespace skarvel::test {
 
 inline const QString DefaultTimestamp = QStringLiteral("2022-08-30 14:10:20.125");
 
-// The frame as the KISS file reader loads it: a command byte in front, upper-case hex of the frame.
-FrameBuffer LoadedFrame(const QByteArray& frame, const QString& timestamp = DefaultTimestamp);
+// A frame of a capture with a time stamp text (its time unknown); a view of ax25 and timestamp.
+Frame CaptureFrame(QByteArrayView ax25, const QString& timestamp = DefaultTimestamp);
+// The frame decoded and stored as the readers do.
+StoreOutcome DecodeAndStore(QByteArrayView ax25, RecordTables& tables, TelemetrySink& sink,
+                            const QString& timestamp = DefaultTimestamp);
 
 // A beacon frame of free comma fields; blanks after the last field bring it to the beacon's
 // minimum of 200 bytes, and numbers ignore them.

@@ -1,4 +1,4 @@
-#include "inputs/hex_signature.h"
+#include "core/hex_signature.h"
 
 #include "core/hex_text.h"
 
