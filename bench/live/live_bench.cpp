@@ -48,8 +48,10 @@ void FillTables(RecordTables& tables)
                                       .arg(i / 60 % 60, 2, 10, QChar(u'0'))
                                       .arg(i % 60, 2, 10, QChar(u'0'));
             auto record = tables.AppendRecord(table, stamp);
-            for (int k = 0; k < ChannelCount; ++k)
-                record->Values[k] = 1000 * std::sin(i / 500.0 + k) + k;
+            // A table stores its own channels only.
+            const TableChannels own = ChannelsOf(table);
+            for (int k = own.firstChannel; k < own.firstChannel + own.count; ++k)
+                record->Values[static_cast<size_t>(k)] = 1000 * std::sin(i / 500.0 + k) + k;
         }
     }
 }
