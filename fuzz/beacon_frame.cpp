@@ -3,7 +3,6 @@
 #include "core/frame_decode.h"
 #include "core/record_store.h"
 #include "core/record_tables.h"
-#include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
 
@@ -41,8 +40,8 @@ void BeaconFrameHarness(QByteArrayView input)
     const DecodedRecord record = DecodeFrame(frame);
     Require(record.table == TableKind::Beacon, "a header and 184 more bytes make a beacon frame");
     RecordTables tables;
-    TelemetrySink sink;
-    StoreRecord(tables, frame, record, sink);
+    const RecordStreams streams;
+    StoreRecord(tables, frame, record, streams);
     Require(tables.BeaconCount == 1, "the frame gives one record");
 
     for (const QByteArray& field : input.toByteArray().split(','))

@@ -3,7 +3,6 @@
 #include "core/hex_text.h"
 #include "core/record_store.h"
 #include "core/record_tables.h"
-#include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
 
@@ -47,8 +46,8 @@ void FrameDecodersHarness(QByteArrayView input)
             "the same frame decodes to the same record");
 
     RecordTables tables;
-    TelemetrySink sink;
-    StoreRecord(tables, frame, record, sink);
+    const RecordStreams streams;
+    StoreRecord(tables, frame, record, streams);
     Require(tables.BeaconCount == (beacon ? 1 : 0), "a beacon frame gives one beacon record");
     Require(tables.ObcCount == (obc ? 1 : 0), "an OBC frame gives one OBC record");
 }

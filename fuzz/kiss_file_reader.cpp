@@ -1,7 +1,7 @@
 #include "inputs/kiss_file_reader.h"
+#include "core/feedback.h"
 #include "core/kiss.h"
 #include "core/program_state.h"
-#include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
 
@@ -13,7 +13,7 @@ void KissFileReaderHarness(QByteArrayView input)
 {
     const QString path = ScratchFolder::Instance().Write(QStringLiteral("capture.kss"), input);
     ProgramState state;
-    TelemetrySink sink;
+    Feedback sink;
     ReadKissFile(path, state, sink);
 
     // Only the pieces between two FENDs can be frames, and each gives one record at most.

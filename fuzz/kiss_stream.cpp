@@ -3,7 +3,6 @@
 #include "core/kiss.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
-#include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
 #include "live/live_frame.h"
@@ -61,11 +60,10 @@ AssembledFrames FeedInReads(const SplitInput& split)
 void DecodeLikeTheLiveLink(const QList<QByteArray>& frames)
 {
     ProgramState state;
-    TelemetrySink sink;
     for (const QByteArray& frame : frames) {
         const QByteArray ax25 = LiveAx25(frame);
         const Frame live = LiveFrame(ax25, UtcStamp{QStringLiteral("2022-08-30 12:00:00.500")});
-        StoreRecord(state.tables, live, DecodeFrame(live), sink);
+        StoreRecord(state.tables, live, DecodeFrame(live), state.streams);
     }
     Require(state.tables.BeaconCount + state.tables.ObcCount <= frames.size(), "one record per frame at most");
 }

@@ -3,7 +3,6 @@
 #include "core/obc_decoder.h"
 #include "core/record_store.h"
 #include "core/record_tables.h"
-#include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
 
@@ -44,8 +43,8 @@ void ObcFrameHarness(QByteArrayView input)
     Require(record.table == TableKind::Obc, "a header and a full information field make an OBC frame");
     Require(record.filled == 0 || record.filled == ChannelCount - FirstObcChannel, "all channels or none");
     RecordTables tables;
-    TelemetrySink sink;
-    StoreRecord(tables, frame, record, sink);
+    const RecordStreams streams;
+    StoreRecord(tables, frame, record, streams);
     Require(tables.ObcCount == 1, "the frame gives one record");
     if (encoded) {
         ChannelValues direct{};

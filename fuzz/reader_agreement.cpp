@@ -1,8 +1,8 @@
+#include "core/feedback.h"
 #include "core/frame_decode.h"
 #include "core/kiss.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
-#include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
 #include "inputs/kiss_file_reader.h"
@@ -33,7 +33,7 @@ QByteArray KissFrame(QByteArrayView ax25)
 ProgramState FromKissFile(QByteArrayView ax25)
 {
     ProgramState state;
-    TelemetrySink sink;
+    Feedback sink;
     ReadKissFile(ScratchFolder::Instance().Write(QStringLiteral("agreement.kss"), KissFrame(ax25)), state, sink);
     return state;
 }
@@ -42,7 +42,7 @@ ProgramState FromSatnogsExport(QByteArrayView ax25)
 {
     const QByteArray file = "timestamp|frame\r\n2022-08-30 12:34:56|" + ax25.toByteArray().toHex().toUpper() + "\r\n";
     ProgramState state;
-    TelemetrySink sink;
+    Feedback sink;
     ReadSatnogsCsv(ScratchFolder::Instance().Write(QStringLiteral("agreement.csv"), file), state, sink);
     return state;
 }
@@ -50,11 +50,10 @@ ProgramState FromSatnogsExport(QByteArrayView ax25)
 ProgramState FromLiveLink(QByteArrayView ax25)
 {
     ProgramState state;
-    TelemetrySink sink;
     for (const QByteArray& block : KissStreamAssembler().Feed(KissFrame(ax25)).frames) {
         const QByteArray received = LiveAx25(block);
         const Frame frame = LiveFrame(received, UtcStamp{QStringLiteral("2022-08-30 12:34:56.000")});
-        StoreRecord(state.tables, frame, DecodeFrame(frame), sink);
+        StoreRecord(state.tables, frame, DecodeFrame(frame), state.streams);
     }
     return state;
 }

@@ -1,6 +1,6 @@
 #include "inputs/satnogs_reader.h"
+#include "core/feedback.h"
 #include "core/program_state.h"
-#include "core/telemetry_sink.h"
 #include "fuzz/harness_support.h"
 #include "fuzz/harnesses.h"
 
@@ -12,7 +12,7 @@ void SatnogsReaderHarness(QByteArrayView input)
 {
     const QString path = ScratchFolder::Instance().Write(QStringLiteral("export.csv"), input);
     ProgramState state;
-    TelemetrySink sink;
+    Feedback sink;
     ReadSatnogsCsv(path, state, sink);
 
     // Every line holds one frame at most.

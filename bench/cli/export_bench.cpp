@@ -1,6 +1,6 @@
 // Readers and exports on full tables, without the process around them.
+#include "core/feedback.h"
 #include "core/program_state.h"
-#include "core/telemetry_sink.h"
 #include "export/beacon_csv.h"
 #include "export/json_lines.h"
 #include "export/mag_files.h"
@@ -46,7 +46,7 @@ struct FullPass {
 };
 
 // A front end like skarvel-cli without --log: no per-frame texts.
-class QuietSink : public TelemetrySink {
+class QuietSink : public Feedback {
 public:
     bool ShowsFrameTexts() const override { return false; }
 };

@@ -3,7 +3,6 @@
 #include "core/frame_decode.h"
 #include "core/number_text.h"
 #include "core/record_store.h"
-#include "core/telemetry_sink.h"
 #include "support/test_frames.h"
 
 #include <benchmark/benchmark.h>
@@ -40,10 +39,10 @@ void BM_DecodeObcFrame(benchmark::State& state)
     const QByteArray ax25 = capturegen::ObcFrame(SamplePayload());
     const Frame frame = test::CaptureFrame(ax25);
     RecordTables tables;
-    TelemetrySink sink;
+    const RecordStreams streams;
     for (auto _ : state) {
         tables.SetCount(TableKind::Obc, 0);
-        StoreRecord(tables, frame, DecodeFrame(frame), sink);
+        StoreRecord(tables, frame, DecodeFrame(frame), streams);
         benchmark::DoNotOptimize(tables.Record(TableKind::Obc, 1).Values[FirstObcChannel]);
     }
     if (tables.Record(TableKind::Obc, 1).Values[67] == 0)
@@ -57,10 +56,10 @@ void BM_DecodeBeaconFrame(benchmark::State& state)
     const QByteArray ax25 = capturegen::BeaconFrameOfText(SampleBeaconText());
     const Frame frame = test::CaptureFrame(ax25);
     RecordTables tables;
-    TelemetrySink sink;
+    const RecordStreams streams;
     for (auto _ : state) {
         tables.SetCount(TableKind::Beacon, 0);
-        StoreRecord(tables, frame, DecodeFrame(frame), sink);
+        StoreRecord(tables, frame, DecodeFrame(frame), streams);
         benchmark::DoNotOptimize(tables.Record(TableKind::Beacon, 1).Values[0]);
     }
     if (tables.Record(TableKind::Beacon, 1).Values[28] == 0)

@@ -1,6 +1,6 @@
 #include "core/clock.h"
+#include "core/feedback.h"
 #include "core/program_state.h"
-#include "core/telemetry_sink.h"
 #include "live/kiss_stream.h"
 #include "live/live_frame.h"
 #include "session/session.h"
@@ -59,7 +59,7 @@ void FillTables(RecordTables& tables)
 // Runs reads that each refill the last positions of both tables: the tables hold the record
 // limit after every read, and no frame is refused for a full table.
 void HandleReads(benchmark::State& run, const QByteArray& read, int obcFrames, int beaconFrames, ProgramState& state,
-                 TelemetrySink& sink, void (*afterRead)())
+                 Feedback& sink, void (*afterRead)())
 {
     QTemporaryDir captureFolder;
     SystemClock clock;
@@ -89,7 +89,7 @@ void DrawAfterRead()
 void BM_LiveReadOneFrame(benchmark::State& run)
 {
     ProgramState state;
-    TelemetrySink sink;
+    Feedback sink;
     FillTables(state.tables);
     HandleReads(run, KissObcFrame(1), 1, 0, state, sink, NothingAfterRead);
 }
@@ -98,7 +98,7 @@ BENCHMARK(BM_LiveReadOneFrame)->Unit(benchmark::kMicrosecond);
 void BM_LiveRead200Frames(benchmark::State& run)
 {
     ProgramState state;
-    TelemetrySink sink;
+    Feedback sink;
     FillTables(state.tables);
     HandleReads(run, ReadOf200Frames(), 100, 100, state, sink, NothingAfterRead);
 }

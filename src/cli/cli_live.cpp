@@ -28,7 +28,7 @@ constexpr int Failure = 1;
 // the link retries only the first time.
 class LinkReport {
 public:
-    LinkReport(TelemetrySink& log, const LiveCliOptions& live, std::chrono::milliseconds retry,
+    LinkReport(Feedback& log, const LiveCliOptions& live, std::chrono::milliseconds retry,
                const LiveRecordWriter& records)
         : log_(log), live_(live), retry_(retry), records_(records), noTelemetry_(log)
     {
@@ -72,7 +72,7 @@ public:
     qint64 NoTelemetry() const { return noTelemetry_.Count(); }
 
 private:
-    TelemetrySink& log_;
+    Feedback& log_;
     const LiveCliOptions& live_;
     std::chrono::milliseconds retry_;
     const LiveRecordWriter& records_;
@@ -117,8 +117,7 @@ int RunLiveCli(const CliOptions& options)
     session.StartForwarding(log);
 
     // A full disk only drops lines, but a reader that has gone takes none ever again.
-    LiveRecordWriter records(session.State().tables, log, json ? &*json : nullptr,
-                             [] { QCoreApplication::exit(Failure); });
+    LiveRecordWriter records(session.State(), log, json ? &*json : nullptr, [] { QCoreApplication::exit(Failure); });
     const std::chrono::milliseconds retry = RetryInterval();
     const std::unique_ptr<LiveLink> link = session.MakeLiveLink(records, clock, {.retryInterval = retry});
     LinkReport report(log, live, retry, records);

@@ -158,6 +158,7 @@ int RunCli(const CliOptions& options)
     Session session;
     const RecordTables& tables = session.State().tables;
     CliSink sink(options.log ? stdout : nullptr, isatty(fileno(stderr)) == 1, options.dedupe);
+    sink.Watch(session.State().streams);
     ReadInputs(options.inputs, session, sink);
     if (sink.InputFailed())
         return Failure;

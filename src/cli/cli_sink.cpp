@@ -69,14 +69,21 @@ void CliSink::SetProgressValue(int value)
         DrawProgress();
 }
 
-bool CliSink::FrameRead(QByteArrayView frame, UtcMilliseconds time, std::optional<TableKind> table)
+void CliSink::Watch(RecordStreams& streams)
 {
-    return tally_.Take(frame, table, time);
+    streams.SetFilter(this);
+    streams.Subscribe(static_cast<FrameSubscriber&>(*this));
 }
 
-void CliSink::RecordAppended(TableKind table, int)
+bool CliSink::Admits(QByteArrayView identity, UtcMilliseconds time, std::optional<TableKind> table)
 {
-    tally_.RecordAppended(table);
+    return tally_.Take(identity, table, time);
+}
+
+void CliSink::FrameDecoded(const DecodedFrame& decoded)
+{
+    if (decoded.outcome == StoreOutcome::Stored)
+        tally_.RecordAppended(*decoded.record.table);
 }
 
 void CliSink::DrawProgress()

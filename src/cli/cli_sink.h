@@ -1,7 +1,8 @@
 #pragma once
 
 #include "cli/frame_tally.h"
-#include "core/telemetry_sink.h"
+#include "core/feedback.h"
+#include "core/record_streams.h"
 
 #include <QString>
 
@@ -10,8 +11,10 @@
 namespace skarvel {
 
 // The command-line front end of the readers: log lines to a stream (or nowhere), a progress bar
-// on standard error when that is a terminal, and the tally of the frames read.
-class CliSink : public TelemetrySink {
+// on standard error when that is a terminal, and the tally of the frames read. Its tally is the
+// frame filter of the state it reads into (dropping repeats with dedupe) and hears of the frames
+// stored through the decoded-frame stream, once Watch is called.
+class CliSink : public Feedback, private FrameFilter, private FrameSubscriber {
 public:
     // log may be null: the log lines are then dropped. dedupe: see FrameTally.
     CliSink(std::FILE* log, bool showProgress, bool dedupe = false);
@@ -22,6 +25,8 @@ public:
     // True once a reader met an input it could not read.
     bool InputFailed() const { return inputFailed_; }
     const FrameTally& Tally() const { return tally_; }
+    // Filters and tallies the frames read into streams from now on.
+    void Watch(RecordStreams& streams);
 
     void LogLine(const QString& line) override;
     bool ShowsFrameTexts() const override { return log_ != nullptr; }
@@ -29,10 +34,11 @@ public:
     void SetProgressVisible(bool visible) override;
     void SetProgressMaximum(int maximum) override;
     void SetProgressValue(int value) override;
-    bool FrameRead(QByteArrayView frame, UtcMilliseconds time, std::optional<TableKind> table) override;
-    void RecordAppended(TableKind table, int count) override;
 
 private:
+    bool Admits(QByteArrayView identity, UtcMilliseconds time, std::optional<TableKind> table) override;
+    void FrameDecoded(const DecodedFrame& decoded) override;
+
     void DrawProgress();
     void ClearProgress();
 

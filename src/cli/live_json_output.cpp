@@ -1,6 +1,6 @@
 #include "cli/live_json_output.h"
 
-#include "core/telemetry_sink.h"
+#include "core/feedback.h"
 #include "core/whole_write.h"
 
 #include <QFile>
@@ -22,7 +22,7 @@ QString SystemReason(int error)
 
 }  // namespace
 
-LiveJsonOutput::LiveJsonOutput(const QString& path, TelemetrySink& log) : log_(log)
+LiveJsonOutput::LiveJsonOutput(const QString& path, Feedback& log) : log_(log)
 {
     if (path == QStringLiteral("-")) {
         name_ = QStringLiteral("standard output");

@@ -6,7 +6,7 @@
 
 namespace skarvel {
 
-class TelemetrySink;
+class Feedback;
 
 // Where a live run's JSON lines go: a file, appended to so that a restarted station keeps what
 // it wrote before, or standard output ("-"). Each line is written whole or not at all, so the
@@ -15,7 +15,7 @@ class TelemetrySink;
 // works again, with the count dropped. Only a pipe whose reader has gone ends it for good.
 class LiveJsonOutput {
 public:
-    LiveJsonOutput(const QString& path, TelemetrySink& log);
+    LiveJsonOutput(const QString& path, Feedback& log);
     ~LiveJsonOutput();
     LiveJsonOutput(const LiveJsonOutput&) = delete;
     LiveJsonOutput& operator=(const LiveJsonOutput&) = delete;
@@ -29,7 +29,7 @@ public:
 
 private:
     QString name_;
-    TelemetrySink& log_;
+    Feedback& log_;
     int fd_ = -1;
     bool ownsFd_ = false;
     QString openProblem_;

@@ -1,14 +1,19 @@
 #include "cli/live_record_writer.h"
 
 #include "cli/live_json_output.h"
-#include "core/record_tables.h"
+#include "core/program_state.h"
 
 namespace skarvel {
 
-LiveRecordWriter::LiveRecordWriter(RecordTables& tables, TelemetrySink& log, LiveJsonOutput* json,
-                                   std::function<void()> gone)
-    : tables_(tables), log_(log), json_(json), gone_(std::move(gone))
+LiveRecordWriter::LiveRecordWriter(ProgramState& state, Feedback& log, LiveJsonOutput* json, std::function<void()> gone)
+    : state_(state), log_(log), json_(json), gone_(std::move(gone))
 {
+    state_.streams.Subscribe(static_cast<TableSubscriber&>(*this));
+}
+
+LiveRecordWriter::~LiveRecordWriter()
+{
+    state_.streams.Unsubscribe(static_cast<const TableSubscriber&>(*this));
 }
 
 void LiveRecordWriter::LogLine(const QString& line)
@@ -16,30 +21,26 @@ void LiveRecordWriter::LogLine(const QString& line)
     log_.LogLine(line);
 }
 
-void LiveRecordWriter::RecordAppended(TableKind table, int count)
+void LiveRecordWriter::RecordsComplete(TableKind table, int first, int last)
 {
-    // The decoder fills the record after this: it is written once the read is handled.
-    appended_.emplace_back(table, count);
-    ++decoded_;
-}
-
-void LiveRecordWriter::SelectChannelAndShow(int channel)
-{
-    (void)channel;
-    for (const auto& [table, position] : appended_) {
+    for (int position = first; position <= last; ++position) {
+        ++decoded_;
         const qint64 number = ++written_[static_cast<size_t>(table)];
         if (!json_ || !writable_)
             continue;
         line_.clear();
-        lines_.Append(line_, table, number, tables_.Record(table, position));
+        lines_.Append(line_, table, number, state_.tables.Record(table, position));
         if (!json_->Write(line_)) {
             writable_ = false;
             gone_();
         }
     }
-    appended_.clear();
-    tables_.SetCount(TableKind::Beacon, 0);
-    tables_.SetCount(TableKind::Obc, 0);
+}
+
+void LiveRecordWriter::LiveFramesTaken()
+{
+    state_.tables.SetCount(TableKind::Beacon, 0);
+    state_.tables.SetCount(TableKind::Obc, 0);
 }
 
 }  // namespace skarvel

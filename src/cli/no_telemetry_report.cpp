@@ -1,7 +1,7 @@
 #include "cli/no_telemetry_report.h"
 
+#include "core/feedback.h"
 #include "core/frame.h"
-#include "core/telemetry_sink.h"
 
 namespace skarvel {
 
@@ -30,7 +30,7 @@ QString Description(QByteArrayView ax25)
 
 }  // namespace
 
-NoTelemetryReport::NoTelemetryReport(TelemetrySink& log, std::chrono::milliseconds interval, QObject* parent)
+NoTelemetryReport::NoTelemetryReport(Feedback& log, std::chrono::milliseconds interval, QObject* parent)
     : QObject(parent), log_(log)
 {
     timer_.setSingleShot(true);

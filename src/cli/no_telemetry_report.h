@@ -8,7 +8,7 @@
 
 namespace skarvel {
 
-class TelemetrySink;
+class Feedback;
 
 // Frames of a live run that made no record. The first is told at once with what it was (a TNC
 // that changes the frames, say by setting the AX.25 command/response bit, is found out the hour
@@ -17,7 +17,7 @@ class NoTelemetryReport : public QObject {
     Q_OBJECT
 
 public:
-    explicit NoTelemetryReport(TelemetrySink& log, std::chrono::milliseconds interval = std::chrono::hours(1),
+    explicit NoTelemetryReport(Feedback& log, std::chrono::milliseconds interval = std::chrono::hours(1),
                                QObject* parent = nullptr);
 
     // A frame (its AX.25 bytes) that made no record.
@@ -27,7 +27,7 @@ public:
 private:
     void TellCount();
 
-    TelemetrySink& log_;
+    Feedback& log_;
     QTimer timer_;
     qint64 count_ = 0;
     qint64 told_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/telemetry_sink.h"
+#include "core/feedback.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@ class Clock;
 
 // What a live run tells its operator, on standard error: one line each, after the UTC time
 // it was written ("2024-05-01T12:00:00.137Z connected to localhost:8001").
-class TimedErrorLog : public TelemetrySink {
+class TimedErrorLog : public Feedback {
 public:
     explicit TimedErrorLog(const Clock& clock) : clock_(clock) {}
     void LogLine(const QString& line) override;

@@ -1,10 +1,10 @@
 #include "core/record_store.h"
 
-#include "core/telemetry_sink.h"
-
 namespace skarvel {
 
-StoreOutcome StoreRecord(RecordTables& tables, const Frame& frame, const DecodedRecord& record, TelemetrySink& sink)
+namespace {
+
+StoreOutcome Store(RecordTables& tables, const Frame& frame, const DecodedRecord& record, const RecordStreams& streams)
 {
     if (!record.table)
         return StoreOutcome::NoTelemetry;
@@ -15,10 +15,19 @@ StoreOutcome StoreRecord(RecordTables& tables, const Frame& frame, const Decoded
     const int first = ChannelsOf(table).firstChannel;
     for (int channel = first; channel < first + record.filled; ++channel)
         slot->Values[static_cast<size_t>(channel)] = record.values[static_cast<size_t>(channel)];
-    sink.RecordAppended(table, tables.Count(table));
-    if (sink.ShowsFrameTexts())
-        sink.ShowAddressLine(AddressLine(frame.ax25));
+    const int count = tables.Count(table);
+    streams.RecordsComplete(table, count, count);
     return StoreOutcome::Stored;
+}
+
+}  // namespace
+
+StoreOutcome StoreRecord(RecordTables& tables, const Frame& frame, const DecodedRecord& record,
+                         const RecordStreams& streams)
+{
+    const StoreOutcome outcome = Store(tables, frame, record, streams);
+    streams.FrameDecoded({frame, record, outcome});
+    return outcome;
 }
 
 }  // namespace skarvel

@@ -1,6 +1,6 @@
 #include "forward/frame_forwarder.h"
 
-#include "core/telemetry_sink.h"
+#include "core/feedback.h"
 #include "forward/post_outcome.h"
 #include "forward/sids_post.h"
 
@@ -19,7 +19,7 @@ QString SecondsText(std::chrono::milliseconds time)
 
 }  // namespace
 
-FrameForwarder::FrameForwarder(ForwardTarget target, const QString& spoolPath, TelemetrySink& sink,
+FrameForwarder::FrameForwarder(ForwardTarget target, const QString& spoolPath, Feedback& sink,
                                const ForwardSettings& settings, QObject* parent)
     : QObject(parent),
       target_(std::move(target)),

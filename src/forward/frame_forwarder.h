@@ -14,7 +14,7 @@
 
 namespace skarvel {
 
-class TelemetrySink;
+class Feedback;
 
 // The spool's name in the capture folder.
 inline constexpr QStringView ForwardSpoolName = u"quorrel_forward.spool";
@@ -48,8 +48,8 @@ class FrameForwarder : public QObject {
     Q_OBJECT
 
 public:
-    FrameForwarder(ForwardTarget target, const QString& spoolPath, TelemetrySink& sink,
-                   const ForwardSettings& settings = {}, QObject* parent = nullptr);
+    FrameForwarder(ForwardTarget target, const QString& spoolPath, Feedback& sink, const ForwardSettings& settings = {},
+                   QObject* parent = nullptr);
     ~FrameForwarder() override;
 
     // Opens the spool and sends what a former run left in it. False, with a log line, when
@@ -75,7 +75,7 @@ private:
 
     ForwardTarget target_;
     ForwardSettings settings_;
-    TelemetrySink& sink_;
+    Feedback& sink_;
     ForwardSpool spool_;
     FormPoster poster_;
     QTimer postTimer_;

@@ -31,7 +31,7 @@ private:
     qint64 length_ = 0;
 };
 
-// What a reader gives FrameRead for a frame: its bytes; for a frame longer than LongestFrameHeld,
+// A frame's identity, what a reader gives the frame filter: its bytes; for a frame longer than LongestFrameHeld,
 // key made of its first LongestFrameHeld bytes and the fingerprint of all of them. Equal frames
 // give equal texts whichever reader read them and however, different ones different texts.
 QByteArrayView FrameReadBytes(QByteArrayView frame, QByteArray& key);

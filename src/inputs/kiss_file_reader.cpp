@@ -2,13 +2,13 @@
 
 #include "core/byte_scan.h"
 #include "core/clock.h"
+#include "core/feedback.h"
 #include "core/frame.h"
 #include "core/frame_decode.h"
 #include "core/hex_text.h"
 #include "core/kiss.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
-#include "core/telemetry_sink.h"
 #include "inputs/delimited_runs.h"
 #include "inputs/frame_key.h"
 #include "inputs/kiss_long_frame.h"
@@ -87,28 +87,28 @@ struct FrameReading {
     PieceRead& file;
     std::span<char> buffer;  // the pieces of the file
     ProgramState& state;
-    TelemetrySink& sink;
+    Feedback& sink;
     const QString& path;
     GeneralDateFormat dateFormat;
     QByteArray unescaped;  // the frame held last, command byte first
     FrameStamp stamp;      // the last time-stamp frame's, for the data frames after it
-    QByteArray key;        // FrameRead's text of a frame longer than LongestFrameHeld
+    QByteArray key;        // the identity of a frame longer than LongestFrameHeld
 
     // A data frame of the capture, received when the stamp before it says.
     Frame FrameOf(QByteArrayView ax25) const { return {ax25, stamp.time, stamp.text, path, std::nullopt}; }
 };
 
-// A data frame handed to FrameRead, decoded and stored. False when it was one of the satellite
-// that its full table did not take.
-bool TakeInDataFrame(const Frame& frame, QByteArrayView readBytes, FrameReading& reading)
+// A data frame decoded, passed by the streams' filter (by its identity) and stored. False when
+// it was one of the satellite that its full table did not take.
+bool TakeInDataFrame(const Frame& frame, QByteArrayView identity, FrameReading& reading)
 {
     const DecodedRecord record = DecodeFrame(frame);
-    TelemetrySink& sink = reading.sink;
-    if (!sink.FrameRead(readBytes, frame.time, record.table))
+    const RecordStreams& streams = reading.state.streams;
+    if (!streams.Admits(identity, frame.time, record.table))
         return true;
-    if (record.table == TableKind::Obc && sink.ShowsFrameTexts())
-        sink.LogLine(ObcLogLine(frame.ax25));
-    return StoreRecord(reading.state.tables, frame, record, sink) != StoreOutcome::TableFull;
+    if (record.table == TableKind::Obc && reading.sink.ShowsFrameTexts())
+        reading.sink.LogLine(ObcLogLine(frame.ax25));
+    return StoreRecord(reading.state.tables, frame, record, streams) != StoreOutcome::TableFull;
 }
 
 // False when the piece was a frame of the satellite that its full table did not take.
@@ -177,9 +177,9 @@ int CountFends(PieceRead& file, std::span<char> buffer)
 
 }  // namespace
 
-ReadOutcome ReadKissFile(const QString& path, ProgramState& state, TelemetrySink& sink, qsizetype pieceBytes)
+ReadOutcome ReadKissFile(const QString& path, ProgramState& state, Feedback& sink, qsizetype pieceBytes)
 {
-    ReadSession session(state, sink);
+    ReadSession session(path, state, sink);
     PieceRead file;
     const QString notOpened = file.Open(path);
     if (!notOpened.isEmpty())

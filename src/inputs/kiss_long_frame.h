@@ -15,7 +15,7 @@ namespace skarvel {
 inline constexpr qsizetype LongestKissFrameHeld = 2 * (LongestFrameHeld + 1);
 
 // A KISS frame longer than the reader holds, taken in a piece of its escaped bytes at a time: it
-// keeps what the frame tests, the decoders and FrameRead look at of a frame that long (its first
+// keeps what the frame tests, the decoders and the frame filter look at of a frame that long (its first
 // bytes, the headers its hex holds, a stamp frame's first stamp, the fingerprint of all of it), so
 // the reader takes it in as it would the whole frame.
 class LongKissFrame {
@@ -32,7 +32,7 @@ public:
     // Frame's hexText).
     QByteArrayView Ax25Head() const { return QByteArrayView(head_).sliced(1); }
     QByteArrayView HeaderFound() const { return FoundHeaderText(signatureFound_); }
-    // What FrameRead is given for the data frame, built in key.
+    // The identity of the data frame, built in key.
     QByteArrayView ReadBytes(QByteArray& key);
 
 private:

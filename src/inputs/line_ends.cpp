@@ -1,7 +1,7 @@
 #include "inputs/line_ends.h"
 
 #include "core/byte_scan.h"
-#include "core/telemetry_sink.h"
+#include "core/feedback.h"
 #include "inputs/input_file.h"
 
 #include <QSaveFile>
@@ -48,7 +48,7 @@ void AppendWithCrLf(QByteArrayView piece, QByteArray& out)
 
 }  // namespace
 
-LineEndsResult NormaliseLineEnds(const QString& path, TelemetrySink& sink, qint64 limit)
+LineEndsResult NormaliseLineEnds(const QString& path, Feedback& sink, qint64 limit)
 {
     const InputFile input = ReadInputFile(path, limit);
     if (!input.problem.isEmpty())

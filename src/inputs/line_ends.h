@@ -6,7 +6,7 @@
 
 namespace skarvel {
 
-class TelemetrySink;
+class Feedback;
 
 enum class LineEndsOutcome {
     Rewritten,  // LF line ends became CR LF
@@ -27,6 +27,6 @@ struct LineEndsResult {
 // than the readers take in. The new content replaces the file in one step, so a failure never
 // leaves it half-written; it is made and written a piece at a time, and the window gets its
 // turn between the pieces.
-LineEndsResult NormaliseLineEnds(const QString& path, TelemetrySink& sink, qint64 limit = InputFileLimit);
+LineEndsResult NormaliseLineEnds(const QString& path, Feedback& sink, qint64 limit = InputFileLimit);
 
 }  // namespace skarvel

@@ -1,6 +1,6 @@
 #include "inputs/read_pacer.h"
 
-#include "core/telemetry_sink.h"
+#include "core/feedback.h"
 
 namespace skarvel {
 
@@ -12,7 +12,7 @@ constexpr unsigned ClockReadStride = 16;
 }  // namespace
 
 // The count starts full, so the first call goes on to the timer, finds it not started and is due.
-ReadPacer::ReadPacer(TelemetrySink& sink, std::chrono::milliseconds interval)
+ReadPacer::ReadPacer(Feedback& sink, std::chrono::milliseconds interval)
     : sink_(sink), interval_(interval), callsSinceClockRead_(ClockReadStride - 1)
 {
 }

@@ -6,13 +6,13 @@
 
 namespace skarvel {
 
-class TelemetrySink;
+class Feedback;
 
 // Lets the window breathe during a long read without spending the read in its event loop:
 // progress and pending events at most once per interval, and at the very first step.
 class ReadPacer {
 public:
-    explicit ReadPacer(TelemetrySink& sink, std::chrono::milliseconds interval = std::chrono::milliseconds(30));
+    explicit ReadPacer(Feedback& sink, std::chrono::milliseconds interval = std::chrono::milliseconds(30));
 
     // True when the interval has passed since the last time it was true (and the first time).
     // The clock is read only every few calls: a call per frame must stay cheap.
@@ -21,7 +21,7 @@ public:
     void Step(int progressValue);
 
 private:
-    TelemetrySink& sink_;
+    Feedback& sink_;
     std::chrono::milliseconds interval_;
     QElapsedTimer sinceLast_;
     unsigned callsSinceClockRead_ = 0;

@@ -1,14 +1,14 @@
 #include "inputs/read_session.h"
 
+#include "core/feedback.h"
 #include "core/program_state.h"
-#include "core/telemetry_sink.h"
 
 #include <algorithm>
 
 namespace skarvel {
 
-ReadSession::ReadSession(ProgramState& state, TelemetrySink& sink)
-    : state_(state), sink_(sink), previousReadInProgress_(state.ReadInProgress)
+ReadSession::ReadSession(const QString& path, ProgramState& state, Feedback& sink)
+    : path_(path), state_(state), sink_(sink), previousReadInProgress_(state.ReadInProgress)
 {
     state_.ReadInProgress = true;
 }
@@ -23,7 +23,7 @@ void ReadSession::Finish()
     if (notStored_ > 0)
         sink_.LogLine(QStringLiteral("frames not stored (table full): %1").arg(notStored_));
     sink_.SetBusy(false);
-    sink_.SelectChannelAndShow(1);
+    state_.streams.LoadFinished(path_);
     sink_.SetProgressVisible(false);
 }
 

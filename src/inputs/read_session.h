@@ -5,13 +5,13 @@
 namespace skarvel {
 
 struct ProgramState;
-class TelemetrySink;
+class Feedback;
 
 // What both capture readers do around one file. ReadInProgress is set for the session and
 // then put back as it was, since a second read can start and end inside the first's yield.
 class ReadSession {
 public:
-    ReadSession(ProgramState& state, TelemetrySink& sink);
+    ReadSession(const QString& path, ProgramState& state, Feedback& sink);
     ~ReadSession();
     ReadSession(const ReadSession&) = delete;
     ReadSession& operator=(const ReadSession&) = delete;
@@ -20,12 +20,13 @@ public:
     void FrameNotStored() { ++notStored_; }
 
     // The end of every read, also when nothing was decoded: the frames not stored (if any),
-    // default pointer, channel 1 selected and its record shown, progress bar hidden.
+    // default pointer, the load's end told to the table stream, progress bar hidden.
     void Finish();
 
 private:
+    const QString& path_;
     ProgramState& state_;
-    TelemetrySink& sink_;
+    Feedback& sink_;
     bool previousReadInProgress_;
     int notStored_ = 0;
 };

@@ -31,7 +31,7 @@ void DecodeHexPairs(QByteArrayView hex, char* out);
 char LoneDigitByte(char digit);
 
 // A line longer than the reader holds, taken in a piece at a time: it keeps what the duplicate
-// test, the frame tests, the decoders and FrameRead look at of a line that long (its stamp, the
+// test, the frame tests, the decoders and the frame filter look at of a line that long (its stamp, the
 // first bytes of its frame, the headers its hex holds, fingerprints of the line and of the
 // frame), so the reader takes it in as it would the whole line.
 class LongSatnogsLine {
@@ -51,7 +51,7 @@ public:
     // hexText).
     QByteArrayView Ax25Head() const { return head_; }
     QByteArrayView HeaderFound() const { return FoundHeaderText(signatureFound_); }
-    // What FrameRead is given for the frame, built in key.
+    // The identity of the frame, built in key.
     QByteArrayView ReadBytes(QByteArray& key);
 
 private:

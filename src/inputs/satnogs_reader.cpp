@@ -1,10 +1,10 @@
 #include "inputs/satnogs_reader.h"
 
+#include "core/feedback.h"
 #include "core/frame.h"
 #include "core/frame_decode.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
-#include "core/telemetry_sink.h"
 #include "inputs/backward_lines.h"
 #include "inputs/delimited_runs.h"
 #include "inputs/frame_key.h"
@@ -33,14 +33,14 @@ QByteArrayView FrameBytesOfHex(QByteArrayView hex, QByteArray& bytes)
     return bytes;
 }
 
-// A frame handed to FrameRead, decoded and stored. False when it was one of the satellite that
-// its full table did not take.
-bool TakeInFrame(const Frame& frame, QByteArrayView readBytes, ProgramState& state, TelemetrySink& sink)
+// A frame decoded, passed by the streams' filter (by its identity) and stored. False when it was
+// one of the satellite that its full table did not take.
+bool TakeInFrame(const Frame& frame, QByteArrayView identity, ProgramState& state)
 {
     const DecodedRecord record = DecodeFrame(frame);
-    if (!sink.FrameRead(readBytes, frame.time, record.table))
+    if (!state.streams.Admits(identity, frame.time, record.table))
         return true;
-    return StoreRecord(state.tables, frame, record, sink) != StoreOutcome::TableFull;
+    return StoreRecord(state.tables, frame, record, state.streams) != StoreOutcome::TableFull;
 }
 
 // The line a line is compared with, kept while the reader reads on: its text, or what stands
@@ -127,7 +127,7 @@ struct LineCounts {
 // Counts the lines kept after duplicate removal, writing the line number reached into the
 // counter now and then and at the end, and letting the window breathe. A change of the file
 // ends the count.
-LineCounts CountLines(PieceRead& file, std::span<char> buffer, TelemetrySink& sink)
+LineCounts CountLines(PieceRead& file, std::span<char> buffer, Feedback& sink)
 {
     LineCounts counts;
     if (file.Size() == 0)
@@ -173,7 +173,7 @@ LineCounts CountLines(PieceRead& file, std::span<char> buffer, TelemetrySink& si
 // frame too; a header line, where there is one, passes neither frame test. How many of the lines
 // decoded were frame lines.
 int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, const QString& path, ProgramState& state,
-                        TelemetrySink& sink, ReadSession& session)
+                        Feedback& sink, ReadSession& session)
 {
     const auto pieceBytes = static_cast<qsizetype>(buffer.size());
     BackwardLines lines(file, LongestSatnogsLineHeld, buffer);
@@ -213,7 +213,7 @@ int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, const QString& 
         frame.time = stamp.time;
         frame.stamp = stamp.text;
         frame.source = path;
-        if (!TakeInFrame(frame, readBytes, state, sink))
+        if (!TakeInFrame(frame, readBytes, state))
             session.FrameNotStored();
         after.Keep(at.bytes, std::move(longLine));
     }
@@ -223,9 +223,9 @@ int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, const QString& 
 
 }  // namespace
 
-ReadOutcome ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& sink, qsizetype pieceBytes)
+ReadOutcome ReadSatnogsCsv(const QString& path, ProgramState& state, Feedback& sink, qsizetype pieceBytes)
 {
-    ReadSession session(state, sink);
+    ReadSession session(path, state, sink);
     sink.SetBusy(true);
     sink.SetProgressVisible(true);
     sink.LogLine(QStringLiteral("file: ") + path);

@@ -8,7 +8,7 @@
 namespace skarvel {
 
 struct ProgramState;
-class TelemetrySink;
+class Feedback;
 
 // Reads a SatNOGS export (one "time stamp|hex frame" per line), drops repeated lines and
 // hands every frame line to the two decoders, last line of the file first. Lines may end
@@ -17,7 +17,7 @@ class TelemetrySink;
 // piece at a time, from the end back for the decoding: time grows with the file alone, memory
 // not at all, and the window gets its turn throughout. One that changes while it is read is read
 // no further, the sink is told, and the frames read whole before stay.
-ReadOutcome ReadSatnogsCsv(const QString& path, ProgramState& state, TelemetrySink& sink,
+ReadOutcome ReadSatnogsCsv(const QString& path, ProgramState& state, Feedback& sink,
                            qsizetype pieceBytes = PieceRead::DefaultPieceBytes);
 
 }  // namespace skarvel

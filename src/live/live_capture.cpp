@@ -1,8 +1,8 @@
 #include "live/live_capture.h"
 
 #include "core/clock.h"
+#include "core/feedback.h"
 #include "core/kiss.h"
-#include "core/telemetry_sink.h"
 #include "core/whole_write.h"
 
 #include <QDir>
@@ -84,7 +84,7 @@ int LiveCapture::FileNumberFor(const QString& dayFile, qint64 bytes) const
     return QFileInfo(NumberedFile(dayFile, last)).size() + bytes <= fileLimit_ ? last : last + 1;
 }
 
-CaptureOutcome LiveCapture::Append(const QByteArray& liveBlock, const Clock& clock, TelemetrySink& sink)
+CaptureOutcome LiveCapture::Append(const QByteArray& liveBlock, const Clock& clock, Feedback& sink)
 {
     if (folder_.isEmpty())
         return {};

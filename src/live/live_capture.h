@@ -12,7 +12,7 @@
 namespace skarvel {
 
 class Clock;
-class TelemetrySink;
+class Feedback;
 
 // The day's capture file in folder: the UTC date of the clock's stamp and "_quorrel.kss".
 QString LiveCaptureFilePath(const QString& folder, const Clock& clock);
@@ -41,7 +41,7 @@ public:
 
     // Appends a fresh stamp + " UTC" as a KISS time-stamp frame (FEND, 0x09, 27 characters, FEND),
     // then liveBlock, unchanged.
-    CaptureOutcome Append(const QByteArray& liveBlock, const Clock& clock, TelemetrySink& sink);
+    CaptureOutcome Append(const QByteArray& liveBlock, const Clock& clock, Feedback& sink);
 
 private:
     // The number of the day's file that takes bytes more without passing the bound.

@@ -1,11 +1,11 @@
 #include "live/live_frame.h"
 
 #include "core/clock.h"
+#include "core/feedback.h"
 #include "core/frame_decode.h"
 #include "core/kiss.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
-#include "core/telemetry_sink.h"
 #include "live/kiss_stream.h"
 #include "live/live_capture.h"
 
@@ -35,7 +35,7 @@ QString LiveLogLine(const Frame& frame)
         + QStringLiteral("%1").arg(frame.ax25.size() + 1, 3, 10, QLatin1Char('0'));
 }
 
-LiveReception::LiveReception(ProgramState& state, TelemetrySink& sink, const Clock& clock, LiveCapture capture)
+LiveReception::LiveReception(ProgramState& state, Feedback& sink, const Clock& clock, LiveCapture capture)
     : state_(state), sink_(sink), clock_(clock), capture_(std::move(capture))
 {
 }
@@ -49,7 +49,7 @@ void LiveReception::HandleFrame(const QByteArray& liveBlock)
         sink_.LogLine(LiveLogLine(frame));
     const DecodedRecord record = DecodeFrame(frame);
     std::optional<TableKind> refusedBy;
-    if (StoreRecord(state_.tables, frame, record, sink_) == StoreOutcome::TableFull)
+    if (StoreRecord(state_.tables, frame, record, state_.streams) == StoreOutcome::TableFull)
         refusedBy = record.table;
     CaptureOutcome captured = capture_.Append(liveBlock, clock_, sink_);
     state_.LastStamp = captured.stamp ? std::move(*captured.stamp) : FrameStamp{received.text, received.time};
@@ -82,7 +82,7 @@ void LiveReception::HandleRead(const AssembledFrames& read)
 
     for (const QByteArray& liveBlock : read.frames)
         HandleFrame(liveBlock);
-    sink_.ShowLiveRecords(state_.SelectedChannel);
+    state_.streams.LiveFramesTaken();
 }
 
 }  // namespace skarvel

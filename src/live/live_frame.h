@@ -12,7 +12,7 @@
 
 namespace skarvel {
 
-class TelemetrySink;
+class Feedback;
 struct AssembledFrames;
 struct ProgramState;
 
@@ -36,10 +36,10 @@ struct ReceivedFrame {
 // next: the day's capture files and the count of frames that full tables did not take.
 class LiveReception {
 public:
-    LiveReception(ProgramState& state, TelemetrySink& sink, const Clock& clock, LiveCapture capture);
+    LiveReception(ProgramState& state, Feedback& sink, const Clock& clock, LiveCapture capture);
 
     // The complete frames of one socket read: each is logged (where the sink shows frame texts),
-    // decoded, stored and captured; the view is refreshed once at the end.
+    // decoded, stored and captured; the table stream hears once at the end that they are taken.
     void HandleRead(const AssembledFrames& read);
     // Called for every frame once it is decoded and captured; the frame's bytes last as long
     // as the call.
@@ -49,7 +49,7 @@ private:
     void HandleFrame(const QByteArray& liveBlock);
 
     ProgramState& state_;
-    TelemetrySink& sink_;
+    Feedback& sink_;
     const Clock& clock_;
     LiveCapture capture_;
     std::function<void(const ReceivedFrame&)> onFrame_;

@@ -24,7 +24,7 @@ void SetTcpOption(qintptr socket, int option, int value)
 
 }  // namespace
 
-LiveLink::LiveLink(const LiveServer& server, ProgramState& state, TelemetrySink& sink, const Clock& clock,
+LiveLink::LiveLink(const LiveServer& server, ProgramState& state, Feedback& sink, const Clock& clock,
                    const LiveLinkSettings& settings, QObject* parent)
     : QObject(parent),
       server_(server),

@@ -46,7 +46,7 @@ class LiveLink : public QObject {
     Q_OBJECT
 
 public:
-    LiveLink(const LiveServer& server, ProgramState& state, TelemetrySink& sink, const Clock& clock,
+    LiveLink(const LiveServer& server, ProgramState& state, Feedback& sink, const Clock& clock,
              const LiveLinkSettings& settings = {}, QObject* parent = nullptr);
     ~LiveLink() override;
 

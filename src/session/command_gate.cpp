@@ -1,11 +1,11 @@
 #include "session/command_gate.h"
 
+#include "core/feedback.h"
 #include "core/program_state.h"
-#include "core/telemetry_sink.h"
 
 namespace skarvel {
 
-bool CommandGate::Pass(TelemetrySink& sink, const std::function<void()>& command)
+bool CommandGate::Pass(Feedback& sink, const std::function<void()>& command)
 {
     if (state_.ReadInProgress) {
         sink.SetStatus(ReadInProgressRefusal.toString());

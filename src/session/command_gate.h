@@ -7,7 +7,7 @@
 namespace skarvel {
 
 struct ProgramState;
-class TelemetrySink;
+class Feedback;
 
 // What the status line says when a command that changes the tables is refused.
 inline constexpr QStringView ReadInProgressRefusal = u"A file is being read; try again when it has finished.";
@@ -22,7 +22,7 @@ public:
 
     // Runs command with the program marked as reading (its reads yield), unless a read is in
     // progress already: then the status line says so and nothing runs. True when it ran.
-    bool Pass(TelemetrySink& sink, const std::function<void()>& command);
+    bool Pass(Feedback& sink, const std::function<void()>& command);
 
 private:
     ProgramState& state_;

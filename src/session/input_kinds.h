@@ -11,7 +11,7 @@
 namespace skarvel {
 
 struct ProgramState;
-class TelemetrySink;
+class Feedback;
 
 enum class InputKind { KissCapture, SatnogsExport };
 
@@ -28,7 +28,7 @@ struct InputKindRow {
     bool freshLoadEmptiesObcTable;
     // "Open SatNOGS CSV" gives an export with LF line ends CR LF ones before reading it.
     bool normalisesLineEnds;
-    ReadOutcome (*read)(const QString& path, ProgramState& state, TelemetrySink& sink);
+    ReadOutcome (*read)(const QString& path, ProgramState& state, Feedback& sink);
     // Whether a file's first bytes look like the kind's: a first look, not a read.
     bool (*looksLike)(QByteArrayView firstBytes);
 };

@@ -1,6 +1,6 @@
 #include "session/session.h"
 
-#include "core/telemetry_sink.h"
+#include "core/feedback.h"
 #include "export/beacon_csv.h"
 #include "export/json_lines.h"
 #include "export/output_name.h"
@@ -15,14 +15,14 @@ namespace skarvel {
 
 Session::Session(Config config) : config_(std::move(config)) {}
 
-void Session::ReadFile(const QString& path, InputKind kind, TelemetrySink& sink)
+void Session::ReadFile(const QString& path, InputKind kind, Feedback& sink)
 {
     state_.InputPath = path;
     if (InputKindInfo(kind).read(path, state_, sink) == ReadOutcome::NoFrameFound)
         sink.InputNotRead(WrongKindProblem(path, kind));
 }
 
-void Session::ReadDroppedFile(const QString& path, TelemetrySink& sink)
+void Session::ReadDroppedFile(const QString& path, Feedback& sink)
 {
     gate_.Pass(sink, [&] {
         state_.InputPath = path;
@@ -35,7 +35,7 @@ void Session::ReadDroppedFile(const QString& path, TelemetrySink& sink)
     });
 }
 
-void Session::OpenFiles(InputKind kind, TelemetrySink& sink, const std::function<QStringList()>& chooseFiles)
+void Session::OpenFiles(InputKind kind, Feedback& sink, const std::function<QStringList()>& chooseFiles)
 {
     gate_.Pass(sink, [&] {
         StartFreshLoad(kind);
@@ -55,7 +55,7 @@ void Session::StartFreshLoad(InputKind kind)
         state_.tables.SetCount(TableKind::Obc, 0);
 }
 
-bool Session::ReadChosenFile(const QString& path, InputKind kind, TelemetrySink& sink)
+bool Session::ReadChosenFile(const QString& path, InputKind kind, Feedback& sink)
 {
     if (InputKindInfo(kind).normalisesLineEnds) {
         const LineEndsResult result = NormaliseLineEnds(path, sink);
@@ -83,7 +83,7 @@ bool Session::ReadChosenFile(const QString& path, InputKind kind, TelemetrySink&
     return true;
 }
 
-std::optional<SingleStringResult> Session::DecodeSingleString(QStringView text, TelemetrySink& sink,
+std::optional<SingleStringResult> Session::DecodeSingleString(QStringView text, Feedback& sink,
                                                               const ReplaceQuestion& mayReplace)
 {
     std::optional<SingleStringResult> result;
@@ -157,8 +157,7 @@ void Session::TableCsv(TableKind table, TextStream& stream) const
     WriteTableCsv(state_.tables, table, stream);
 }
 
-std::unique_ptr<LiveLink> Session::MakeLiveLink(TelemetrySink& sink, const Clock& clock,
-                                                const LiveLinkSettings& settings)
+std::unique_ptr<LiveLink> Session::MakeLiveLink(Feedback& sink, const Clock& clock, const LiveLinkSettings& settings)
 {
     const LiveServer server{config_.RemoteHost, config_.RemotePort, config_.TcpReconnect, config_.CapturePath};
     auto link = std::make_unique<LiveLink>(server, state_, sink, clock, settings);
@@ -171,7 +170,7 @@ std::unique_ptr<LiveLink> Session::MakeLiveLink(TelemetrySink& sink, const Clock
     return link;
 }
 
-bool Session::StartForwarding(TelemetrySink& sink, const ForwardSettings& settings)
+bool Session::StartForwarding(Feedback& sink, const ForwardSettings& settings)
 {
     if (config_.Forward.url.isEmpty())
         return false;

@@ -27,7 +27,7 @@
 namespace skarvel {
 
 class Clock;
-class TelemetrySink;
+class Feedback;
 
 // Where a screenshot goes: the name it is given, and the base of its files where no file of
 // another's stands; no base when every name is taken.
@@ -51,11 +51,11 @@ public:
 
     // Reads an input file of that kind into the tables, behind what is there; InputPath
     // names it. A file that held no frame of that kind is told to the sink as one not read.
-    void ReadFile(const QString& path, InputKind kind, TelemetrySink& sink);
+    void ReadFile(const QString& path, InputKind kind, Feedback& sink);
     // A file dropped on the chart or named on the window's command line, through the gate:
     // the status line names it ("OLE File: "), and it is read by the kind of its extension or
     // named as no valid input file, with the kinds that are.
-    void ReadDroppedFile(const QString& path, TelemetrySink& sink);
+    void ReadDroppedFile(const QString& path, Feedback& sink);
 
     // "Open KISS File" and "Open SatNOGS CSV", through the gate: a fresh load of files of the
     // kind. The tables the kind empties are emptied; then, with the gate held, chooseFiles
@@ -63,11 +63,11 @@ public:
     // in turn, each named on the status line. A SatNOGS export gets CR LF line ends first; a
     // file that is no text is passed over with a log line; a file that cannot be rewritten
     // stops the load, the status line saying why.
-    void OpenFiles(InputKind kind, TelemetrySink& sink, const std::function<QStringList()>& chooseFiles);
+    void OpenFiles(InputKind kind, Feedback& sink, const std::function<QStringList()>& chooseFiles);
 
     // The single-string window's decode, through the gate; nullopt when the gate refused it.
     // mayReplace is asked, with the gate held, before loaded OBC records are replaced.
-    std::optional<SingleStringResult> DecodeSingleString(QStringView text, TelemetrySink& sink,
+    std::optional<SingleStringResult> DecodeSingleString(QStringView text, Feedback& sink,
                                                          const ReplaceQuestion& mayReplace);
 
     // The window's exports, never over a file they did not write. They are named after
@@ -98,13 +98,12 @@ public:
 
     // The live link of the settings' server into this session's tables. Its frames go on to
     // the forwarder, once forwarding has started.
-    std::unique_ptr<LiveLink> MakeLiveLink(TelemetrySink& sink, const Clock& clock,
-                                           const LiveLinkSettings& settings = {});
+    std::unique_ptr<LiveLink> MakeLiveLink(Feedback& sink, const Clock& clock, const LiveLinkSettings& settings = {});
 
     // Forwarding of live frames to the settings' SiDS server, its spool in the capture folder;
     // what it does goes to the sink's log. Without a URL nothing happens; settings it cannot
     // use, or a spool it cannot open, are logged and leave it off (false).
-    bool StartForwarding(TelemetrySink& sink, const ForwardSettings& settings = {});
+    bool StartForwarding(Feedback& sink, const ForwardSettings& settings = {});
     // The forwarder once started, else null.
     const FrameForwarder* Forwarder() const { return forwarder_.get(); }
 
@@ -112,7 +111,7 @@ private:
     // The tables a fresh load of the kind empties.
     void StartFreshLoad(InputKind kind);
     // One file chosen for a fresh load; false when the load must stop.
-    bool ReadChosenFile(const QString& path, InputKind kind, TelemetrySink& sink);
+    bool ReadChosenFile(const QString& path, InputKind kind, Feedback& sink);
     // What an export is named after (see the exports above); defaultName is the export's own
     // default, empty for one that has none.
     QString NamedAfter(QStringView defaultName, bool afterLiveDay = true);

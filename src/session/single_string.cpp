@@ -4,7 +4,6 @@
 #include "core/obc_decoder.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
-#include "core/telemetry_sink.h"
 #include "export/record_texts.h"
 
 #include <cstdint>
@@ -35,8 +34,9 @@ SingleStringResult DecodeSingleString(QStringView text, ProgramState& state, con
         return {false, {}};
 
     state.tables.SetCount(TableKind::Obc, 0);
-    // Never received: no time stamp, and no address line to show.
-    TelemetrySink quiet;
+    // Never received: no time stamp, no address line to show, and nothing for the streams' subscribers,
+    // which hear of frames of inputs only.
+    const RecordStreams quiet;
     StoreRecord(state.tables, {frame.ax25, UnknownTime, {}, {}, std::nullopt}, frame.record, quiet);
     return {true, {}};
 }

@@ -1,6 +1,6 @@
 #include "ui/live_link_controls.h"
 
-#include "core/telemetry_sink.h"
+#include "core/feedback.h"
 #include "session/config.h"
 #include "session/session.h"
 #include "ui/filled_shape.h"
@@ -18,7 +18,7 @@ constexpr int PollIntervalMs = 1000;
 
 }  // namespace
 
-LiveLinkControls::LiveLinkControls(const LiveLinkWidgets& widgets, LiveLink& link, TelemetrySink& log,
+LiveLinkControls::LiveLinkControls(const LiveLinkWidgets& widgets, LiveLink& link, Feedback& log,
                                    std::function<void()> clearLog, const Config& settings, QObject* parent)
     : QObject(parent),
       widgets_(widgets),

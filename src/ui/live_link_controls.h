@@ -10,7 +10,7 @@
 namespace skarvel {
 
 class LiveLink;
-class TelemetrySink;
+class Feedback;
 struct Config;
 struct StateColour;
 
@@ -24,7 +24,7 @@ public:
     // clearLog empties the log pane when the box is ticked; log takes the reasons. With the
     // settings' TcpAutoConnect the box is ticked at once, so an unattended station receives
     // without a click; their LinkProblem is the reason a tick gets no further.
-    LiveLinkControls(const LiveLinkWidgets& widgets, LiveLink& link, TelemetrySink& log, std::function<void()> clearLog,
+    LiveLinkControls(const LiveLinkWidgets& widgets, LiveLink& link, Feedback& log, std::function<void()> clearLog,
                      const Config& settings, QObject* parent = nullptr);
 
     // Reads the link's state, fills the state lamp with its colour and gives its text.
@@ -37,7 +37,7 @@ private:
 
     LiveLinkWidgets widgets_;
     LiveLink& link_;
-    TelemetrySink& log_;
+    Feedback& log_;
     std::function<void()> clearLog_;
     QString settingsProblem_;
     // The reason last logged, so a server refusing every retry is told once.

@@ -122,7 +122,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent),
     navigator_ = std::make_unique<RecordNavigator>(
         state, RecordNavigator::Widgets{grid_->Widgets(), chartFrame_, recordScrollBar_, positionText_}, *view_,
         chartFrame_->Chart());
-    sink_ = std::make_unique<WindowSink>(WindowSink::Parts{state.tables, *grid_, *logPane_, *chartFrame_, *navigator_,
+    sink_ = std::make_unique<WindowSink>(WindowSink::Parts{state, *grid_, *logPane_, *chartFrame_, *navigator_,
                                                            statusLine_, positionText_, progressBar_, addressLineLabel_,
                                                            recordScrollBar_});
     new RecordKeys(recordScrollBar_, {chartFrame_->Plot()});
@@ -360,7 +360,7 @@ ProgramState& MainWindow::State()
     return session_.State();
 }
 
-TelemetrySink& MainWindow::Sink()
+WindowSink& MainWindow::Sink()
 {
     return *sink_;
 }

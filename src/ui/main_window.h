@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/program_state.h"
-#include "core/telemetry_sink.h"
 #include "ui/channel_widgets.h"
 #include "ui/live_link_widgets.h"
+#include "ui/window_sink.h"
 
 #include <QMainWindow>
 
@@ -68,7 +68,7 @@ public:
 
     Session& Model() { return session_; }
     ProgramState& State();
-    TelemetrySink& Sink();
+    WindowSink& Sink();
     RecordView& View() { return *view_; }
     ChartFrame& ChartArea() { return *chartFrame_; }
     ChannelChart& Chart();

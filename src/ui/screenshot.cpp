@@ -1,7 +1,7 @@
 #include "ui/screenshot.h"
 
+#include "core/feedback.h"
 #include "core/product.h"
-#include "core/telemetry_sink.h"
 #include "session/session.h"
 
 #include <QCoreApplication>
@@ -80,7 +80,7 @@ private:
     std::vector<std::pair<QWidget*, bool>> hidden_;
 };
 
-QImage CaptureClientArea(const ScreenshotWidgets& widgets, TelemetrySink& sink)
+QImage CaptureClientArea(const ScreenshotWidgets& widgets, Feedback& sink)
 {
     const HiddenWhileCapturing hidden{widgets.chartToggles, widgets.screenshotButton};
     sink.ProcessEvents();
@@ -97,7 +97,7 @@ QString FindConverter()
     return QStandardPaths::findExecutable(ConverterName.toString(), {QCoreApplication::applicationDirPath()});
 }
 
-void TakeScreenshot(const ScreenshotWidgets& widgets, Session& session, TelemetrySink& sink,
+void TakeScreenshot(const ScreenshotWidgets& widgets, Session& session, Feedback& sink,
                     const ConverterAccess& converter)
 {
     const QImage picture = CaptureClientArea(widgets, sink);

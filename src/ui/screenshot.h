@@ -12,7 +12,7 @@ class QWidget;
 namespace skarvel {
 
 class Session;
-class TelemetrySink;
+class Feedback;
 
 // nconvert on the search path, else beside this program; empty when there is none.
 QString FindConverter();
@@ -34,7 +34,7 @@ struct ConverterAccess {
 // The status line tells the BMP saved (or why not, a partly written BMP removed), and once the
 // converter has ended, the PNG or why there is none; a converter that is missing or cannot be
 // started is reported in a message box.
-void TakeScreenshot(const ScreenshotWidgets& widgets, Session& session, TelemetrySink& sink,
+void TakeScreenshot(const ScreenshotWidgets& widgets, Session& session, Feedback& sink,
                     const ConverterAccess& converter);
 
 }  // namespace skarvel

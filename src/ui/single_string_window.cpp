@@ -1,7 +1,7 @@
 #include "ui/single_string_window.h"
 
 #include "core/channel_catalogue.h"
-#include "core/telemetry_sink.h"
+#include "core/feedback.h"
 #include "session/session.h"
 #include "ui/command_window.h"
 
@@ -60,7 +60,7 @@ SingleStringWindow::SingleStringWindow(CommandWindow& window, MessageBoxRunner r
 
 void SingleStringWindow::Decode()
 {
-    TelemetrySink& sink = window_.Sink();
+    Feedback& sink = window_.Sink();
     const QString text = recordText_->text();
     const std::optional<SingleStringResult> result =
         window_.Model().DecodeSingleString(text, sink, [this](int records) { return MayReplace(records); });
@@ -69,7 +69,7 @@ void SingleStringWindow::Decode()
     message_->setText(result->Message);
     if (!result->Ok)
         return;
-    sink.SelectChannelAndShow(OnboardTimeChannel);
+    window_.ShowChannel(OnboardTimeChannel);
     // The lines take the values as the value boxes now show them.
     const QStringList lines = SingleStringLogLines(text, window_.ShownTexts(), QLocale());
     window_.ClearLog();

@@ -3,6 +3,7 @@
 #include "session/session.h"
 #include "ui/chart_drop.h"
 #include "ui/open_files_dialog.h"
+#include "ui/window_sink.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -87,7 +88,7 @@ Session& WindowCommands::Model()
     return window_.Model();
 }
 
-TelemetrySink& WindowCommands::Sink()
+Feedback& WindowCommands::Sink()
 {
     return window_.Sink();
 }
@@ -102,6 +103,11 @@ void WindowCommands::ClearForFreshLoad()
 void WindowCommands::ClearLog()
 {
     window_.ClearLog();
+}
+
+void WindowCommands::ShowChannel(int channel)
+{
+    window_.Sink().SelectChannelAndShow(channel);
 }
 
 TlmReportTexts WindowCommands::ShownTexts() const

@@ -46,9 +46,10 @@ public:
 
     // CommandWindow
     Session& Model() override;
-    TelemetrySink& Sink() override;
+    Feedback& Sink() override;
     void ClearForFreshLoad() override;
     void ClearLog() override;
+    void ShowChannel(int channel) override;
     TlmReportTexts ShownTexts() const override;
 
 private:

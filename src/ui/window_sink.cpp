@@ -1,6 +1,6 @@
 #include "ui/window_sink.h"
 
-#include "core/record_tables.h"
+#include "core/program_state.h"
 #include "ui/channel_chart.h"
 #include "ui/channel_grid.h"
 #include "ui/chart_frame.h"
@@ -18,7 +18,17 @@
 
 namespace skarvel {
 
-WindowSink::WindowSink(const Parts& parts) : parts_(parts) {}
+WindowSink::WindowSink(const Parts& parts) : parts_(parts)
+{
+    parts_.state.streams.Subscribe(static_cast<FrameSubscriber&>(*this));
+    parts_.state.streams.Subscribe(static_cast<TableSubscriber&>(*this));
+}
+
+WindowSink::~WindowSink()
+{
+    parts_.state.streams.Unsubscribe(static_cast<const FrameSubscriber&>(*this));
+    parts_.state.streams.Unsubscribe(static_cast<const TableSubscriber&>(*this));
+}
 
 void WindowSink::LogLine(const QString& line)
 {
@@ -76,10 +86,28 @@ void WindowSink::ShowAddressLine(const QString& line)
     parts_.addressLine->setText(line);
 }
 
-void WindowSink::RecordAppended(TableKind table, int count)
+void WindowSink::FrameDecoded(const DecodedFrame& decoded)
+{
+    if (decoded.outcome == StoreOutcome::Stored)
+        ShowAddressLine(AddressLine(decoded.frame.ax25));
+}
+
+void WindowSink::RecordsComplete(TableKind table, int first, int last)
 {
     Q_UNUSED(table);
-    parts_.navigator.SetScrollMaximum(count);
+    Q_UNUSED(first);
+    parts_.navigator.SetScrollMaximum(last);
+}
+
+void WindowSink::LoadFinished(const QString& source)
+{
+    Q_UNUSED(source);
+    SelectChannelAndShow(1);
+}
+
+void WindowSink::LiveFramesTaken()
+{
+    ShowLiveRecords(parts_.state.SelectedChannel);
 }
 
 void WindowSink::SelectChannelAndShow(int channel)
@@ -100,7 +128,7 @@ void WindowSink::ShowLiveRecords(int channel)
     const TableKind table = ChannelTable(channel);
     ChannelChart& chart = parts_.chartFrame.Chart();
     if (chart.Charts(table)) {
-        parts_.navigator.SetScrollMaximum(parts_.tables.Count(table));
+        parts_.navigator.SetScrollMaximum(parts_.state.tables.Count(table));
         chart.ShowNewRecords(follow);
     } else {
         SelectChannelAndShow(channel);

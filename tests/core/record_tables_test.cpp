@@ -92,12 +92,14 @@ TEST(StoreRecord, FullTableStoresNothing)
 {
     RecordTables tables;
     test::RecordingSink sink;
+    RecordStreams streams;
+    streams.Subscribe(static_cast<TableSubscriber&>(sink));
     tables.SetCount(TableKind::Beacon, RecordLimit - 1);
     const QByteArray beacon = test::PassBeaconFrame();
     Frame frame{beacon, 1661860810137, u"last", {}, std::nullopt};
-    EXPECT_EQ(StoreRecord(tables, frame, DecodeFrame(frame), sink), StoreOutcome::Stored);
+    EXPECT_EQ(StoreRecord(tables, frame, DecodeFrame(frame), streams), StoreOutcome::Stored);
     frame.stamp = u"over";
-    EXPECT_EQ(StoreRecord(tables, frame, DecodeFrame(frame), sink), StoreOutcome::TableFull);
+    EXPECT_EQ(StoreRecord(tables, frame, DecodeFrame(frame), streams), StoreOutcome::TableFull);
     EXPECT_EQ(tables.BeaconCount, RecordLimit);
     EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTimestamp(), "last");
     EXPECT_EQ(tables.Record(TableKind::Beacon, RecordLimit).RxTime, 1661860810137);

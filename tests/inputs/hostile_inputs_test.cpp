@@ -38,6 +38,7 @@ TEST_F(HostileInputsTest, EachIsReadToItsEndAndTheWindowGetsItsTurns)
         SCOPED_TRACE(c.kind);
         state = ProgramState();
         sink = RecordingSink();
+        sink.Watch(state);
         const capturegen::HostileInput* input = capturegen::FindHostileInput(QString::fromLatin1(c.kind));
         ASSERT_NE(input, nullptr);
         const QString path =

@@ -85,11 +85,13 @@ TEST_F(CaptureReadersTest, FileNotReadCountsAsEmptyWithOneLogLineWhy)
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         sink = RecordingSink();
+        sink.Watch(state);
         ReadKissFile(f.path, state, sink);
         EXPECT_EQ(sink.log, QStringList({f.problem, "kiss frames: -1"}));
         EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
 
         sink = RecordingSink();
+        sink.Watch(state);
         ReadSatnogsCsv(f.path, state, sink);
         EXPECT_EQ(sink.log,
                   QStringList(

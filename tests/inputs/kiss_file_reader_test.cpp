@@ -34,7 +34,11 @@ QByteArray TextStamp(const QByteArray& text)
 
 class KissFileReaderTest : public CaptureFixture {
 protected:
-    void Read(const QByteArray& capture) { ReadKissFile(WriteFile(capture, "capture.kss"), state, sink); }
+    void Read(const QByteArray& capture)
+    {
+        sink.Watch(state);
+        ReadKissFile(WriteFile(capture, "capture.kss"), state, sink);
+    }
 };
 
 struct PieceCase {
@@ -191,6 +195,52 @@ TEST_F(KissFileReaderTest, CountsFramesRefusedByAFullTable)
     EXPECT_EQ(sink.log.back(), "frames not stored (table full): 2");
 }
 
+// What the decoded-frame stream tells of each frame, kept past the call.
+struct HeardFrame {
+    QByteArray ax25;
+    UtcMilliseconds time;
+    QString stamp;
+    QString source;
+    std::optional<TableKind> table;
+    int filled;
+    StoreOutcome outcome;
+    bool operator==(const HeardFrame&) const = default;
+};
+
+struct FrameStreamRecorder : FrameSubscriber {
+    std::vector<HeardFrame> heard;
+    void FrameDecoded(const DecodedFrame& d) override
+    {
+        heard.push_back({d.frame.ax25.toByteArray(), d.frame.time, d.frame.stamp.toString(), d.frame.source.toString(),
+                         d.record.table, d.record.filled, d.outcome});
+    }
+};
+
+TEST_F(KissFileReaderTest, EveryFrameReachesTheFrameStreamWhetherItsTableTakesItOrNot)
+{
+    FrameStreamRecorder frames;
+    state.streams.Subscribe(frames);
+    state.tables.SetCount(TableKind::Beacon, RecordLimit);
+    const QByteArray noTelemetry("not telemetry");
+    const QString path = WriteFile(TextStamp("2022-08-30 14:10:20.125 UTC") + KissDataFrame(PassBeaconFrame(0))
+                                       + KissDataFrame(PassObcFrame(0)) + KissDataFrame(noTelemetry),
+                                   "capture.kss");
+    sink.Watch(state);
+    ReadKissFile(path, state, sink);
+
+    const UtcMilliseconds time = 1661868620125;
+    const QString stamp = u"2022-08-30 14:10:20.125 UTC"_qs;
+    const std::vector<HeardFrame> expected{
+        {PassBeaconFrame(0), time, stamp, path, TableKind::Beacon, 29, StoreOutcome::TableFull},
+        {PassObcFrame(0), time, stamp, path, TableKind::Obc, 39, StoreOutcome::Stored},
+        {noTelemetry, time, stamp, path, std::nullopt, 0, StoreOutcome::NoTelemetry},
+    };
+    EXPECT_EQ(frames.heard, expected);
+    // The table stream: the one record stored, complete, then the end of the load.
+    EXPECT_EQ(sink.appendedCounts, std::vector<int>{1});
+    EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
+}
+
 TEST_F(KissFileReaderTest, MarksTheReadInProgressAlsoAcrossANestedRead)
 {
     const QString inner = WriteFile(KissDataFrame(PassBeaconFrame(1)), "inner.kss");
@@ -228,6 +278,7 @@ TEST_F(KissFileReaderTest, YieldsByTimeNotPerFrame)
 
 TEST_F(KissFileReaderTest, MissingFileReadsAsEmpty)
 {
+    sink.Watch(state);
     ReadKissFile(folder.filePath("missing.kss"), state, sink);
     EXPECT_EQ(sink.log,
               QStringList({"cannot read " + folder.filePath("missing.kss") + ": No such file or directory",

@@ -37,7 +37,7 @@ TEST(NormaliseLineEnds, RewritesOnlyTextFilesWithLfLineEnds)
         {"tab and UTF-8 text", "a\tb \xC3\xA9\n", LineEndsOutcome::Rewritten, "a\tb \xC3\xA9\r\n"},
     };
     QTemporaryDir folder;
-    TelemetrySink sink;
+    Feedback sink;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath("export.csv");
@@ -53,7 +53,7 @@ TEST(NormaliseLineEnds, RewritesOnlyTextFilesWithLfLineEnds)
 TEST(NormaliseLineEnds, FailsWithoutTouchingAnythingAndSaysWhy)
 {
     QTemporaryDir folder;
-    TelemetrySink sink;
+    Feedback sink;
     const QString missing = folder.filePath("missing.csv");
     const LineEndsResult gone = NormaliseLineEnds(missing, sink);
     EXPECT_EQ(gone.outcome, LineEndsOutcome::Failed);
@@ -79,7 +79,7 @@ TEST(NormaliseLineEnds, FileThatCannotBeRewrittenWholeStaysAsItWas)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
     file.close();
-    TelemetrySink sink;
+    Feedback sink;
     LineEndsResult result;
     {
         // A nearly full disk: the new content does not fit.

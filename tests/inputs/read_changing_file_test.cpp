@@ -34,9 +34,9 @@ public:
     QString logLineToActAt;
     std::function<void()> atLogLine;
 
-    void RecordAppended(TableKind table, int count) override
+    void RecordsComplete(TableKind table, int first, int last) override
     {
-        RecordingSink::RecordAppended(table, count);
+        RecordingSink::RecordsComplete(table, first, last);
         if (atFirstRecord)
             std::exchange(atFirstRecord, {})();
     }
@@ -140,6 +140,7 @@ TEST_F(ReadChangingFileTest, KissCaptureChangedMidReadKeepsTheFramesReadWholeBef
         const QString path = WriteFile(capture, "pass.kss");
         state = ProgramState();
         MidReadSink midRead;
+        midRead.Watch(state);
         midRead.atFirstRecord = [&] { c.change(path); };
         EXPECT_EQ(ReadKissFile(path, state, midRead, PieceBytes), ReadOutcome::Reported);
         EXPECT_EQ(midRead.log.back(), path + " changed while it was being read");
@@ -156,6 +157,7 @@ TEST_F(ReadChangingFileTest, SatnogsExportTruncatedMidReadKeepsTheLinesReadWhole
     const QByteArray text = capturegen::SatnogsExport(pass);
     const QString path = WriteFile(text, "pass.csv");
     MidReadSink midRead;
+    midRead.Watch(state);
     midRead.atFirstRecord = [&] { ASSERT_TRUE(QFile::resize(path, text.size() / 2)); };
     EXPECT_EQ(ReadSatnogsCsv(path, state, midRead, PieceBytes), ReadOutcome::Reported);
     EXPECT_EQ(midRead.log.back(), path + " changed while it was being read");
@@ -190,6 +192,7 @@ TEST_F(ReadChangingFileTest, SatnogsExportRewrittenBetweenItsTwoPassesIsReadAsIt
         const QString path = WriteFile(text, "pass.csv");
         state = ProgramState();
         MidReadSink midRead;
+        midRead.Watch(state);
         midRead.logLineToActAt = "records from SatNOGS: ";
         midRead.atLogLine = [&] {
             const timespec modified = ModificationTime(path);

@@ -33,14 +33,14 @@ QByteArray Sample(const char* name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The texts FrameRead is given, besides all a recording sink keeps.
+// The identities the frame filter is asked about, besides all a recording sink keeps.
 class FrameReadSink : public RecordingSink {
 public:
     QByteArrayList frameTexts;
 
-    bool FrameRead(QByteArrayView frame, UtcMilliseconds, std::optional<TableKind>) override
+    bool Admits(QByteArrayView identity, UtcMilliseconds, std::optional<TableKind>) override
     {
-        frameTexts.append(frame.toByteArray());
+        frameTexts.append(identity.toByteArray());
         return true;
     }
 };
@@ -56,12 +56,13 @@ struct ReadResult {
     ReadOutcome outcome = ReadOutcome::Reported;
 };
 
-using Reader = ReadOutcome (*)(const QString&, ProgramState&, TelemetrySink&, qsizetype);
+using Reader = ReadOutcome (*)(const QString&, ProgramState&, Feedback&, qsizetype);
 
 ReadResult Read(Reader reader, const QString& path, qsizetype pieceBytes)
 {
     ProgramState state;
     FrameReadSink sink;
+    sink.Watch(state);
     ReadResult result;
     result.outcome = reader(path, state, sink, pieceBytes);
     result.log = sink.log;

@@ -24,7 +24,11 @@ QByteArray BeaconLine(int index)
 
 class SatnogsReaderTest : public CaptureFixture {
 protected:
-    void Read(const QByteArray& text) { ReadSatnogsCsv(WriteFile(text, "export.csv"), state, sink); }
+    void Read(const QByteArray& text)
+    {
+        sink.Watch(state);
+        ReadSatnogsCsv(WriteFile(text, "export.csv"), state, sink);
+    }
 };
 
 TEST_F(SatnogsReaderTest, DecodesEveryFrameLineLastLineFirst)

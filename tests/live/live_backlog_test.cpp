@@ -26,6 +26,7 @@ TEST(LiveLinkBacklog, IsTakenInBoundedReadsAndWhollyEvenWhenThePeerClosesRightAf
     const LiveServer config{QStringLiteral("127.0.0.1"), server.serverPort(), false, folder.path()};
     ProgramState state;
     test::RecordingSink sink;
+    sink.Watch(state);
     test::FixedClock clock(test::Utc(2022, 8, 30, 12, 0, 0, 500));
     LiveLink link(config, state, sink, clock);
     link.Start();

@@ -36,6 +36,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        sink.Watch(state);
     }
 
     LiveServer LinkConfig(bool reconnect = false) const

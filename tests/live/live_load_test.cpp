@@ -96,7 +96,7 @@ struct Reference {
 Reference DecodeAlone(const QList<QByteArray>& blocks)
 {
     Reference reference;
-    TelemetrySink quiet;
+    const RecordStreams quiet;
     RecordTables& tables = reference.state.tables;
     for (const QByteArray& block : blocks) {
         const QByteArray ax25 = LiveAx25(block);

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "core/telemetry_sink.h"
+#include "core/feedback.h"
+#include "core/frame.h"
+#include "core/program_state.h"
+#include "core/record_streams.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,9 +14,11 @@
 
 namespace skarvel::test {
 
-// Remembers what a reader, decoder, export or the live link told the outside, in order.
-// onProcessEvents lets a test act in the middle of a read, where a window would run other events.
-class RecordingSink : public TelemetrySink {
+// Remembers what a reader, decoder, export or the live link told the outside, in order: its
+// feedback, and once Watch is called, what the state's streams told and the identities the
+// frame filter was asked about. onProcessEvents lets a test act in the middle of a read, where a
+// window would run other events.
+class RecordingSink : public Feedback, public FrameSubscriber, public TableSubscriber, public FrameFilter {
 public:
     QStringList log;
     QStringList statusTexts;
@@ -26,9 +31,21 @@ public:
     std::vector<bool> busyStates;
     int processEventsCalls = 0;
     std::vector<int> appendedCounts;  // the table's count after each append
-    QByteArray lastFrameRead;         // the bytes FrameRead was given last
+    QByteArray lastFrameRead;         // the identity the filter was asked about last
     std::function<void()> onProcessEvents;
     bool showsFrameTexts = true;  // false plays a front end that drops the per-frame texts
+
+    // Subscribes to the state's streams and filters its frames, once however often it is called
+    // (a test that makes its state afresh calls it again).
+    void Watch(ProgramState& state)
+    {
+        state_ = &state;
+        state.streams.Unsubscribe(static_cast<const FrameSubscriber&>(*this));
+        state.streams.Unsubscribe(static_cast<const TableSubscriber&>(*this));
+        state.streams.Subscribe(static_cast<FrameSubscriber&>(*this));
+        state.streams.Subscribe(static_cast<TableSubscriber&>(*this));
+        state.streams.SetFilter(this);
+    }
 
     QString LastStatus() const { return statusTexts.isEmpty() ? QString() : statusTexts.last(); }
 
@@ -45,15 +62,24 @@ public:
         if (onProcessEvents)
             onProcessEvents();
     }
-    void ShowAddressLine(const QString& line) override { addressLines.append(line); }
     bool ShowsFrameTexts() const override { return showsFrameTexts; }
-    bool FrameRead(QByteArrayView frame, UtcMilliseconds, std::optional<TableKind>) override
+    bool Admits(QByteArrayView identity, UtcMilliseconds, std::optional<TableKind>) override
     {
-        lastFrameRead = frame.toByteArray();
+        lastFrameRead = identity.toByteArray();
         return true;
     }
-    void RecordAppended(TableKind, int count) override { appendedCounts.push_back(count); }
-    void SelectChannelAndShow(int channel) override { selectedChannels.push_back(channel); }
+    void FrameDecoded(const DecodedFrame& decoded) override
+    {
+        if (decoded.outcome == StoreOutcome::Stored && showsFrameTexts)
+            addressLines.append(AddressLine(decoded.frame.ax25));
+    }
+    void RecordsComplete(TableKind, int, int last) override { appendedCounts.push_back(last); }
+    // A window shows channel 1 after a load, and keeps the channel chosen after live frames.
+    void LoadFinished(const QString&) override { selectedChannels.push_back(1); }
+    void LiveFramesTaken() override { selectedChannels.push_back(state_ ? state_->SelectedChannel : 0); }
+
+private:
+    const ProgramState* state_ = nullptr;
 };
 
 }  // namespace skarvel::test

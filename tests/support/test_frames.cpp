@@ -3,6 +3,7 @@
 #include "core/frame_decode.h"
 
 #include "pass_model.h"
+#include "recording_sink.h"
 
 namespace skarvel::test {
 
@@ -18,10 +19,13 @@ Frame CaptureFrame(QByteArrayView ax25, const QString& timestamp)
     return {ax25, UnknownTime, timestamp, {}, std::nullopt};
 }
 
-StoreOutcome DecodeAndStore(QByteArrayView ax25, RecordTables& tables, TelemetrySink& sink, const QString& timestamp)
+StoreOutcome DecodeAndStore(QByteArrayView ax25, RecordTables& tables, RecordingSink& sink, const QString& timestamp)
 {
     const Frame frame = CaptureFrame(ax25, timestamp);
-    return StoreRecord(tables, frame, DecodeFrame(frame), sink);
+    RecordStreams streams;
+    streams.Subscribe(static_cast<FrameSubscriber&>(sink));
+    streams.Subscribe(static_cast<TableSubscriber&>(sink));
+    return StoreRecord(tables, frame, DecodeFrame(frame), streams);
 }
 
 QByteArray BeaconFrame(const QByteArrayList& fields)

@@ -15,12 +15,14 @@
 // carry the satellite's own headers and layouts.
 namespace skarvel::test {
 
+class RecordingSink;
+
 inline const QString DefaultTimestamp = QStringLiteral("2022-08-30 14:10:20.125");
 
 // A frame of a capture with a time stamp text (its time unknown); a view of ax25 and timestamp.
 Frame CaptureFrame(QByteArrayView ax25, const QString& timestamp = DefaultTimestamp);
-// The frame decoded and stored as the readers do.
-StoreOutcome DecodeAndStore(QByteArrayView ax25, RecordTables& tables, TelemetrySink& sink,
+// The frame decoded and stored as the readers do, the sink hearing what the streams tell.
+StoreOutcome DecodeAndStore(QByteArrayView ax25, RecordTables& tables, RecordingSink& sink,
                             const QString& timestamp = DefaultTimestamp);
 
 // A beacon frame of free comma fields; blanks after the last field bring it to the beacon's

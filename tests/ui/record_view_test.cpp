@@ -249,7 +249,7 @@ private slots:
             {"an OBC record appended, as a live frame does",
              [&] {
                  test::AppendRecords(State(), TableKind::Obc, 1, value, u"2022-08-30 13:01:00.000 UTC"_qs);
-                 Window().Sink().RecordAppended(TableKind::Obc, State().tables.ObcCount);
+                 Window().Sink().RecordsComplete(TableKind::Obc, State().tables.ObcCount, State().tables.ObcCount);
                  Window().Sink().SelectChannelAndShow(State().SelectedChannel);
              }},
             {"the end of a read", [&] { Window().Sink().SelectChannelAndShow(1); }},
@@ -323,10 +323,10 @@ private slots:
     void AppendSetsTheScrollMaximumOfTheTableAppendedTo()
     {
         test::AppendRecords(State(), TableKind::Beacon, 9, test::PositionValue);
-        Window().Sink().RecordAppended(TableKind::Beacon, 9);
+        Window().Sink().RecordsComplete(TableKind::Beacon, 9, 9);
         QCOMPARE(HScroll1()->maximum(), 9);
         HScroll1()->setValue(9);
-        Window().Sink().RecordAppended(TableKind::Obc, 4);
+        Window().Sink().RecordsComplete(TableKind::Obc, 4, 4);
         QCOMPARE(HScroll1()->value(), 4);
         QCOMPARE(Text2(), u"#4 / 4"_qs);
     }

@@ -27,10 +27,10 @@ QString RecordText()
     return QString::fromLatin1(test::PayloadBytes(payload).toBase64());
 }
 
-// The sink of a read that lets a test act when the read appends a record.
-struct ReadWatcher : TelemetrySink {
+// Lets a test act when a read appends a record.
+struct ReadWatcher : TableSubscriber {
     std::function<void()> onRecordAppended;
-    void RecordAppended(TableKind, int) override
+    void RecordsComplete(TableKind, int, int) override
     {
         if (onRecordAppended)
             onRecordAppended();
@@ -171,7 +171,7 @@ private slots:
         QTemporaryDir folder;
         const QString file = test::WriteFile(folder, u"large.kss"_qs, test::Capture(3000, 3000));
         ProgramState reference;
-        TelemetrySink quiet;
+        Feedback quiet;
         ReadKissFile(file, reference, quiet);
         QCOMPARE(reference.tables.ObcCount, 3000);
 
@@ -189,9 +189,11 @@ private slots:
             pressedDuringRead = w.State().ReadInProgress;
             QTest::mouseClick(Control<QPushButton>(*form, u"Command1"_qs), Qt::LeftButton);
         };
+        w.State().streams.Subscribe(read);
         // A read through the session's gate, as the open commands and drops make it.
         w.shown.session.Gate().Pass(w.Window().Sink(),
-                                    [&] { w.shown.session.ReadFile(file, InputKind::KissCapture, read); });
+                                    [&] { w.shown.session.ReadFile(file, InputKind::KissCapture, quiet); });
+        w.State().streams.Unsubscribe(read);
 
         QVERIFY(pressedDuringRead);
         QCOMPARE(w.Status(), ReadInProgressRefusal.toString());
