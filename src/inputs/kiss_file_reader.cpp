@@ -2,19 +2,17 @@
 
 #include "core/byte_scan.h"
 #include "core/clock.h"
-#include "core/feedback.h"
 #include "core/frame.h"
 #include "core/frame_decode.h"
-#include "core/hex_text.h"
 #include "core/kiss.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "inputs/delimited_runs.h"
 #include "inputs/frame_key.h"
 #include "inputs/kiss_long_frame.h"
 #include "inputs/piece_read.h"
 #include "inputs/read_pacer.h"
-#include "inputs/read_session.h"
+#include "inputs/read_target.h"
+#include "inputs/storing_target.h"
 
 #include <QLocale>
 
@@ -69,25 +67,11 @@ void TakeStamp(QByteArrayView stampFrame, FrameStamp& stamp, const GeneralDateFo
         TakeTextStamp(stampFrame, stamp);
 }
 
-// The frame's hex followed by "|", built in one allocation.
-QString ObcLogLine(QByteArrayView ax25)
-{
-    QString line(2 * ax25.size() + 1, Qt::Uninitialized);
-    QChar* out = line.data();
-    for (char byte : ax25) {
-        for (char digit : HexPairs[static_cast<std::uint8_t>(byte)])
-            *out++ = QLatin1Char(digit);
-    }
-    *out = u'|';
-    return line;
-}
-
 // What a reader keeps from frame to frame.
 struct FrameReading {
     PieceRead& file;
     std::span<char> buffer;  // the pieces of the file
-    ProgramState& state;
-    Feedback& sink;
+    ReadTarget& target;
     const QString& path;
     GeneralDateFormat dateFormat;
     QByteArray unescaped;  // the frame held last, command byte first
@@ -98,35 +82,27 @@ struct FrameReading {
     Frame FrameOf(QByteArrayView ax25) const { return {ax25, stamp.time, stamp.text, path, std::nullopt}; }
 };
 
-// A data frame decoded, passed by the streams' filter (by its identity) and stored. False when
-// it was one of the satellite that its full table did not take.
-bool TakeInDataFrame(const Frame& frame, QByteArrayView identity, FrameReading& reading)
+// A data frame decoded and handed to the target.
+void TakeInDataFrame(const Frame& frame, QByteArrayView identity, FrameReading& reading)
 {
-    const DecodedRecord record = DecodeFrame(frame);
-    const RecordStreams& streams = reading.state.streams;
-    if (!streams.Admits(identity, frame.time, record.table))
-        return true;
-    if (record.table == TableKind::Obc && reading.sink.ShowsFrameTexts())
-        reading.sink.LogLine(ObcLogLine(frame.ax25));
-    return StoreRecord(reading.state.tables, frame, record, streams) != StoreOutcome::TableFull;
+    reading.target.TakeFrame(frame, identity, DecodeFrame(frame), true);
 }
 
-// False when the piece was a frame of the satellite that its full table did not take.
-bool TakeInPiece(QByteArrayView piece, FrameReading& reading)
+void TakeInPiece(QByteArrayView piece, FrameReading& reading)
 {
     UnescapeKissInto(piece, reading.unescaped);
     const QByteArrayView text(reading.unescaped);
     if (text.front() == StampCommand) {
         TakeStamp(text, reading.stamp, reading.dateFormat);
-        return true;
+        return;
     }
     const Frame frame = reading.FrameOf(text.sliced(1));
-    return TakeInDataFrame(frame, FrameReadBytes(frame.ax25, reading.key), reading);
+    TakeInDataFrame(frame, FrameReadBytes(frame.ax25, reading.key), reading);
 }
 
 // The same for a frame longer than the reader holds, read again a piece at a time. A frame that
 // a change of the file cut short is not taken in.
-bool TakeInLongFrame(const DelimitedRuns::Run& run, FrameReading& reading)
+void TakeInLongFrame(const DelimitedRuns::Run& run, FrameReading& reading)
 {
     LongKissFrame longFrame;
     // A buffer of its own: the pieces around the frame stay where they are.
@@ -135,23 +111,23 @@ bool TakeInLongFrame(const DelimitedRuns::Run& run, FrameReading& reading)
         Qt::Uninitialized);
     if (!reading.file.ReadEach(run.start, run.end, std::span<char>(buffer.data(), buffer.size()),
                                [&](QByteArrayView piece) { longFrame.Add(piece); }))
-        return true;
+        return;
     longFrame.Finish();
     // Far too long for the count of milliseconds: a stamp frame this long has its stamp in text.
     if (longFrame.IsStampFrame()) {
         TakeTextStamp(longFrame.StampText(), reading.stamp);
-        return true;
+        return;
     }
     Frame frame = reading.FrameOf(longFrame.Ax25Head());
     frame.hexText = longFrame.HeaderFound();
-    return TakeInDataFrame(frame, longFrame.ReadBytes(reading.key), reading);
+    TakeInDataFrame(frame, longFrame.ReadBytes(reading.key), reading);
 }
 
 // The frames of the file, each a run between two FENDs: the bytes before the first and after the
 // last FEND belong to no frame. How many there were, empty runs aside.
-int TakeInFrames(FrameReading& reading, ReadSession& session)
+int TakeInFrames(FrameReading& reading)
 {
-    ReadPacer pacer(reading.sink);
+    ReadPacer pacer(reading.target);
     DelimitedRuns runs(reading.file, Fend, LongestKissFrameHeld, reading.buffer);
     DelimitedRuns::Run run;
     int frames = 0;
@@ -161,8 +137,10 @@ int TakeInFrames(FrameReading& reading, ReadSession& session)
         if (run.held && run.bytes.isEmpty())
             continue;
         ++frames;
-        if (!(run.held ? TakeInPiece(run.bytes, reading) : TakeInLongFrame(run, reading)))
-            session.FrameNotStored();
+        if (run.held)
+            TakeInPiece(run.bytes, reading);
+        else
+            TakeInLongFrame(run, reading);
     }
     return frames;
 }
@@ -177,13 +155,12 @@ int CountFends(PieceRead& file, std::span<char> buffer)
 
 }  // namespace
 
-ReadOutcome ReadKissFile(const QString& path, ProgramState& state, Feedback& sink, qsizetype pieceBytes)
+ReadOutcome ReadKissFile(const QString& path, FrameStamp& stamp, ReadTarget& target, qsizetype pieceBytes)
 {
-    ReadSession session(path, state, sink);
     PieceRead file;
     const QString notOpened = file.Open(path);
     if (!notOpened.isEmpty())
-        sink.InputNotRead(notOpened);
+        target.InputNotRead(notOpened);
 
     // The log counts FEND bytes, not frames; an empty file counts -1. The count is a first look
     // only: the frames are taken from what a second read finds.
@@ -191,20 +168,27 @@ ReadOutcome ReadKissFile(const QString& path, ProgramState& state, Feedback& sin
     QByteArray buffer(pieceBytes, Qt::Uninitialized);
     const std::span<char> pieces(buffer.data(), buffer.size());
     const int fendCount = file.Size() == 0 ? -1 : CountFends(file, pieces);
-    sink.LogLine(QStringLiteral("kiss frames: %1").arg(fendCount));
-    sink.SetProgressVisible(true);
+    target.LogLine(QStringLiteral("kiss frames: %1").arg(fendCount));
+    target.SetProgressVisible(true);
     if (fendCount >= 1)
-        sink.SetProgressMaximum(fendCount);
-    ReserveRecords(state, fendCount - 1);
+        target.SetProgressMaximum(fendCount);
+    target.ReserveRecords(fendCount - 1);
 
-    FrameReading reading{file, pieces, state, sink, path, GeneralDateFormat(QLocale{}), {}, state.LastStamp, {}};
-    const int frames = fendCount > 0 && !file.Failed() ? TakeInFrames(reading, session) : 0;
-    state.LastStamp = std::move(reading.stamp);
+    FrameReading reading{file, pieces, target, path, GeneralDateFormat(QLocale{}), {}, stamp, {}};
+    const int frames = fendCount > 0 && !file.Failed() ? TakeInFrames(reading) : 0;
+    stamp = std::move(reading.stamp);
     const QString problem = notOpened.isEmpty() ? file.Problem() : notOpened;
     if (notOpened.isEmpty() && !problem.isEmpty())
-        sink.InputNotRead(problem);
-    session.Finish();
+        target.InputNotRead(problem);
     return OutcomeOf(problem, file.Size(), frames);
+}
+
+ReadOutcome ReadKissFile(const QString& path, ProgramState& state, Feedback& sink, qsizetype pieceBytes)
+{
+    StoringTarget target(path, state, sink);
+    const ReadOutcome outcome = ReadKissFile(path, state.LastStamp, target, pieceBytes);
+    target.Finish();
+    return outcome;
 }
 
 }  // namespace skarvel

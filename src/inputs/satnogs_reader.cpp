@@ -4,13 +4,13 @@
 #include "core/frame.h"
 #include "core/frame_decode.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "inputs/backward_lines.h"
 #include "inputs/delimited_runs.h"
 #include "inputs/frame_key.h"
 #include "inputs/read_pacer.h"
-#include "inputs/read_session.h"
+#include "inputs/read_target.h"
 #include "inputs/satnogs_line.h"
+#include "inputs/storing_target.h"
 
 #include <algorithm>
 #include <array>
@@ -31,16 +31,6 @@ QByteArrayView FrameBytesOfHex(QByteArrayView hex, QByteArray& bytes)
     if (hex.size() % 2 != 0)
         out[hex.size() / 2] = LoneDigitByte(hex.back());
     return bytes;
-}
-
-// A frame decoded, passed by the streams' filter (by its identity) and stored. False when it was
-// one of the satellite that its full table did not take.
-bool TakeInFrame(const Frame& frame, QByteArrayView identity, ProgramState& state)
-{
-    const DecodedRecord record = DecodeFrame(frame);
-    if (!state.streams.Admits(identity, frame.time, record.table))
-        return true;
-    return StoreRecord(state.tables, frame, record, state.streams) != StoreOutcome::TableFull;
 }
 
 // The line a line is compared with, kept while the reader reads on: its text, or what stands
@@ -172,18 +162,18 @@ LineCounts CountLines(PieceRead& file, std::span<char> buffer, Feedback& sink)
 // run of repeats, wherever the run stands. Exports carry no header line, so the first line is a
 // frame too; a header line, where there is one, passes neither frame test. How many of the lines
 // decoded were frame lines.
-int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, const QString& path, ProgramState& state,
-                        Feedback& sink, ReadSession& session)
+int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, const QString& path, FrameStamp& lastStamp,
+                        ReadTarget& target)
 {
     const auto pieceBytes = static_cast<qsizetype>(buffer.size());
     BackwardLines lines(file, LongestSatnogsLineHeld, buffer);
     BackwardLines::Line at;
     KeptLine after;  // the line decoded last
     std::optional<LongSatnogsLine> longLine;
-    ReadPacer pacer(sink);
+    ReadPacer pacer(target);
     QByteArray key;
     QByteArray bytes;  // the frame of the line
-    FrameStamp stamp = state.LastStamp;
+    FrameStamp stamp = lastStamp;
     int done = 0;
     int frameLines = 0;
     for (bool last = true; lines.Previous(at); last = false) {
@@ -213,19 +203,18 @@ int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, const QString& 
         frame.time = stamp.time;
         frame.stamp = stamp.text;
         frame.source = path;
-        if (!TakeInFrame(frame, readBytes, state))
-            session.FrameNotStored();
+        target.TakeFrame(frame, readBytes, DecodeFrame(frame), false);
         after.Keep(at.bytes, std::move(longLine));
     }
-    state.LastStamp = std::move(stamp);
+    lastStamp = std::move(stamp);
     return frameLines;
 }
 
 }  // namespace
 
-ReadOutcome ReadSatnogsCsv(const QString& path, ProgramState& state, Feedback& sink, qsizetype pieceBytes)
+ReadOutcome ReadSatnogsCsv(const QString& path, FrameStamp& stamp, ReadTarget& target, qsizetype pieceBytes)
 {
-    ReadSession session(path, state, sink);
+    Feedback& sink = target;
     sink.SetBusy(true);
     sink.SetProgressVisible(true);
     sink.LogLine(QStringLiteral("file: ") + path);
@@ -246,14 +235,21 @@ ReadOutcome ReadSatnogsCsv(const QString& path, ProgramState& state, Feedback& s
     const int total = (counts.lastLine >= 1 ? counts.kept : 0) + (counts.firstLineDecoded ? 1 : 0);
     if (total >= 1)
         sink.SetProgressMaximum(total);
-    ReserveRecords(state, total);
+    target.ReserveRecords(total);
     const int frameLines =
-        file.Size() > 0 && !file.Failed() ? DecodeLastLineFirst(file, pieces, path, state, sink, session) : 0;
+        file.Size() > 0 && !file.Failed() ? DecodeLastLineFirst(file, pieces, path, stamp, target) : 0;
     const QString problem = notOpened.isEmpty() ? file.Problem() : notOpened;
     if (notOpened.isEmpty() && !problem.isEmpty())
         sink.InputNotRead(problem);
-    session.Finish();
     return OutcomeOf(problem, file.Size(), frameLines);
+}
+
+ReadOutcome ReadSatnogsCsv(const QString& path, ProgramState& state, Feedback& sink, qsizetype pieceBytes)
+{
+    StoringTarget target(path, state, sink);
+    const ReadOutcome outcome = ReadSatnogsCsv(path, state.LastStamp, target, pieceBytes);
+    target.Finish();
+    return outcome;
 }
 
 }  // namespace skarvel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inputs/read_session.h"
+#include "inputs/read_target.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "inputs/read_target.h"
+
+#include <QString>
+
+namespace skarvel {
+
+struct ProgramState;
+
+// Takes what a reader reads into the state's tables as it comes: its feedback passed on to the
+// front end's, each frame through the streams' filter, its hex logged where asked (and where the
+// front end shows frame texts), stored. ReadInProgress is set for its life and then put back as
+// it was, since a second read can start and end inside the first's yield.
+class StoringTarget : public ReadTarget {
+public:
+    StoringTarget(const QString& path, ProgramState& state, Feedback& feedback);
+    ~StoringTarget() override;
+    StoringTarget(const StoringTarget&) = delete;
+    StoringTarget& operator=(const StoringTarget&) = delete;
+
+    void ReserveRecords(int frames) override;
+    void TakeFrame(const Frame& frame, QByteArrayView identity, const DecodedRecord& record, bool logsObcHex) override;
+
+    // The end of every read, also when nothing was decoded: the frames not stored (if any),
+    // default pointer, the load's end told to the table stream, progress bar hidden.
+    void Finish();
+
+    void LogLine(const QString& line) override { feedback_.LogLine(line); }
+    void InputNotRead(const QString& problem) override { feedback_.InputNotRead(problem); }
+    void SetStatus(const QString& text) override { feedback_.SetStatus(text); }
+    void SetCounterText(const QString& text) override { feedback_.SetCounterText(text); }
+    void SetProgressVisible(bool visible) override { feedback_.SetProgressVisible(visible); }
+    void SetProgressMaximum(int maximum) override { feedback_.SetProgressMaximum(maximum); }
+    void SetProgressValue(int value) override { feedback_.SetProgressValue(value); }
+    void SetBusy(bool busy) override { feedback_.SetBusy(busy); }
+    void ProcessEvents() override { feedback_.ProcessEvents(); }
+    bool ShowsFrameTexts() const override { return feedback_.ShowsFrameTexts(); }
+
+private:
+    const QString& path_;
+    ProgramState& state_;
+    Feedback& feedback_;
+    bool previousReadInProgress_;
+    int notStored_ = 0;
+};
+
+}  // namespace skarvel
