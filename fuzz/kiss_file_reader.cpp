@@ -19,7 +19,6 @@ void KissFileReaderHarness(QByteArrayView input)
     // Only the pieces between two FENDs can be frames, and each gives one record at most.
     const auto fends = static_cast<int>(std::count(input.begin(), input.end(), Fend));
     Require(state.tables.BeaconCount + state.tables.ObcCount <= std::max(0, fends - 1), "no more records than frames");
-    Require(!state.ReadInProgress, "the read is over when the reader returns");
 
     // Frames that straddle pieces are read whole.
     ProgramState inPieces;

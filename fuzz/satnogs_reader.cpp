@@ -18,7 +18,6 @@ void SatnogsReaderHarness(QByteArrayView input)
     // Every line holds one frame at most.
     const auto lines = static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 1;
     Require(state.tables.BeaconCount + state.tables.ObcCount <= lines, "no more records than lines");
-    Require(!state.ReadInProgress, "the read is over when the reader returns");
 
     // Lines that straddle pieces, read forwards and backwards, are read whole.
     ProgramState inPieces;

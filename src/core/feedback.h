@@ -27,8 +27,6 @@ public:
     virtual void SetProgressValue(int value) { (void)value; }
     // Busy pointer on and off around long reads.
     virtual void SetBusy(bool busy) { (void)busy; }
-    // Let pending window events run; readers call it at most every few tens of milliseconds.
-    virtual void ProcessEvents() {}
     // Whether the log lines made for each frame reach anyone; a front end that drops them spares
     // the readers making them, tens of thousands a capture.
     virtual bool ShowsFrameTexts() const { return true; }

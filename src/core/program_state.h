@@ -18,8 +18,6 @@ struct ProgramState {
     FrameStamp LastStamp;
     int SelectedChannel = 0;
     QString InputPath;
-    // Set while a capture file is being read: commands that change the tables wait for its end.
-    bool ReadInProgress = false;
 };
 
 }  // namespace skarvel

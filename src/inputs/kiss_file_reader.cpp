@@ -132,7 +132,7 @@ int TakeInFrames(FrameReading& reading)
     DelimitedRuns::Run run;
     int frames = 0;
     runs.Next(run);
-    for (int i = 1; runs.Next(run) && run.delimited; ++i) {
+    for (int i = 1; !reading.target.Stopped() && runs.Next(run) && run.delimited; ++i) {
         pacer.Step(i);
         if (run.held && run.bytes.isEmpty())
             continue;

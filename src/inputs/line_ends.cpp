@@ -1,7 +1,6 @@
 #include "inputs/line_ends.h"
 
 #include "core/byte_scan.h"
-#include "core/feedback.h"
 #include "inputs/input_file.h"
 
 #include <QSaveFile>
@@ -48,7 +47,7 @@ void AppendWithCrLf(QByteArrayView piece, QByteArray& out)
 
 }  // namespace
 
-LineEndsResult NormaliseLineEnds(const QString& path, Feedback& sink, qint64 limit)
+LineEndsResult NormaliseLineEnds(const QString& path, qint64 limit)
 {
     const InputFile input = ReadInputFile(path, limit);
     if (!input.problem.isEmpty())
@@ -71,7 +70,6 @@ LineEndsResult NormaliseLineEnds(const QString& path, Feedback& sink, qint64 lim
         piece.clear();
         AppendWithCrLf(QByteArrayView(bytes).sliced(start, std::min(PieceBytes, bytes.size() - start)), piece);
         written = output.write(piece) == piece.size();
-        sink.ProcessEvents();
     }
     if (!written || !output.commit())
         return {LineEndsOutcome::Failed, path + QStringLiteral(" could not be rewritten: ") + output.errorString()};

@@ -6,8 +6,6 @@
 
 namespace skarvel {
 
-class Feedback;
-
 enum class LineEndsOutcome {
     Rewritten,  // LF line ends became CR LF
     Unchanged,  // already CR LF somewhere, or no line end at all
@@ -25,8 +23,7 @@ struct LineEndsResult {
 // Gives a SatNOGS export CR LF line ends in place. Only text files are rewritten: rewriting
 // the LF bytes of a KISS capture would destroy it. Nor is a file that would then be larger
 // than the readers take in. The new content replaces the file in one step, so a failure never
-// leaves it half-written; it is made and written a piece at a time, and the window gets its
-// turn between the pieces.
-LineEndsResult NormaliseLineEnds(const QString& path, Feedback& sink, qint64 limit = InputFileLimit);
+// leaves it half-written; it is made and written a piece at a time.
+LineEndsResult NormaliseLineEnds(const QString& path, qint64 limit = InputFileLimit);
 
 }  // namespace skarvel

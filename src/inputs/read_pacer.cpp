@@ -34,7 +34,6 @@ void ReadPacer::Step(int progressValue)
     if (!Due())
         return;
     sink_.SetProgressValue(progressValue);
-    sink_.ProcessEvents();
 }
 
 }  // namespace skarvel

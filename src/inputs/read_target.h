@@ -21,6 +21,8 @@ public:
     // it does for those of a capture.
     virtual void TakeFrame(const Frame& frame, QByteArrayView identity, const DecodedRecord& record,
                            bool logsObcHex) = 0;
+    // Whether the reader is to stop before its next frame, leaving what it read.
+    virtual bool Stopped() const { return false; }
 };
 
 // What a reader made of a file, for those who judge its kind by it.

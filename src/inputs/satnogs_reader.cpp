@@ -146,14 +146,12 @@ LineCounts CountLines(PieceRead& file, std::span<char> buffer, Feedback& sink)
             ++kept;
         if (i >= 2 && pacer.Due()) {
             sink.SetCounterText(QString::number(i));
-            sink.ProcessEvents();
             counterShown = i;
         }
     }
     counts.kept = counts.lastLine < 1 ? counts.lastLine : kept;
     if (counts.lastLine >= 2 && counterShown != counts.lastLine) {
         sink.SetCounterText(QString::number(counts.lastLine));
-        sink.ProcessEvents();
     }
     return counts;
 }
@@ -176,7 +174,7 @@ int DecodeLastLineFirst(PieceRead& file, std::span<char> buffer, const QString& 
     FrameStamp stamp = lastStamp;
     int done = 0;
     int frameLines = 0;
-    for (bool last = true; lines.Previous(at); last = false) {
+    for (bool last = true; !target.Stopped() && lines.Previous(at); last = false) {
         longLine.reset();
         if (!at.held && !ReadLongLine(file, {at.start, at.end, at.held, at.bytes}, pieceBytes, longLine))
             break;
@@ -218,7 +216,6 @@ ReadOutcome ReadSatnogsCsv(const QString& path, FrameStamp& stamp, ReadTarget& t
     sink.SetBusy(true);
     sink.SetProgressVisible(true);
     sink.LogLine(QStringLiteral("file: ") + path);
-    sink.ProcessEvents();
 
     PieceRead file;
     const QString notOpened = file.Open(path);

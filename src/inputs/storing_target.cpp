@@ -27,14 +27,8 @@ QString ObcLogLine(QByteArrayView ax25)
 }  // namespace
 
 StoringTarget::StoringTarget(const QString& path, ProgramState& state, Feedback& feedback)
-    : path_(path), state_(state), feedback_(feedback), previousReadInProgress_(state.ReadInProgress)
+    : path_(path), state_(state), feedback_(feedback)
 {
-    state_.ReadInProgress = true;
-}
-
-StoringTarget::~StoringTarget()
-{
-    state_.ReadInProgress = previousReadInProgress_;
 }
 
 void StoringTarget::ReserveRecords(int frames)

@@ -10,12 +10,10 @@ struct ProgramState;
 
 // Takes what a reader reads into the state's tables as it comes: its feedback passed on to the
 // front end's, each frame through the streams' filter, its hex logged where asked (and where the
-// front end shows frame texts), stored. ReadInProgress is set for its life and then put back as
-// it was, since a second read can start and end inside the first's yield.
+// front end shows frame texts), stored.
 class StoringTarget : public ReadTarget {
 public:
     StoringTarget(const QString& path, ProgramState& state, Feedback& feedback);
-    ~StoringTarget() override;
     StoringTarget(const StoringTarget&) = delete;
     StoringTarget& operator=(const StoringTarget&) = delete;
 
@@ -34,14 +32,12 @@ public:
     void SetProgressMaximum(int maximum) override { feedback_.SetProgressMaximum(maximum); }
     void SetProgressValue(int value) override { feedback_.SetProgressValue(value); }
     void SetBusy(bool busy) override { feedback_.SetBusy(busy); }
-    void ProcessEvents() override { feedback_.ProcessEvents(); }
     bool ShowsFrameTexts() const override { return feedback_.ShowsFrameTexts(); }
 
 private:
     const QString& path_;
     ProgramState& state_;
     Feedback& feedback_;
-    bool previousReadInProgress_;
     int notStored_ = 0;
 };
 

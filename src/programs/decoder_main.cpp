@@ -40,8 +40,10 @@ int main(int argc, char* argv[])
     // Files named on the command line are read once the window shows, as if dropped on the chart.
     const QStringList files = app.arguments().mid(1);
     QTimer::singleShot(0, &program->Window(), [&program, files] {
+        QStringList paths;
         for (const QString& file : files)
-            program->Commands().FileDropped(QFileInfo(file).absoluteFilePath());
+            paths << QFileInfo(file).absoluteFilePath();
+        program->Commands().FilesDropped(paths);
     });
     return app.exec();
 }

@@ -1,22 +1,16 @@
 #include "session/command_gate.h"
 
 #include "core/feedback.h"
-#include "core/program_state.h"
+#include "session/background_load.h"
 
 namespace skarvel {
 
 bool CommandGate::Pass(Feedback& sink, const std::function<void()>& command)
 {
-    if (state_.ReadInProgress) {
+    if (load_.Running()) {
         sink.SetStatus(ReadInProgressRefusal.toString());
         return false;
     }
-    state_.ReadInProgress = true;
-    // Opened again however the command ends.
-    struct Reopen {
-        ProgramState& state;
-        ~Reopen() { state.ReadInProgress = false; }
-    } reopen{state_};
     command();
     return true;
 }

@@ -37,11 +37,11 @@ bool LooksLikeSatnogsExport(QByteArrayView firstBytes)
 
 constexpr std::array<InputKindRow, 2> InputKinds = {{
     {InputKind::KissCapture, u"kss", u"KISS capture", u"KISS frame", u"KISS Files (*.kss);;All Files (*)", true, false,
-     [](const QString& path, ProgramState& state, Feedback& sink) { return ReadKissFile(path, state, sink); },
+     [](const QString& path, FrameStamp& stamp, ReadTarget& target) { return ReadKissFile(path, stamp, target); },
      LooksLikeKissCapture},
     {InputKind::SatnogsExport, u"csv", u"SatNOGS export", u"\"time stamp|hex\" line",
      u"Log Files (*.csv);;All Files (*)", false, true,
-     [](const QString& path, ProgramState& state, Feedback& sink) { return ReadSatnogsCsv(path, state, sink); },
+     [](const QString& path, FrameStamp& stamp, ReadTarget& target) { return ReadSatnogsCsv(path, stamp, target); },
      LooksLikeSatnogsExport},
 }};
 

@@ -10,7 +10,7 @@
 
 namespace skarvel {
 
-struct ProgramState;
+struct FrameStamp;
 class Feedback;
 
 enum class InputKind { KissCapture, SatnogsExport };
@@ -28,7 +28,8 @@ struct InputKindRow {
     bool freshLoadEmptiesObcTable;
     // "Open SatNOGS CSV" gives an export with LF line ends CR LF ones before reading it.
     bool normalisesLineEnds;
-    ReadOutcome (*read)(const QString& path, ProgramState& state, Feedback& sink);
+    // Reads a file of the kind into the target, from the stamp before it and leaving its last.
+    ReadOutcome (*read)(const QString& path, FrameStamp& stamp, ReadTarget& target);
     // Whether a file's first bytes look like the kind's: a first look, not a read.
     bool (*looksLike)(QByteArrayView firstBytes);
 };

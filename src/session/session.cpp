@@ -7,31 +7,87 @@
 #include "export/record_texts.h"
 #include "export/tables_csv.h"
 #include "inputs/line_ends.h"
+#include "inputs/storing_target.h"
 #include "live/live_capture.h"
 
 #include <QDir>
 
 namespace skarvel {
 
+namespace {
+
+// What becomes of a file chosen for a fresh load before it is read.
+enum class Preparation { Read, PassOver, StopLoad };
+
+// A SatNOGS export gets CR LF line ends first, where its kind asks for them.
+Preparation PrepareChosenFile(const QString& path, InputKind kind, Feedback& sink)
+{
+    if (!InputKindInfo(kind).normalisesLineEnds)
+        return Preparation::Read;
+    const LineEndsResult result = NormaliseLineEnds(path);
+    switch (result.outcome) {
+    case LineEndsOutcome::Rewritten:
+    case LineEndsOutcome::Unchanged:
+        break;
+    case LineEndsOutcome::TooLarge:
+        // The reader takes LF line ends as they are.
+        sink.LogLine(path
+                     + u": left with LF line ends, since with CR LF it would be larger than %1 MiB"_qs.arg(
+                         InputFileLimit / (1024 * 1024)));
+        break;
+    case LineEndsOutcome::NotText:
+        // A KISS capture still in the list from "Open KISS File": never rewritten.
+        sink.LogLine(path + u": not a text file, passed over"_qs);
+        return Preparation::PassOver;
+    case LineEndsOutcome::Failed:
+        sink.SetStatus(result.problem + u"; reading stopped"_qs);
+        return Preparation::StopLoad;
+    }
+    return Preparation::Read;
+}
+
+// On the worker: one file read by its kind's reader, between the steps that start and end it on
+// the window's thread. InputPath names a file only once it is handed to a reader.
+void ReadOnWorker(const QString& path, InputKind kind, FrameStamp& stamp, BatchTarget& target)
+{
+    target.Add([path](LoadReplay& replay) { replay.FileStarted(path); });
+    const ReadOutcome outcome = InputKindInfo(kind).read(path, stamp, target);
+    target.Add([kind, outcome, stamp](LoadReplay& replay) { replay.FileFinished(kind, outcome, stamp); });
+}
+
+}  // namespace
+
 Session::Session(Config config) : config_(std::move(config)) {}
 
 void Session::ReadFile(const QString& path, InputKind kind, Feedback& sink)
 {
     state_.InputPath = path;
-    if (InputKindInfo(kind).read(path, state_, sink) == ReadOutcome::NoFrameFound)
+    StoringTarget target(path, state_, sink);
+    const ReadOutcome outcome = InputKindInfo(kind).read(path, state_.LastStamp, target);
+    target.Finish();
+    if (outcome == ReadOutcome::NoFrameFound)
         sink.InputNotRead(WrongKindProblem(path, kind));
 }
 
-void Session::ReadDroppedFile(const QString& path, Feedback& sink)
+// The worker starts from a copy of the last stamp; each file's end gives the state its own.
+void Session::ReadDroppedFiles(const QStringList& paths, Feedback& sink)
 {
+    if (paths.isEmpty())
+        return;
     gate_.Pass(sink, [&] {
-        state_.InputPath = path;
-        sink.SetStatus(u"OLE File: "_qs + path);
-        sink.ProcessEvents();
-        if (const std::optional<InputKind> kind = InputKindOf(path))
-            ReadFile(path, *kind, sink);
-        else
-            sink.SetStatus(UnknownKindProblem(path));
+        const auto read = [paths, stamp = state_.LastStamp](BatchTarget& target) mutable {
+            for (const QString& path : paths) {
+                if (target.Stopped())
+                    return;
+                target.Add([path](LoadReplay& replay) { replay.SetInputPath(path); });
+                target.SetStatus(u"OLE File: "_qs + path);
+                if (const std::optional<InputKind> kind = InputKindOf(path))
+                    ReadOnWorker(path, *kind, stamp, target);
+                else
+                    target.SetStatus(UnknownKindProblem(path));
+            }
+        };
+        load_.Start(read, sink);
     });
 }
 
@@ -39,12 +95,22 @@ void Session::OpenFiles(InputKind kind, Feedback& sink, const std::function<QStr
 {
     gate_.Pass(sink, [&] {
         StartFreshLoad(kind);
-        for (const QString& path : chooseFiles()) {
-            sink.SetStatus(path);
-            sink.ProcessEvents();
-            if (!ReadChosenFile(path, kind, sink))
-                return;
-        }
+        const QStringList files = chooseFiles();
+        if (files.isEmpty())
+            return;
+        const auto read = [files, kind, stamp = state_.LastStamp](BatchTarget& target) mutable {
+            for (const QString& path : files) {
+                if (target.Stopped())
+                    return;
+                target.SetStatus(path);
+                const Preparation preparation = PrepareChosenFile(path, kind, target);
+                if (preparation == Preparation::StopLoad)
+                    return;
+                if (preparation == Preparation::Read)
+                    ReadOnWorker(path, kind, stamp, target);
+            }
+        };
+        load_.Start(read, sink);
     });
 }
 
@@ -53,34 +119,6 @@ void Session::StartFreshLoad(InputKind kind)
     state_.tables.SetCount(TableKind::Beacon, 0);
     if (InputKindInfo(kind).freshLoadEmptiesObcTable)
         state_.tables.SetCount(TableKind::Obc, 0);
-}
-
-bool Session::ReadChosenFile(const QString& path, InputKind kind, Feedback& sink)
-{
-    if (InputKindInfo(kind).normalisesLineEnds) {
-        const LineEndsResult result = NormaliseLineEnds(path, sink);
-        switch (result.outcome) {
-        case LineEndsOutcome::Rewritten:
-        case LineEndsOutcome::Unchanged:
-            break;
-        case LineEndsOutcome::TooLarge:
-            // The reader takes LF line ends as they are.
-            sink.LogLine(path
-                         + u": left with LF line ends, since with CR LF it would be larger than %1 MiB"_qs.arg(
-                             InputFileLimit / (1024 * 1024)));
-            break;
-        case LineEndsOutcome::NotText:
-            // A KISS capture still in the list from "Open KISS File": never rewritten.
-            sink.LogLine(path + u": not a text file, passed over"_qs);
-            return true;
-        case LineEndsOutcome::Failed:
-            sink.SetStatus(result.problem + u"; reading stopped"_qs);
-            return false;
-        }
-    }
-    // InputPath names a file only once it is handed to a reader.
-    ReadFile(path, kind, sink);
-    return true;
 }
 
 std::optional<SingleStringResult> Session::DecodeSingleString(QStringView text, Feedback& sink,

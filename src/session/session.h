@@ -8,6 +8,7 @@
 #include "export/tlm_report.h"
 #include "forward/frame_forwarder.h"
 #include "live/live_link.h"
+#include "session/background_load.h"
 #include "session/command_gate.h"
 #include "session/config.h"
 #include "session/input_kinds.h"
@@ -48,20 +49,23 @@ public:
     const ProgramState& State() const { return state_; }
     const Config& Settings() const { return config_; }
     CommandGate& Gate() { return gate_; }
+    // The window's loads, read on a worker: whether one runs, its batches and its end.
+    BackgroundLoad& Load() { return load_; }
 
-    // Reads an input file of that kind into the tables, behind what is there; InputPath
+    // Reads an input file of that kind into the tables at once, behind what is there; InputPath
     // names it. A file that held no frame of that kind is told to the sink as one not read.
     void ReadFile(const QString& path, InputKind kind, Feedback& sink);
-    // A file dropped on the chart or named on the window's command line, through the gate:
-    // the status line names it ("OLE File: "), and it is read by the kind of its extension or
-    // named as no valid input file, with the kinds that are.
-    void ReadDroppedFile(const QString& path, Feedback& sink);
+    // Files dropped on the chart or named on the window's command line, through the gate, as a
+    // load in the background: the status line names each ("OLE File: "), and it is read by the
+    // kind of its extension or named as no valid input file, with the kinds that are.
+    void ReadDroppedFiles(const QStringList& paths, Feedback& sink);
+    void ReadDroppedFile(const QString& path, Feedback& sink) { ReadDroppedFiles({path}, sink); }
 
     // "Open KISS File" and "Open SatNOGS CSV", through the gate: a fresh load of files of the
-    // kind. The tables the kind empties are emptied; then, with the gate held, chooseFiles
-    // readies the window and gives the files to read (none: nothing is read), which are read
-    // in turn, each named on the status line. A SatNOGS export gets CR LF line ends first; a
-    // file that is no text is passed over with a log line; a file that cannot be rewritten
+    // kind. The tables the kind empties are emptied; then chooseFiles readies the window and
+    // gives the files to read (none: nothing is read), which are read in turn in the
+    // background, each named on the status line. A SatNOGS export gets CR LF line ends first;
+    // a file that is no text is passed over with a log line; a file that cannot be rewritten
     // stops the load, the status line saying why.
     void OpenFiles(InputKind kind, Feedback& sink, const std::function<QStringList()>& chooseFiles);
 
@@ -110,8 +114,6 @@ public:
 private:
     // The tables a fresh load of the kind empties.
     void StartFreshLoad(InputKind kind);
-    // One file chosen for a fresh load; false when the load must stop.
-    bool ReadChosenFile(const QString& path, InputKind kind, Feedback& sink);
     // What an export is named after (see the exports above); defaultName is the export's own
     // default, empty for one that has none.
     QString NamedAfter(QStringView defaultName, bool afterLiveDay = true);
@@ -119,7 +121,8 @@ private:
     Config config_;
     std::unique_ptr<FrameForwarder> forwarder_;
     ProgramState state_;
-    CommandGate gate_{state_};
+    BackgroundLoad load_{state_};
+    CommandGate gate_{load_};
     // When the newest frame came in live; the exports of live records are named after its day.
     UtcMilliseconds newestLiveFrame_ = UnknownTime;
     // What the exports are named after while no file was read, once one export gave it.

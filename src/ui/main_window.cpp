@@ -399,6 +399,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Closing the main window ends the program, whatever other window is open.
     if (aboutBox_)
         aboutBox_->close();
+    // A load still running ends here; what it stored stays, and no file is written by it.
+    session_.Load().Stop();
     event->accept();
     emit Closing();
     QCoreApplication::quit();

@@ -80,10 +80,11 @@ private:
     std::vector<std::pair<QWidget*, bool>> hidden_;
 };
 
-QImage CaptureClientArea(const ScreenshotWidgets& widgets, Feedback& sink)
+QImage CaptureClientArea(const ScreenshotWidgets& widgets)
 {
     const HiddenWhileCapturing hidden{widgets.chartToggles, widgets.screenshotButton};
-    sink.ProcessEvents();
+    // The hidden widgets' layout and the log's waiting lines come with the next turn of events.
+    QCoreApplication::processEvents();
     return widgets.clientArea->grab().toImage();
 }
 
@@ -100,7 +101,7 @@ QString FindConverter()
 void TakeScreenshot(const ScreenshotWidgets& widgets, Session& session, Feedback& sink,
                     const ConverterAccess& converter)
 {
-    const QImage picture = CaptureClientArea(widgets, sink);
+    const QImage picture = CaptureClientArea(widgets);
     const ScreenshotTarget chosen = session.ScreenshotBase(ScreenshotFiles);
     if (!chosen.base) {
         sink.SetStatus(chosen.named + QStringLiteral(" could not be saved: every name for it is taken by other files"));

@@ -30,7 +30,7 @@ WindowCommands::WindowCommands(MainWindow& window)
 {
     ConnectMenu();
     new ChartDropTarget(
-        widgets_.chart, [this](const QString& path) { FileDropped(path); }, this);
+        widgets_.chart, [this](const QString& path) { FilesDropped({path}); }, this);
     connect(widgets_.screenshotButton, &QAbstractButton::clicked, this, &WindowCommands::TakeScreenshotClicked);
 }
 
@@ -52,6 +52,12 @@ void WindowCommands::ConnectMenu()
             [=, this] { status(Model().WriteTlmFile(ShownTexts(), QLocale())); });
     connect(menus.writeMagFile, &QAction::triggered, this, [=, this] { status(Model().WriteMagFiles(QLocale())); });
     connect(menus.writeTablesCsv, &QAction::triggered, this, [=, this] { status(Model().WriteTablesCsv()); });
+    // The commands that change the tables wait for the end of a load; a drop is refused with a
+    // status line.
+    connect(&Model().Load(), &BackgroundLoad::RunningChanged, this, [menus](bool running) {
+        for (QAction* action : {menus.openKissFile, menus.openSatnogsCsv, menus.decodeSingleString})
+            action->setEnabled(!running);
+    });
 }
 
 QStringList WindowCommands::ChooseFiles(const QString& filter)
@@ -72,9 +78,9 @@ void WindowCommands::ShowSingleStringWindow()
     singleStringWindow_->activateWindow();
 }
 
-void WindowCommands::FileDropped(const QString& path)
+void WindowCommands::FilesDropped(const QStringList& paths)
 {
-    Model().ReadDroppedFile(path, window_.Sink());
+    Model().ReadDroppedFiles(paths, window_.Sink());
 }
 
 void WindowCommands::TakeScreenshotClicked()

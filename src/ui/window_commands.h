@@ -40,9 +40,9 @@ public:
     // The single-string window while it is open.
     SingleStringWindow* DecodeWindow() const { return singleStringWindow_; }
 
-    // The drop handler of the chart: the session reads the file through its command gate.
-    // Files named on the command line come this way too.
-    void FileDropped(const QString& path);
+    // The drop handler of the chart: the session reads the files through its command gate.
+    // Files named on the command line come this way too, all in one load.
+    void FilesDropped(const QStringList& paths);
 
     // CommandWindow
     Session& Model() override;

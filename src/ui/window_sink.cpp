@@ -7,7 +7,6 @@
 #include "ui/log_pane.h"
 #include "ui/record_navigator.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,12 +72,6 @@ void WindowSink::SetBusy(bool busy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QGuiApplication::restoreOverrideCursor();
-}
-
-void WindowSink::ProcessEvents()
-{
-    parts_.log.Flush();
-    QCoreApplication::processEvents();
 }
 
 void WindowSink::ShowAddressLine(const QString& line)

@@ -46,7 +46,6 @@ public:
     void SetProgressMaximum(int maximum) override;
     void SetProgressValue(int value) override;
     void SetBusy(bool busy) override;
-    void ProcessEvents() override;
 
     void FrameDecoded(const DecodedFrame& decoded) override;
     void RecordsComplete(TableKind table, int first, int last) override;

@@ -241,26 +241,7 @@ TEST_F(KissFileReaderTest, EveryFrameReachesTheFrameStreamWhetherItsTableTakesIt
     EXPECT_EQ(sink.selectedChannels, std::vector<int>{1});
 }
 
-TEST_F(KissFileReaderTest, MarksTheReadInProgressAlsoAcrossANestedRead)
-{
-    const QString inner = WriteFile(KissDataFrame(PassBeaconFrame(1)), "inner.kss");
-    std::vector<bool> seen;
-    bool nested = false;
-    sink.onProcessEvents = [&] {
-        seen.push_back(state.ReadInProgress);
-        if (!std::exchange(nested, true)) {
-            ReadKissFile(inner, state, sink);
-            seen.push_back(state.ReadInProgress);
-        }
-    };
-    Read(KissDataFrame(PassBeaconFrame(0)) + KissDataFrame(PassBeaconFrame(2)));
-    ASSERT_GE(seen.size(), 3u);
-    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }));
-    EXPECT_FALSE(state.ReadInProgress);
-    EXPECT_EQ(state.tables.BeaconCount, 3);
-}
-
-TEST_F(KissFileReaderTest, YieldsByTimeNotPerFrame)
+TEST_F(KissFileReaderTest, ShowsProgressByTimeNotPerFrame)
 {
     QByteArray capture;
     for (int i = 0; i < 4000; ++i)
@@ -270,8 +251,8 @@ TEST_F(KissFileReaderTest, YieldsByTimeNotPerFrame)
     Read(capture);
     const qint64 elapsed = clock.elapsed();
     EXPECT_EQ(state.tables.ObcCount, 4000);
-    EXPECT_GE(sink.processEventsCalls, 1);
-    EXPECT_LE(sink.processEventsCalls, 1 + elapsed / 30);
+    EXPECT_GE(sink.progressValues.size(), 1u);
+    EXPECT_LE(static_cast<qint64>(sink.progressValues.size()), 1 + elapsed / 30);
     // Every frame has a FEND of its own at each end.
     EXPECT_EQ(sink.progressMaximums, std::vector<int>{8000});
 }

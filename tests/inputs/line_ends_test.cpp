@@ -1,7 +1,6 @@
 #include "inputs/line_ends.h"
 
 #include "support/file_size_limit.h"
-#include "support/recording_sink.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +36,6 @@ TEST(NormaliseLineEnds, RewritesOnlyTextFilesWithLfLineEnds)
         {"tab and UTF-8 text", "a\tb \xC3\xA9\n", LineEndsOutcome::Rewritten, "a\tb \xC3\xA9\r\n"},
     };
     QTemporaryDir folder;
-    Feedback sink;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath("export.csv");
@@ -45,7 +43,7 @@ TEST(NormaliseLineEnds, RewritesOnlyTextFilesWithLfLineEnds)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.before);
         file.close();
-        EXPECT_EQ(NormaliseLineEnds(path, sink).outcome, c.outcome);
+        EXPECT_EQ(NormaliseLineEnds(path).outcome, c.outcome);
         EXPECT_EQ(Contents(path), c.after);
     }
 }
@@ -53,18 +51,17 @@ TEST(NormaliseLineEnds, RewritesOnlyTextFilesWithLfLineEnds)
 TEST(NormaliseLineEnds, FailsWithoutTouchingAnythingAndSaysWhy)
 {
     QTemporaryDir folder;
-    Feedback sink;
     const QString missing = folder.filePath("missing.csv");
-    const LineEndsResult gone = NormaliseLineEnds(missing, sink);
+    const LineEndsResult gone = NormaliseLineEnds(missing);
     EXPECT_EQ(gone.outcome, LineEndsOutcome::Failed);
     EXPECT_EQ(gone.problem, "cannot read " + missing + ": No such file or directory");
     EXPECT_FALSE(QFile::exists(missing));
-    const LineEndsResult folderResult = NormaliseLineEnds(folder.path(), sink);
+    const LineEndsResult folderResult = NormaliseLineEnds(folder.path());
     EXPECT_EQ(folderResult.outcome, LineEndsOutcome::Failed);
     EXPECT_EQ(folderResult.problem, "cannot read " + folder.path() + ": it is a folder");
 
     // Text with LF line ends that even root cannot rewrite: /proc takes no new file.
-    const LineEndsResult unwritable = NormaliseLineEnds("/proc/self/status", sink);
+    const LineEndsResult unwritable = NormaliseLineEnds("/proc/self/status");
     EXPECT_EQ(unwritable.outcome, LineEndsOutcome::Failed);
     EXPECT_TRUE(unwritable.problem.startsWith("/proc/self/status could not be rewritten: "))
         << unwritable.problem.toStdString();
@@ -79,12 +76,11 @@ TEST(NormaliseLineEnds, FileThatCannotBeRewrittenWholeStaysAsItWas)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
     file.close();
-    Feedback sink;
     LineEndsResult result;
     {
         // A nearly full disk: the new content does not fit.
         const test::FileSizeLimit nearlyFull(text.size());
-        result = NormaliseLineEnds(path, sink);
+        result = NormaliseLineEnds(path);
     }
     EXPECT_EQ(result.outcome, LineEndsOutcome::Failed);
     EXPECT_TRUE(result.problem.startsWith(path + " could not be rewritten: ")) << result.problem.toStdString();
@@ -92,7 +88,7 @@ TEST(NormaliseLineEnds, FileThatCannotBeRewrittenWholeStaysAsItWas)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"export.csv"});
 }
 
-TEST(NormaliseLineEnds, LeavesAFileThatWouldOutgrowTheReadersAndYieldsWhileRewritingALargeOne)
+TEST(NormaliseLineEnds, LeavesAFileThatWouldOutgrowTheReadersAndRewritesALargeOneWhole)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("export.csv");
@@ -101,20 +97,18 @@ TEST(NormaliseLineEnds, LeavesAFileThatWouldOutgrowTheReadersAndYieldsWhileRewri
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(line.repeated(4));
     file.close();
-    test::RecordingSink sink;
-    EXPECT_EQ(NormaliseLineEnds(path, sink, 4 * line.size() + 3).outcome, LineEndsOutcome::TooLarge);
+    EXPECT_EQ(NormaliseLineEnds(path, 4 * line.size() + 3).outcome, LineEndsOutcome::TooLarge);
     EXPECT_EQ(Contents(path), line.repeated(4));
 
-    // Ten MiB of lines: rewritten a piece at a time, the window getting its turn in between.
+    // Ten MiB of lines: rewritten a piece at a time.
     const int lines = 10 * 1024 * 1024 / static_cast<int>(line.size());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(line.repeated(lines));
     file.close();
-    EXPECT_EQ(NormaliseLineEnds(path, sink).outcome, LineEndsOutcome::Rewritten);
+    EXPECT_EQ(NormaliseLineEnds(path).outcome, LineEndsOutcome::Rewritten);
     QByteArray crLf = line;
     crLf.insert(crLf.size() - 1, '\r');
     EXPECT_EQ(Contents(path), crLf.repeated(lines));
-    EXPECT_GE(sink.processEventsCalls, 3);
 }
 
 }  // namespace

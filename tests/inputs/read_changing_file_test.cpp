@@ -146,7 +146,6 @@ TEST_F(ReadChangingFileTest, KissCaptureChangedMidReadKeepsTheFramesReadWholeBef
         EXPECT_EQ(midRead.log.back(), path + " changed while it was being read");
         EXPECT_EQ(Records(state), wholeFrames);
         EXPECT_EQ(midRead.selectedChannels, std::vector<int>{1});
-        EXPECT_FALSE(state.ReadInProgress);
     }
 }
 

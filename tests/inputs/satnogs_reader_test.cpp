@@ -148,15 +148,5 @@ TEST_F(SatnogsReaderTest, NeverModifiesTheFile)
     EXPECT_EQ(state.tables.BeaconCount, 2);
 }
 
-TEST_F(SatnogsReaderTest, YieldsWithTheReadMarkedInProgress)
-{
-    std::vector<bool> seen;
-    sink.onProcessEvents = [&] { seen.push_back(state.ReadInProgress); };
-    Read(BeaconLine(1) + "\r\n");
-    ASSERT_FALSE(seen.empty());
-    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }));
-    EXPECT_FALSE(state.ReadInProgress);
-}
-
 }  // namespace
 }  // namespace skarvel::test

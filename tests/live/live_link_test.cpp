@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace skarvel {
 namespace {
 
@@ -150,17 +153,28 @@ TEST_F(LiveLinkTest, LiveFramesDuringAFileReadLeaveTheFilesStampAlone)
         out.write(QByteArray("\xC0\x09") + "2021-05-04 03:02:01.000 UTC" + QByteArray(1, '\xC0')
                   + KissDataFrame(EscapedObcFrame(1)) + KissDataFrame(EscapedObcFrame(2)));
     }
-    // Every time the reader lets events run, a live frame arrives; each yield takes as long as
-    // a busy window's would, so the reader yields again before its next frame.
+    // After each record of the file a live frame arrives, as between a load's batches.
     LiveReception reception(state, sink, clock, LiveCapture(folder.path()));
-    sink.onProcessEvents = [&] {
-        QThread::msleep(40);
+    struct LiveBetween : TableSubscriber {
+        std::function<void()> live;
+        bool inLive = false;
+        void RecordsComplete(TableKind, int, int) override
+        {
+            if (std::exchange(inLive, true))
+                return;
+            live();
+            inLive = false;
+        }
+    } between;
+    between.live = [&] {
         AssembledFrames read;
         read.frames << KissDataFrame(EscapedObcFrame(9));
         reception.HandleRead(read);
     };
+    state.streams.Subscribe(between);
 
     ReadKissFile(file, state, sink);
+    state.streams.Unsubscribe(between);
 
     // Live records carry the bare clock stamp; every other record is the file's and must keep
     // the file's stamp, not the one a live frame's capture step leaves behind.

@@ -16,8 +16,7 @@ namespace skarvel::test {
 
 // Remembers what a reader, decoder, export or the live link told the outside, in order: its
 // feedback, and once Watch is called, what the state's streams told and the identities the
-// frame filter was asked about. onProcessEvents lets a test act in the middle of a read, where a
-// window would run other events.
+// frame filter was asked about.
 class RecordingSink : public Feedback, public FrameSubscriber, public TableSubscriber, public FrameFilter {
 public:
     QStringList log;
@@ -29,11 +28,9 @@ public:
     std::vector<int> progressMaximums;
     std::vector<int> progressValues;
     std::vector<bool> busyStates;
-    int processEventsCalls = 0;
     std::vector<int> appendedCounts;  // the table's count after each append
     QByteArray lastFrameRead;         // the identity the filter was asked about last
-    std::function<void()> onProcessEvents;
-    bool showsFrameTexts = true;  // false plays a front end that drops the per-frame texts
+    bool showsFrameTexts = true;      // false plays a front end that drops the per-frame texts
 
     // Subscribes to the state's streams and filters its frames, once however often it is called
     // (a test that makes its state afresh calls it again).
@@ -56,12 +53,6 @@ public:
     void SetProgressMaximum(int maximum) override { progressMaximums.push_back(maximum); }
     void SetProgressValue(int value) override { progressValues.push_back(value); }
     void SetBusy(bool busy) override { busyStates.push_back(busy); }
-    void ProcessEvents() override
-    {
-        ++processEventsCalls;
-        if (onProcessEvents)
-            onProcessEvents();
-    }
     bool ShowsFrameTexts() const override { return showsFrameTexts; }
     bool Admits(QByteArrayView identity, UtcMilliseconds, std::optional<TableKind>) override
     {

@@ -4,11 +4,13 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include <qcustomplot.h>
+
+#include <utility>
 
 namespace skarvel {
 
@@ -20,8 +22,9 @@ using test::WriteFile;
 namespace {
 
 // Drags the files over target and drops them there, as the window system delivers it;
-// returns whether target took the drag. The read follows once the drop has finished.
-bool Drop(QWidget* target, const QStringList& paths)
+// returns whether target took the drag. The load follows once the drop has finished, and is
+// let run to its end.
+bool Drop(CommandsWindow& w, QWidget* target, const QStringList& paths)
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -35,6 +38,7 @@ bool Drop(QWidget* target, const QStringList& paths)
     QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents();
+    test::WaitForLoad(w.shown.session);
     return enter.isAccepted();
 }
 
@@ -76,7 +80,7 @@ private slots:
         test::AppendRecords(w.State(), TableKind::Beacon, 4, test::PositionValue);
         w.Window().Sink().LogLine(u"earlier line"_qs);
 
-        QVERIFY(Drop(Chart(w), paths));
+        QVERIFY(Drop(w, Chart(w), paths));
         const QString first = paths.first();
         QCOMPARE(w.State().InputPath, first);
         QCOMPARE(w.Status(), read ? u"OLE File: "_qs + first : UnknownKindProblem(first));
@@ -90,7 +94,7 @@ private slots:
         const QByteArray lf = test::Export(3, 2).replace("\r\n", "\n");
         const QString file = WriteFile(folder, u"pass.csv"_qs, lf);
         CommandsWindow w;
-        Drop(Chart(w), {file});
+        Drop(w, Chart(w), {file});
         QCOMPARE(w.State().tables.BeaconCount, 3);
         QCOMPARE(w.State().tables.ObcCount, 2);
         QCOMPARE(test::FileBytes(file), lf);
@@ -115,7 +119,7 @@ private slots:
         CommandsWindow w;
         test::AppendRecords(w.State(), TableKind::Beacon, 4, test::PositionValue);
         for (const auto& drop : drops) {
-            Drop(Chart(w), {drop.path});
+            Drop(w, Chart(w), {drop.path});
             QVERIFY2(w.Log().contains(u"cannot read "_qs + drop.path + u": "_qs + drop.reason), qPrintable(w.Log()));
             QCOMPARE(w.State().tables.BeaconCount, 4);
         }
@@ -126,9 +130,9 @@ private slots:
         QTemporaryDir folder;
         const QString file = WriteFile(folder, u"pass.kss"_qs, Capture(3, 2));
         CommandsWindow w;
-        QVERIFY(!Drop(Control<QLineEdit>(w.Window(), u"Text1_3"_qs), {file}));
-        QVERIFY(!Drop(w.Window().centralWidget(), {file}));
-        QVERIFY(!Drop(Chart(w), {}));
+        QVERIFY(!Drop(w, Control<QLineEdit>(w.Window(), u"Text1_3"_qs), {file}));
+        QVERIFY(!Drop(w, w.Window().centralWidget(), {file}));
+        QVERIFY(!Drop(w, Chart(w), {}));
         QCOMPARE(w.State().InputPath, QString());
         QCOMPARE(w.State().tables.BeaconCount, 0);
     }
@@ -142,37 +146,34 @@ private slots:
             QVERIFY2(widget->acceptDrops() == (widget == Chart(w)), qPrintable(widget->objectName()));
     }
 
-    void DropWhileAFileIsBeingReadIsRefused()
+    // A load runs on while the window answers: from its first batch, the commands that change
+    // the tables are greyed and a drop is refused; at its end the tables hold the whole capture.
+    void CommandsWaitForTheEndOfALoad()
     {
         QTemporaryDir folder;
-        const QString file = WriteFile(folder, u"pass.kss"_qs, Capture(3, 2));
+        const QString large = WriteFile(folder, u"large.kss"_qs, Capture(3000, 3000));
+        const QString other = WriteFile(folder, u"other.kss"_qs, Capture(3, 2));
         CommandsWindow w;
-        w.State().ReadInProgress = true;
-        Drop(Chart(w), {file});
-        QCOMPARE(w.Status(), ReadInProgressRefusal.toString());
-        QCOMPARE(w.State().InputPath, QString());
-        QCOMPARE(w.State().tables.BeaconCount, 0);
-    }
-
-    void OpenCommandInTheYieldOfADropIsRefused()
-    {
-        QTemporaryDir folder;
-        const QString file = WriteFile(folder, u"pass.kss"_qs, Capture(3, 2));
-        CommandsWindow w;
-        w.choices = {{file}};
-        QString nestedStatus;
-        // Queued behind the dropped file's read, so it runs in the yield before reading.
-        QTimer::singleShot(0, &w.Window(), [&w, &nestedStatus] {
-            QTimer::singleShot(0, &w.Window(), [&w, &nestedStatus] {
-                w.Trigger(u"MnuOpenKISSFile");
-                nestedStatus = w.Status();
-            });
+        w.choices = {{large}};
+        BackgroundLoad& load = w.shown.session.Load();
+        bool checked = false;
+        QObject::connect(&load, &BackgroundLoad::BatchStored, &w.Window(), [&] {
+            if (std::exchange(checked, true))
+                return;
+            for (const char16_t* action : {u"MnuOpenKISSFile", u"MnuOpenServerLog", u"MnuDecodeSingleStr"})
+                QVERIFY(!Control<QAction>(w.Window(), QString::fromUtf16(action))->isEnabled());
+            w.commands.FilesDropped({other});
+            QCOMPARE(w.Status(), ReadInProgressRefusal.toString());
         });
-        Drop(Chart(w), {file});
-        QCOMPARE(nestedStatus, ReadInProgressRefusal.toString());
-        QVERIFY(w.dialogFilters.isEmpty());
-        QCOMPARE(w.State().tables.BeaconCount, 3);
-        QVERIFY(!w.State().ReadInProgress);
+        QSignalSpy finished(&load, &BackgroundLoad::Finished);
+        Control<QAction>(w.Window(), u"MnuOpenKISSFile"_qs)->trigger();
+        QVERIFY(finished.wait(60000));
+        QVERIFY(checked);
+        QCOMPARE(w.State().InputPath, large);
+        QCOMPARE(w.State().tables.BeaconCount, 3000);
+        QCOMPARE(w.State().tables.ObcCount, 3000);
+        for (const char16_t* action : {u"MnuOpenKISSFile", u"MnuOpenServerLog", u"MnuDecodeSingleStr"})
+            QVERIFY(Control<QAction>(w.Window(), QString::fromUtf16(action))->isEnabled());
     }
 };
 

@@ -64,7 +64,12 @@ struct CommandsWindow {
 
     MainWindow& Window() { return shown.window; }
     ProgramState& State() { return shown.window.State(); }
-    void Trigger(QStringView action) { Control<QAction>(shown.window, action.toString())->trigger(); }
+    // The menu command, and the load it starts, if any, to its end.
+    void Trigger(QStringView action)
+    {
+        Control<QAction>(shown.window, action.toString())->trigger();
+        WaitForLoad(shown.session);
+    }
     QString Status() { return Control<QLineEdit>(shown.window, u"Text4"_qs)->text(); }
     // The log pane once the lines waiting for the next turn of the event loop are in.
     QString Log()

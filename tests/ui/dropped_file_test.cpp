@@ -41,6 +41,7 @@ private slots:
         test::ShownWindow shown;
         MainWindow& window = shown.window;
         window.Model().ReadDroppedFile(path, window.Sink());
+        test::WaitForLoad(window.Model());
         QCOMPARE(window.State().InputPath, path);
         const QString status = Control<QLineEdit>(window, u"Text4"_qs)->text();
         if (read) {
@@ -61,9 +62,11 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(SKARVEL_SAMPLES_DIR "/pass.kss"), path));
         test::ShownWindow shown;
         shown.window.Model().ReadDroppedFile(path, shown.window.Sink());
+        test::WaitForLoad(shown.session);
         const int beacons = shown.window.State().tables.BeaconCount;
         const int obc = shown.window.State().tables.ObcCount;
         shown.window.Model().ReadDroppedFile(path, shown.window.Sink());
+        test::WaitForLoad(shown.session);
         QCOMPARE(shown.window.State().tables.BeaconCount, 2 * beacons);
         QCOMPARE(shown.window.State().tables.ObcCount, 2 * obc);
     }

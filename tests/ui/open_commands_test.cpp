@@ -3,7 +3,6 @@
 
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 
 #include <qcustomplot.h>
 
@@ -190,38 +189,6 @@ private slots:
         QCOMPARE(w.commands.ChosenFiles(), QStringList{earlier});
         QCOMPARE(w.State().tables.BeaconCount, 0);
         QCOMPARE(w.State().tables.ObcCount, 0);
-    }
-
-    void OpenCommandsAreRefusedWhileAFileIsBeingRead()
-    {
-        CommandsWindow w;
-        test::AppendRecords(w.State(), TableKind::Beacon, 4, test::PositionValue);
-        w.State().ReadInProgress = true;
-        for (const char16_t* action : {u"MnuOpenKISSFile", u"MnuOpenServerLog"}) {
-            w.Trigger(action);
-            QCOMPARE(w.Status(), ReadInProgressRefusal.toString());
-        }
-        QVERIFY(w.dialogFilters.isEmpty());
-        QCOMPARE(w.State().tables.BeaconCount, 4);
-    }
-
-    void OpenCommandStartedInTheYieldOfAnotherIsRefused()
-    {
-        QTemporaryDir folder;
-        const QString file = WriteFile(folder, u"pass.kss"_qs, Capture(3, 2));
-        CommandsWindow w;
-        w.choices = {{file}, {file}};
-        QString nestedStatus;
-        // Runs in the yield before the file is read.
-        QTimer::singleShot(0, &w.Window(), [&w, &nestedStatus] {
-            w.Trigger(u"MnuOpenKISSFile");
-            nestedStatus = w.Status();
-        });
-        w.Trigger(u"MnuOpenKISSFile");
-        QCOMPARE(nestedStatus, ReadInProgressRefusal.toString());
-        QCOMPARE(w.dialogFilters.size(), 1);
-        QCOMPARE(w.State().tables.BeaconCount, 3);
-        QVERIFY(!w.State().ReadInProgress);
     }
 };
 

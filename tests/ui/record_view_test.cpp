@@ -340,7 +340,7 @@ private slots:
         Window().Sink().LogLine(u"dropped with the pane"_qs);
         Window().ClearLog();
         Window().Sink().LogLine(u"after"_qs);
-        Window().Sink().ProcessEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(test::LogPaneText(Window()), u"after"_qs);
         Window().Sink().SetStatus(u"OLE File: a.kss"_qs);
         QCOMPARE(Control<QLineEdit>(Window(), u"Text4"_qs)->text(), u"OLE File: a.kss"_qs);

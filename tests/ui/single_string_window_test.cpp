@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace skarvel {
@@ -26,16 +27,6 @@ QString RecordText()
     const capturegen::ObcPayload payload = capturegen::ObcPayloadAt(40.0, OnboardTime, 4);
     return QString::fromLatin1(test::PayloadBytes(payload).toBase64());
 }
-
-// Lets a test act when a read appends a record.
-struct ReadWatcher : TableSubscriber {
-    std::function<void()> onRecordAppended;
-    void RecordsComplete(TableKind, int, int) override
-    {
-        if (onRecordAppended)
-            onRecordAppended();
-    }
-};
 
 }  // namespace
 
@@ -164,8 +155,8 @@ private slots:
         QCOMPARE(Control<QLineEdit>(*form, u"Text1"_qs)->text(), RecordText());
     }
 
-    // The press comes from the read itself, at its first record, so it falls inside the read
-    // however fast the machine reads.
+    // The press comes from the load's first batch, so it falls inside the load however fast the
+    // machine reads.
     void DecodeDuringAFileReadIsRefusedAndTheFileKeepsEveryRecord()
     {
         QTemporaryDir folder;
@@ -179,21 +170,18 @@ private slots:
         w.answer = QMessageBox::Yes;
         SingleStringWindow* form = Open(w);
         Control<QLineEdit>(*form, u"Text1"_qs)->setText(RecordText());
-        ReadWatcher read;
+        BackgroundLoad& load = w.shown.session.Load();
         bool pressed = false;
         bool pressedDuringRead = false;
-        read.onRecordAppended = [&] {
-            if (pressed)
+        QObject::connect(&load, &BackgroundLoad::BatchStored, form, [&] {
+            if (std::exchange(pressed, true))
                 return;
-            pressed = true;
-            pressedDuringRead = w.State().ReadInProgress;
+            pressedDuringRead = load.Running();
             QTest::mouseClick(Control<QPushButton>(*form, u"Command1"_qs), Qt::LeftButton);
-        };
-        w.State().streams.Subscribe(read);
-        // A read through the session's gate, as the open commands and drops make it.
-        w.shown.session.Gate().Pass(w.Window().Sink(),
-                                    [&] { w.shown.session.ReadFile(file, InputKind::KissCapture, quiet); });
-        w.State().streams.Unsubscribe(read);
+        });
+        QSignalSpy finished(&load, &BackgroundLoad::Finished);
+        w.shown.session.ReadDroppedFile(file, w.Window().Sink());
+        QVERIFY(finished.wait(60000));
 
         QVERIFY(pressedDuringRead);
         QCOMPARE(w.Status(), ReadInProgressRefusal.toString());

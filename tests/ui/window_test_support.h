@@ -6,6 +6,8 @@
 #include "ui/main_window.h"
 #include "ui/record_navigator.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -89,6 +91,13 @@ inline QString LogPaneText(QWidget& window)
 
 // A freshly started window as the user sees it, with the settings given (by default those
 // of an empty conf.ini).
+// Lets the session's load, if one runs, store its batches and end: the event loop runs until then.
+inline void WaitForLoad(Session& session)
+{
+    while (session.Load().Running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 struct ShownWindow {
     Session session;
     MainWindow window{session};
