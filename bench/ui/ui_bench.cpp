@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -96,6 +97,13 @@ std::optional<double> PeakResidentMegabytes()
     return std::nullopt;
 }
 
+// Runs the event loop until the session's load has stored its last batch.
+void WaitForLoad(Session& session)
+{
+    while (session.Load().Running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Writing 5 to clear_refs starts the peak afresh, so earlier work does not count.
 void ResetPeakResidentMemory()
 {
@@ -119,6 +127,7 @@ void BM_PeakMemoryWithBothTablesFull(benchmark::State& run)
         window.FillChannelCatalogue();
         window.show();
         program.session.ReadDroppedFile(FullCapture::Get().Path(), window.Sink());
+        WaitForLoad(program.session);
         QCoreApplication::processEvents();
         run.counters["beacons"] = window.State().tables.BeaconCount;
         run.counters["obc"] = window.State().tables.ObcCount;
@@ -200,8 +209,8 @@ void BM_ShowRecord(benchmark::State& run)
 }
 BENCHMARK(BM_ShowRecord)->Unit(benchmark::kMicrosecond);
 
-// The full capture dropped on the window: decoding, log, progress, yields, the final chart
-// and its drawing. The longest stretch without the event loop running is measured with a
+// The full capture dropped on the window: decoding on the worker, storing its batches, log,
+// progress, the final chart and its drawing. The longest stretch without the event loop running is measured with a
 // timer that fires whenever the loop gets a turn.
 void BM_ReadFullCaptureThroughWindow(benchmark::State& run)
 {
@@ -231,6 +240,7 @@ void BM_ReadFullCaptureThroughWindow(benchmark::State& run)
         loopTurns.start();
         sinceTurn.start();
         program.session.ReadDroppedFile(FullCapture::Get().Path(), window.Sink());
+        WaitForLoad(program.session);
         // The chart the read ended with is drawn at the loop's next turn.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
