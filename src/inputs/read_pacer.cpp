@@ -6,7 +6,7 @@ namespace skarvel {
 
 namespace {
 
-// Frames take microseconds, so reading the clock every 16th frame still yields on time.
+// Frames take microseconds, so reading the clock every 16th frame still finds it due on time.
 constexpr unsigned ClockReadStride = 16;
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace skarvel {
 
 class Feedback;
 
-// Lets the window breathe during a long read without spending the read in its event loop:
-// progress and pending events at most once per interval, and at the very first step.
+// Progress of a long read without a step per frame: at most once per interval, and at the very
+// first step.
 class ReadPacer {
 public:
     explicit ReadPacer(Feedback& sink, std::chrono::milliseconds interval = std::chrono::milliseconds(30));
@@ -17,7 +17,7 @@ public:
     // True when the interval has passed since the last time it was true (and the first time).
     // The clock is read only every few calls: a call per frame must stay cheap.
     bool Due();
-    // Before a frame or line is taken in: progress value and a yield, when due.
+    // Before a frame or line is taken in: the progress value, when due.
     void Step(int progressValue);
 
 private:

@@ -115,8 +115,7 @@ struct LineCounts {
 };
 
 // Counts the lines kept after duplicate removal, writing the line number reached into the
-// counter now and then and at the end, and letting the window breathe. A change of the file
-// ends the count.
+// counter now and then and at the end. A change of the file ends the count.
 LineCounts CountLines(PieceRead& file, std::span<char> buffer, Feedback& sink)
 {
     LineCounts counts;

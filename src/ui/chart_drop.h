@@ -10,8 +10,8 @@ class QWidget;
 namespace skarvel {
 
 // Lets the chart, and nothing else in the window, take file drops. The first dropped local
-// file goes to onFile once the drop has completed: a read yields to the event loop, which
-// must not happen while the window system still waits for the drop to finish.
+// file goes to onFile once the drop has completed, so the window system never waits on what
+// the drop starts.
 class ChartDropTarget : public QObject {
     Q_OBJECT
 public:

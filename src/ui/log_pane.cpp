@@ -46,7 +46,7 @@ void LogPane::Append(const QString& line)
         pending_.erase(pending_.begin(), pending_.end() - LinesKept);
     if (!isVisible())
         return;
-    // A long read flushes as it goes, so its yields stay short.
+    // A long read flushes as it goes, so no batch of it waits on a whole file's lines.
     if (pending_.size() >= BatchLines)
         Flush();
     else if (!flush_->isActive())

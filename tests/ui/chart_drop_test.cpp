@@ -3,6 +3,7 @@
 #include "session/input_kinds.h"
 
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -174,6 +175,28 @@ private slots:
         QCOMPARE(w.State().tables.ObcCount, 3000);
         for (const char16_t* action : {u"MnuOpenKISSFile", u"MnuOpenServerLog", u"MnuDecodeSingleStr"})
             QVERIFY(Control<QAction>(w.Window(), QString::fromUtf16(action))->isEnabled());
+    }
+
+    // Closing the window ends a load at once: the worker stops, what waits is dropped, and the
+    // records of the batches stored stay.
+    void ClosingTheWindowEndsALoad()
+    {
+        QTemporaryDir folder;
+        const QString large = WriteFile(folder, u"large.kss"_qs, Capture(3000, 3000));
+        CommandsWindow w;
+        BackgroundLoad& load = w.shown.session.Load();
+        bool closed = false;
+        QObject::connect(&load, &BackgroundLoad::BatchStored, &w.Window(), [&] {
+            if (!std::exchange(closed, true))
+                w.Window().close();
+        });
+        w.commands.FilesDropped({large});
+        while (!closed)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(!load.Running());
+        const int records = w.State().tables.BeaconCount + w.State().tables.ObcCount;
+        QVERIFY(records > 0);
+        QVERIFY(records < 6000);
     }
 };
 
