@@ -5,6 +5,7 @@
 #include "session/session.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -83,8 +84,9 @@ private:
 QImage CaptureClientArea(const ScreenshotWidgets& widgets)
 {
     const HiddenWhileCapturing hidden{widgets.chartToggles, widgets.screenshotButton};
-    // The hidden widgets' layout and the log's waiting lines come with the next turn of events.
-    QCoreApplication::processEvents();
+    // The hidden widgets' layout and the log's waiting lines come with the next turn of events;
+    // a click waiting meanwhile must not start a command in the middle of the capture.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return widgets.clientArea->grab().toImage();
 }
 
