@@ -185,10 +185,7 @@ ReadOutcome ReadKissFile(const QString& path, FrameStamp& stamp, ReadTarget& tar
 
 ReadOutcome ReadKissFile(const QString& path, ProgramState& state, Feedback& sink, qsizetype pieceBytes)
 {
-    StoringTarget target(path, state, sink);
-    const ReadOutcome outcome = ReadKissFile(path, state.LastStamp, target, pieceBytes);
-    target.Finish();
-    return outcome;
+    return ReadIntoState(ReadKissFile, path, state, sink, pieceBytes);
 }
 
 }  // namespace skarvel

@@ -242,10 +242,7 @@ ReadOutcome ReadSatnogsCsv(const QString& path, FrameStamp& stamp, ReadTarget& t
 
 ReadOutcome ReadSatnogsCsv(const QString& path, ProgramState& state, Feedback& sink, qsizetype pieceBytes)
 {
-    StoringTarget target(path, state, sink);
-    const ReadOutcome outcome = ReadSatnogsCsv(path, state.LastStamp, target, pieceBytes);
-    target.Finish();
-    return outcome;
+    return ReadIntoState(ReadSatnogsCsv, path, state, sink, pieceBytes);
 }
 
 }  // namespace skarvel

@@ -62,4 +62,13 @@ void StoringTarget::Finish()
     feedback_.SetProgressVisible(false);
 }
 
+ReadOutcome ReadIntoState(TargetReader reader, const QString& path, ProgramState& state, Feedback& feedback,
+                          qsizetype pieceBytes)
+{
+    StoringTarget target(path, state, feedback);
+    const ReadOutcome outcome = reader(path, state.LastStamp, target, pieceBytes);
+    target.Finish();
+    return outcome;
+}
+
 }  // namespace skarvel

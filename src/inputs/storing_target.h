@@ -2,10 +2,13 @@
 
 #include "inputs/read_target.h"
 
+#include <QtGlobal>
+
 #include <QString>
 
 namespace skarvel {
 
+struct FrameStamp;
 struct ProgramState;
 
 // Takes what a reader reads into the state's tables as it comes: its feedback passed on to the
@@ -40,5 +43,13 @@ private:
     Feedback& feedback_;
     int notStored_ = 0;
 };
+
+// A reader of one kind of file that hands what it reads to a target.
+using TargetReader = ReadOutcome (*)(const QString& path, FrameStamp& stamp, ReadTarget& target, qsizetype pieceBytes);
+
+// Reads path with reader into the state's tables behind what is there (never resetting them),
+// from and to the state's last stamp, telling feedback, and the state's streams of the end.
+ReadOutcome ReadIntoState(TargetReader reader, const QString& path, ProgramState& state, Feedback& feedback,
+                          qsizetype pieceBytes);
 
 }  // namespace skarvel
