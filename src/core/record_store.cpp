@@ -15,6 +15,7 @@ StoreOutcome Store(RecordTables& tables, const Frame& frame, const DecodedRecord
     const int first = ChannelsOf(table).firstChannel;
     for (int channel = first; channel < first + record.filled; ++channel)
         slot->Values[static_cast<size_t>(channel)] = record.values[static_cast<size_t>(channel)];
+    slot->Filled = record.filled;
     const int count = tables.Count(table);
     streams.RecordsComplete(table, count, count);
     return StoreOutcome::Stored;

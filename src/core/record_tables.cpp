@@ -97,8 +97,8 @@ RecordTables::Table& RecordTables::Table::operator=(Table&& other) noexcept
 size_t RecordTables::Table::RowBytes() const
 {
     constexpr size_t Alignment = alignof(double);
-    const size_t bytes =
-        static_cast<size_t>(channels.count) * sizeof(double) + sizeof(UtcMilliseconds) + sizeof(StampPlace);
+    const size_t bytes = static_cast<size_t>(channels.count) * sizeof(double) + sizeof(UtcMilliseconds)
+                         + sizeof(StampPlace) + sizeof(int);
     return (bytes + Alignment - 1) / Alignment * Alignment;
 }
 
@@ -108,7 +108,8 @@ RecordTables::Row RecordTables::Table::RowAt(size_t index) const
     auto* row = static_cast<std::byte*>(rows.Data()) + index * RowBytes();
     auto* values = reinterpret_cast<double*>(row);
     auto* time = reinterpret_cast<UtcMilliseconds*>(values + channels.count);
-    return {values, *time, *reinterpret_cast<StampPlace*>(time + 1)};
+    auto* stamp = reinterpret_cast<StampPlace*>(time + 1);
+    return {values, *time, *stamp, *reinterpret_cast<int*>(stamp + 1)};
 }
 
 void RecordTables::Table::Allocate()
@@ -170,7 +171,8 @@ std::optional<RecordSlot> RecordTables::AppendRecord(TableKind table, QStringVie
         std::fill_n(row.values, rows.channels.count, 0.0);
     rows.SetStamp(index, timestamp, time);
     row.time = time;
-    return RecordSlot{WritableValues(row.values, rows.channels), row.time};
+    row.filled = rows.channels.count;
+    return RecordSlot{WritableValues(row.values, rows.channels), row.time, row.filled};
 }
 
 TelemetryRecord RecordTables::Record(TableKind table, int position) const
@@ -180,7 +182,7 @@ TelemetryRecord RecordTables::Record(TableKind table, int position) const
         return {};
     const Row row = rows.RowAt(static_cast<size_t>(position - 1));
     const StampPlace place = row.stamp;
-    return {RecordValues(row.values, rows.channels), row.time,
+    return {RecordValues(row.values, rows.channels, row.filled), row.time,
             QStringView(rows.stampText.data() + place.offset, static_cast<qsizetype>(place.length)),
             static_cast<int>(place.ownFormLength)};
 }
@@ -191,7 +193,7 @@ RecordSlot RecordTables::WritableRecord(TableKind table, int position)
     const int bounded = std::clamp(position, 1, RecordLimit);
     rows.Extend(bounded);
     const Row row = rows.RowAt(static_cast<size_t>(bounded - 1));
-    return {WritableValues(row.values, rows.channels), row.time};
+    return {WritableValues(row.values, rows.channels), row.time, row.filled};
 }
 
 void RecordTables::Reserve(TableKind table, int records)

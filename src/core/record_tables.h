@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,22 +33,26 @@ constexpr TableChannels ChannelsOf(TableKind table)
                                       : TableChannels{FirstObcChannel, ChannelCount - FirstObcChannel};
 }
 
-// The values of one record by channel number: its table's own channels as stored, any other
-// channel 0.
+// The values of one record by channel number: its table's own channels as stored, as far as
+// its decode filled them; any other channel 0.
 class RecordValues {
 public:
     RecordValues() = default;
-    RecordValues(const double* own, TableChannels channels)
-        : own_(own), first_(static_cast<size_t>(channels.firstChannel)), count_(static_cast<size_t>(channels.count))
+    // filled: how many of the own channels, from the first on, hold a decoded value.
+    RecordValues(const double* own, TableChannels channels, int filled)
+        : own_(own),
+          first_(static_cast<size_t>(channels.firstChannel)),
+          filled_(static_cast<size_t>(std::clamp(filled, 0, channels.count)))
     {
     }
     double operator[](size_t channel) const
     {
         // A channel below the first wraps round to a large index and reads 0 as well.
-        const size_t index = channel - first_;
-        return index < count_ ? own_[index] : 0.0;
+        return IsFilled(channel) ? own_[channel - first_] : 0.0;
     }
-    // All channels, those of the other table as 0.
+    // Whether the frame's decode gave the channel a value; false for the other table's.
+    bool IsFilled(size_t channel) const { return channel - first_ < filled_; }
+    // All channels, those of the other table and the unfilled ones as 0.
     std::array<double, ChannelCount> All() const;
 
     // Value for value, bitwise, so NaN from a float field compares too.
@@ -56,7 +61,7 @@ public:
 private:
     const double* own_ = nullptr;
     size_t first_ = 0;
-    size_t count_ = 0;
+    size_t filled_ = 0;
 };
 
 // A record as the tables give it out: a view of the tables, valid until they change.
@@ -67,9 +72,18 @@ public:
         : Values(values), RxTime(time), storedStamp_(storedStamp), ownFormLength_(ownFormLength)
     {
     }
+    // A record kept elsewhere than in the tables: the table's own channels at own, the first
+    // filled of them decoded, and its stamp text as read.
+    TelemetryRecord(const double* own, TableChannels channels, int filled, UtcMilliseconds time, QStringView stamp)
+        : TelemetryRecord(RecordValues(own, channels, filled), time, stamp, 0)
+    {
+    }
 
     RecordValues Values;
     UtcMilliseconds RxTime = UnknownTime;  // the time stamp as a number
+
+    // Whether the frame's decode filled the channel; an unfilled one reads 0.
+    bool IsFilled(int channel) const { return Values.IsFilled(static_cast<size_t>(channel)); }
 
     // The time stamp text as read; valid while this record lives.
     QStringView Stamp() const;
@@ -107,10 +121,12 @@ private:
     size_t count_;
 };
 
-// A record being written: its own channels and its reception time.
+// A record being written: its own channels, its reception time and how many of its own
+// channels, from the first on, hold a decoded value.
 struct RecordSlot {
     WritableValues Values;
     UtcMilliseconds& RxTime;
+    int& Filled;
 };
 
 // The two record tables with their counts. Positions count from 1. Resetting a count does
@@ -125,11 +141,13 @@ public:
     int Count(TableKind table) const { return table == TableKind::Beacon ? BeaconCount : ObcCount; }
     void SetCount(TableKind table, int count);
 
-    // Claims the next position: count plus one, values zeroed, time stamp set.
+    // Claims the next position: count plus one, values zeroed, time stamp set, every own
+    // channel counted filled (a decode that stopped short says so through the slot).
     // Returns nothing and changes nothing when the table already holds RecordLimit records.
     std::optional<RecordSlot> AppendRecord(TableKind table, QStringView timestamp, UtcMilliseconds time = UnknownTime);
 
-    // Any position 1..RecordLimit; one never written reads as zeros with an empty time stamp.
+    // Any position 1..RecordLimit; one never written reads as zeros, none filled, with an empty
+    // time stamp.
     TelemetryRecord Record(TableKind table, int position) const;
     RecordSlot WritableRecord(TableKind table, int position);
 
@@ -143,11 +161,15 @@ private:
         std::uint32_t ownFormLength = 0;  // set for a stamp written again from the time, not stored
     };
     static_assert(sizeof(StampPlace) == 3 * sizeof(std::uint32_t));
-    // One row per position: the table's own values, the reception time, where the stamp is.
+    // The filled count fits where a row's padding was, so rows grow no larger for it.
+    static_assert(sizeof(UtcMilliseconds) + sizeof(StampPlace) + sizeof(int) == 3 * sizeof(double));
+    // One row per position: the table's own values, the reception time, where the stamp is,
+    // the count of filled channels (in the padding the stamp place leaves before the next row).
     struct Row {
         double* values;
         UtcMilliseconds& time;
         StampPlace& stamp;
+        int& filled;
     };
     struct Table {
         explicit Table(TableKind kind);

@@ -1,6 +1,7 @@
 #include "export/beacon_csv.h"
 
 #include "core/number_text.h"
+#include "core/record_sequence.h"
 #include "core/record_tables.h"
 #include "export/export_target.h"
 #include "export/export_text.h"
@@ -50,26 +51,27 @@ void AppendHeader(std::string& out)
 
 }  // namespace
 
-void WriteBeaconCsv(const RecordTables& tables, const QLocale& locale, TextStream& stream)
+void WriteBeaconCsv(const RecordSequence& records, const QLocale& locale, TextStream& stream)
 {
     const char separator = ExportDecimalSeparator(locale);
-    stream.Reserve(TypicalLineBytes * static_cast<size_t>(tables.BeaconCount + 1));
+    stream.Reserve(TypicalLineBytes * static_cast<size_t>(records.SizeHint(TableKind::Beacon) + 1));
     std::string& out = stream.Text();
     AppendHeader(out);
 
     ValuesText values;
-    for (int position = 1; position <= tables.BeaconCount; ++position) {
-        const TelemetryRecord& record = tables.Record(TableKind::Beacon, position);
+    const bool whole = records.ForEachRecord(TableKind::Beacon, [&](const TelemetryRecord& record) {
         AppendStampField(out, record);
         out.append(values.data(), WriteValuesText(values, record, separator));
         stream.LineDone();
-    }
+    });
+    if (!whole)
+        stream.MarkFailed();
 }
 
 std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale)
 {
     TextStream whole;
-    WriteBeaconCsv(tables, locale, whole);
+    WriteBeaconCsv(TablesSequence(tables), locale, whole);
     return whole.TakeText();
 }
 

@@ -10,12 +10,15 @@
 
 namespace skarvel {
 
+class RecordSequence;
 class RecordTables;
 
 // The beacon records as semicolon-separated text: "time;" and the 68 captions, then per
-// record its time stamp and the general number text of all 68 values, each followed by ";".
+// record its time stamp and the general number text of all 68 values, each followed by ";"; a
+// channel the frame did not fill is 0.
 std::string BeaconCsvText(const RecordTables& tables, const QLocale& locale);
-void WriteBeaconCsv(const RecordTables& tables, const QLocale& locale, TextStream& stream);
+// Marks the stream failed when the records could not all be read.
+void WriteBeaconCsv(const RecordSequence& records, const QLocale& locale, TextStream& stream);
 
 // Whether a file begins with the header line of the beacon CSV: an earlier "Write CSV File".
 bool IsBeaconCsvFile(const QString& path);

@@ -4,6 +4,7 @@
 #include "core/hex_text.h"
 #include "core/number_text.h"
 #include "core/reception_time.h"
+#include "core/record_sequence.h"
 #include "core/record_tables.h"
 
 #include <QByteArray>
@@ -92,22 +93,31 @@ void JsonRecordLines::Append(std::string& out, TableKind table, qint64 number, c
         if (k != range.firstChannel)
             out += ',';
         out += quotedCaptions_[static_cast<size_t>(k)];
-        AppendJsonNumber(out, record.Values[static_cast<size_t>(k)]);
+        if (record.IsFilled(k))
+            AppendJsonNumber(out, record.Values[static_cast<size_t>(k)]);
+        else
+            out += "null";
     }
     out += "}}\n";
 }
 
-void WriteJsonLines(const RecordTables& tables, TextStream& stream)
+void WriteJsonLines(const RecordSequence& records, TextStream& stream)
 {
     const JsonRecordLines lines;
     // A line is about a kilobyte: the quoted captions and a number for each.
     constexpr size_t TypicalLineBytes = 1024;
-    stream.Reserve(TypicalLineBytes * static_cast<size_t>(tables.BeaconCount + tables.ObcCount));
+    stream.Reserve(TypicalLineBytes
+                   * static_cast<size_t>(records.SizeHint(TableKind::Beacon) + records.SizeHint(TableKind::Obc)));
     std::string& out = stream.Text();
     for (const TableRange& range : Tables) {
-        for (int position = 1; position <= tables.Count(range.table); ++position) {
-            lines.Append(out, range.table, position, tables.Record(range.table, position));
+        qint64 number = 0;
+        const bool whole = records.ForEachRecord(range.table, [&](const TelemetryRecord& record) {
+            lines.Append(out, range.table, ++number, record);
             stream.LineDone();
+        });
+        if (!whole) {
+            stream.MarkFailed();
+            return;
         }
     }
 }
@@ -115,7 +125,7 @@ void WriteJsonLines(const RecordTables& tables, TextStream& stream)
 std::string JsonLinesText(const RecordTables& tables)
 {
     TextStream whole;
-    WriteJsonLines(tables, whole);
+    WriteJsonLines(TablesSequence(tables), whole);
     return whole.TakeText();
 }
 

@@ -10,6 +10,7 @@
 
 namespace skarvel {
 
+class RecordSequence;
 class RecordTables;
 struct TelemetryRecord;
 
@@ -17,9 +18,11 @@ struct TelemetryRecord;
 // {"table":"beacon"|"obc","record":N,"rx_timestamp":"...","rx_time":"...","values":{"<caption>":<number>,...}}
 // with the record's own channels in channel order. rx_timestamp is the time stamp as the input
 // gave it; rx_time the same time in ISO 8601 UTC ("2022-08-30T12:00:10.137Z"), null when unknown. Numbers are written
-// so that they read back to the same double; NaN and infinities, which JSON cannot hold, are null. UTF-8, LF line ends.
+// so that they read back to the same double; NaN and infinities, which JSON cannot hold, are null, and so is
+// a channel the frame did not fill. UTF-8, LF line ends.
 std::string JsonLinesText(const RecordTables& tables);
-void WriteJsonLines(const RecordTables& tables, TextStream& stream);
+// Marks the stream failed when the records could not all be read.
+void WriteJsonLines(const RecordSequence& records, TextStream& stream);
 
 // The lines of JsonLinesText one record at a time, for a writer that streams them; the
 // captions are quoted once for all.

@@ -1,6 +1,7 @@
 #include "export/mag_files.h"
 
 #include "core/number_text.h"
+#include "core/record_sequence.h"
 #include "core/record_tables.h"
 #include "export/export_target.h"
 #include "export/export_text.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace skarvel {
 
@@ -56,20 +58,18 @@ bool HasDirection(double x, double y)
 }
 
 // The direction a file starts with: 0 for the MMC file; for the MPU file the one the MMC file
-// ends with, which is its last record's own direction, found from the end.
-double StartDirection(const RecordTables& tables, Magnetometer magnetometer)
+// ends with, which is the last record's own direction that has one. Nothing when the records
+// could not all be read.
+std::optional<double> StartDirection(const RecordSequence& records, Magnetometer magnetometer)
 {
     if (magnetometer == Magnetometer::Mmc)
         return 0;
     const std::array<size_t, 3> mmc = AxisChannels(Magnetometer::Mmc);
-    for (int position = tables.ObcCount; position >= 1; --position) {
-        const RecordValues values = tables.Record(TableKind::Obc, position).Values;
-        const double x = values[mmc[0]];
-        const double y = values[mmc[1]];
-        if (HasDirection(x, y))
-            return MagDirection(x, y, 0);
-    }
-    return 0;
+    double last = 0;
+    const bool whole = records.ForEachRecord(TableKind::Obc, [&](const TelemetryRecord& record) {
+        last = MagDirection(record.Values[mmc[0]], record.Values[mmc[1]], last);
+    });
+    return whole ? std::optional(last) : std::nullopt;
 }
 
 }  // namespace
@@ -86,17 +86,21 @@ double MagDirection(double x, double y, double previous)
     return x < 0 ? 180 : 0;
 }
 
-void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const QLocale& locale, TextStream& stream)
+void WriteMagFile(const RecordSequence& records, Magnetometer magnetometer, const QLocale& locale, TextStream& stream)
 {
+    const std::optional<double> start = StartDirection(records, magnetometer);
+    if (!start) {
+        stream.MarkFailed();
+        return;
+    }
+    double dir = *start;
     const char separator = ExportDecimalSeparator(locale);
     const std::array<size_t, 3> axes = AxisChannels(magnetometer);
-    double dir = StartDirection(tables, magnetometer);
-    stream.Reserve(TypicalLineBytes * static_cast<size_t>(tables.ObcCount + 1));
+    stream.Reserve(TypicalLineBytes * static_cast<size_t>(records.SizeHint(TableKind::Obc) + 1));
     std::string& out = stream.Text();
     out.append(Header).append(LineEnd);
     NumbersText numbers;
-    for (int position = 1; position <= tables.ObcCount; ++position) {
-        const TelemetryRecord& record = tables.Record(TableKind::Obc, position);
+    const bool whole = records.ForEachRecord(TableKind::Obc, [&](const TelemetryRecord& record) {
         const double x = record.Values[axes[0]];
         const double y = record.Values[axes[1]];
         const double z = record.Values[axes[2]];
@@ -106,15 +110,18 @@ void WriteMagFile(const RecordTables& tables, Magnetometer magnetometer, const Q
         AppendStampField(out, record);
         out.append(numbers.data(), WriteNumbersText(numbers, {x, y, z, f, dir}, separator));
         stream.LineDone();
-    }
+    });
+    if (!whole)
+        stream.MarkFailed();
 }
 
 MagFilesText MagFilesTexts(const RecordTables& tables, const QLocale& locale)
 {
+    const TablesSequence records(tables);
     TextStream mmc;
     TextStream mpu;
-    WriteMagFile(tables, Magnetometer::Mmc, locale, mmc);
-    WriteMagFile(tables, Magnetometer::Mpu, locale, mpu);
+    WriteMagFile(records, Magnetometer::Mmc, locale, mmc);
+    WriteMagFile(records, Magnetometer::Mpu, locale, mpu);
     return {mmc.TakeText(), mpu.TakeText()};
 }
 

@@ -1,6 +1,7 @@
 #include "export/tables_csv.h"
 
 #include "core/number_text.h"
+#include "core/record_sequence.h"
 #include "core/record_tables.h"
 #include "export/export_target.h"
 #include "export/export_text.h"
@@ -87,30 +88,32 @@ QString TableCsvEnding(TableKind table)
     return ColumnsOf(table).ending.toString();
 }
 
-void WriteTableCsv(const RecordTables& tables, TableKind table, TextStream& stream)
+void WriteTableCsv(const RecordSequence& records, TableKind table, TextStream& stream)
 {
     const TableColumns& columns = ColumnsOf(table);
     // A time stamp and a few short numbers per channel.
-    stream.Reserve(static_cast<size_t>(tables.Count(table) + 1)
+    stream.Reserve(static_cast<size_t>(records.SizeHint(table) + 1)
                    * (32 + 12 * static_cast<size_t>(columns.lastChannel - columns.firstChannel + 1)));
     std::string& out = stream.Text();
     AppendHeader(out, columns);
-    for (int position = 1; position <= tables.Count(table); ++position) {
-        const TelemetryRecord& record = tables.Record(table, position);
+    const bool whole = records.ForEachRecord(table, [&](const TelemetryRecord& record) {
         AppendIsoUtcText(out, record.RxTime);
         for (int k = columns.firstChannel; k <= columns.lastChannel; ++k) {
             out += ',';
-            AppendNumber(out, record.Values[static_cast<size_t>(k)]);
+            if (record.IsFilled(k))
+                AppendNumber(out, record.Values[static_cast<size_t>(k)]);
         }
         out += CsvLineEnd;
         stream.LineDone();
-    }
+    });
+    if (!whole)
+        stream.MarkFailed();
 }
 
 std::string TableCsvText(const RecordTables& tables, TableKind table)
 {
     TextStream whole;
-    WriteTableCsv(tables, table, whole);
+    WriteTableCsv(TablesSequence(tables), table, whole);
     return whole.TakeText();
 }
 

@@ -10,6 +10,7 @@
 
 namespace skarvel {
 
+class RecordSequence;
 class RecordTables;
 
 // The ending of a table's file after the base name: "_beacon.csv" or "_obc.csv".
@@ -19,9 +20,10 @@ QString TableCsvEnding(TableKind table);
 // after every line. First the column rx_time_utc (ISO 8601 with milliseconds and "Z", empty
 // when unknown), then the table's own channels headed "Caption (unit)", or the caption alone.
 // Numbers are the shortest text that reads back to the same double, with "." whatever the
-// locale; NaN and infinities are empty cells.
+// locale; NaN and infinities, and channels the frame did not fill, are empty cells.
 std::string TableCsvText(const RecordTables& tables, TableKind table);
-void WriteTableCsv(const RecordTables& tables, TableKind table, TextStream& stream);
+// Marks the stream failed when the records could not all be read.
+void WriteTableCsv(const RecordSequence& records, TableKind table, TextStream& stream);
 
 // Whether a file begins with the header line of that table's file: an earlier "Write Tables CSV".
 bool IsBeaconTableCsvFile(const QString& path);

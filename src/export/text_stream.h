@@ -30,7 +30,10 @@ public:
         if (receiver_ && text_.size() >= PieceBytes)
             HandOn();
     }
-    // Hands on what is left; whether every piece was taken.
+    // The text is not whole (its records could not all be read): Finish() fails, and no
+    // further piece is handed on, so the file it was going to is not committed.
+    void MarkFailed() { failed_ = true; }
+    // Hands on what is left; whether every piece was taken and the text was not marked failed.
     bool Finish();
     std::string TakeText() { return std::move(text_); }
 

@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include "core/feedback.h"
+#include "core/record_sequence.h"
 #include "export/beacon_csv.h"
 #include "export/json_lines.h"
 #include "export/output_name.h"
@@ -172,12 +173,12 @@ ScreenshotTarget Session::ScreenshotBase(std::span<const ExportFileKind> files)
 
 void Session::BeaconCsv(const QLocale& locale, TextStream& stream) const
 {
-    WriteBeaconCsv(state_.tables, locale, stream);
+    WriteBeaconCsv(TablesSequence(state_.tables), locale, stream);
 }
 
 void Session::MagFile(Magnetometer magnetometer, const QLocale& locale, TextStream& stream) const
 {
-    WriteMagFile(state_.tables, magnetometer, locale, stream);
+    WriteMagFile(TablesSequence(state_.tables), magnetometer, locale, stream);
 }
 
 std::string Session::TlmReport(int n, const QLocale& locale) const
@@ -187,12 +188,12 @@ std::string Session::TlmReport(int n, const QLocale& locale) const
 
 void Session::JsonLines(TextStream& stream) const
 {
-    WriteJsonLines(state_.tables, stream);
+    WriteJsonLines(TablesSequence(state_.tables), stream);
 }
 
 void Session::TableCsv(TableKind table, TextStream& stream) const
 {
-    WriteTableCsv(state_.tables, table, stream);
+    WriteTableCsv(TablesSequence(state_.tables), table, stream);
 }
 
 std::unique_ptr<LiveLink> Session::MakeLiveLink(Feedback& sink, const Clock& clock, const LiveLinkSettings& settings)

@@ -1,4 +1,5 @@
 #include "export/text_stream.h"
+#include "core/record_sequence.h"
 #include "export/beacon_csv.h"
 #include "export/json_lines.h"
 #include "export/mag_files.h"
@@ -49,19 +50,20 @@ std::string Streamed(const std::function<void(TextStream&)>& write, int& pieces)
 TEST(TextStream, PiecesJoinToTheWholeTextOfEveryExport)
 {
     const RecordTables tables = LargeTables();
+    const TablesSequence records(tables);
     const struct {
         const char* name;
         std::function<void(TextStream&)> write;
         std::string whole;
     } cases[] = {
-        {"beacon CSV", [&](TextStream& s) { WriteBeaconCsv(tables, English, s); }, BeaconCsvText(tables, English)},
-        {"MMC file", [&](TextStream& s) { WriteMagFile(tables, Magnetometer::Mmc, English, s); },
+        {"beacon CSV", [&](TextStream& s) { WriteBeaconCsv(records, English, s); }, BeaconCsvText(tables, English)},
+        {"MMC file", [&](TextStream& s) { WriteMagFile(records, Magnetometer::Mmc, English, s); },
          MagFilesTexts(tables, English).Mmc},
         {"MPU file, written apart from the MMC file",
-         [&](TextStream& s) { WriteMagFile(tables, Magnetometer::Mpu, English, s); },
+         [&](TextStream& s) { WriteMagFile(records, Magnetometer::Mpu, English, s); },
          MagFilesTexts(tables, English).Mpu},
-        {"JSON lines", [&](TextStream& s) { WriteJsonLines(tables, s); }, JsonLinesText(tables)},
-        {"OBC table CSV", [&](TextStream& s) { WriteTableCsv(tables, TableKind::Obc, s); },
+        {"JSON lines", [&](TextStream& s) { WriteJsonLines(records, s); }, JsonLinesText(tables)},
+        {"OBC table CSV", [&](TextStream& s) { WriteTableCsv(records, TableKind::Obc, s); },
          TableCsvText(tables, TableKind::Obc)},
     };
     for (const auto& c : cases) {
@@ -77,7 +79,8 @@ TEST(TextStream, NothingIsHandedOnAfterAPieceWasRefused)
     int offered = 0;
     // The first piece is refused; a later one would be taken, but none may be offered.
     TextStream stream([&](std::string_view) { return ++offered > 1; });
-    WriteBeaconCsv(LargeTables(), English, stream);
+    const RecordTables tables = LargeTables();
+    WriteBeaconCsv(TablesSequence(tables), English, stream);
     EXPECT_FALSE(stream.Finish());
     EXPECT_EQ(offered, 1);
 }
