@@ -78,6 +78,7 @@ TEST(BeaconDecode, StopsAtTheFirstChannelItCannotFill)
         for (int channel = 0; channel < 29; ++channel) {
             const double expected = channel < c.filled ? NumberedValue(channel) : 0.0;
             EXPECT_EQ(decoded.Last().Values[channel], expected) << c.what << " channel " << channel;
+            EXPECT_EQ(decoded.Last().IsFilled(channel), channel < c.filled) << c.what << " channel " << channel;
         }
     }
 }

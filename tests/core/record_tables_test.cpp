@@ -49,6 +49,31 @@ TEST(RecordTables, ResetCountKeepsOldPositionsButAppendZeroesTheClaimedOne)
     EXPECT_EQ(tables.Record(TableKind::Beacon, 1).RxTimestamp(), "t3");
 }
 
+// A record appended and written channel by channel counts all its own channels filled; a
+// position never written, none. A record kept elsewhere reads its unfilled channels as 0,
+// whatever its buffer holds there.
+TEST(RecordTables, FilledChannels)
+{
+    RecordTables tables;
+    tables.AppendRecord(TableKind::Obc, u"t1")->Values[40] = 7;
+    const TelemetryRecord appended = tables.Record(TableKind::Obc, 1);
+    EXPECT_TRUE(appended.IsFilled(FirstObcChannel));
+    EXPECT_TRUE(appended.IsFilled(ChannelCount - 1));
+    EXPECT_FALSE(appended.IsFilled(FirstObcChannel - 1));
+    EXPECT_FALSE(tables.Record(TableKind::Obc, 2).IsFilled(FirstObcChannel));
+    EXPECT_FALSE(tables.Record(TableKind::Beacon, 1).IsFilled(0));
+
+    const double own[] = {5, 6, 7};
+    const TelemetryRecord kept(own, {10, 3}, 2, 1000, u"stamp");
+    EXPECT_EQ(kept.Values[10], 5);
+    EXPECT_EQ(kept.Values[11], 6);
+    EXPECT_EQ(kept.Values[12], 0);
+    EXPECT_FALSE(kept.IsFilled(12));
+    EXPECT_EQ(kept.Values[9], 0);
+    EXPECT_EQ(kept.Stamp(), u"stamp");
+    EXPECT_EQ(kept.RxTime, 1000);
+}
+
 // Room for a full table (on large pages where the system gives them) keeps what is stored.
 TEST(RecordTables, ReservingRoomKeepsRecords)
 {

@@ -1,14 +1,19 @@
 #include "export/text_stream.h"
 #include "core/record_sequence.h"
 #include "export/beacon_csv.h"
+#include "export/file_commit.h"
 #include "export/json_lines.h"
 #include "export/mag_files.h"
 #include "export/tables_csv.h"
 
 #include "export_fixture.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace skarvel {
@@ -83,6 +88,53 @@ TEST(TextStream, NothingIsHandedOnAfterAPieceWasRefused)
     WriteBeaconCsv(TablesSequence(tables), English, stream);
     EXPECT_FALSE(stream.Finish());
     EXPECT_EQ(offered, 1);
+}
+
+// The first records of the tables, then a failure: a read from disk that breaks off.
+class BrokenOffRecords final : public RecordSequence {
+public:
+    BrokenOffRecords(const RecordTables& tables, int given) : tables_(tables), given_(given) {}
+    bool ForEachRecord(TableKind table, const std::function<void(const TelemetryRecord&)>& take) const override
+    {
+        for (int position = 1; position <= std::min(given_, tables_.Count(table)); ++position)
+            take(tables_.Record(table, position));
+        return false;
+    }
+    qint64 SizeHint(TableKind table) const override { return tables_.Count(table); }
+
+private:
+    const RecordTables& tables_;
+    int given_;
+};
+
+// Records that break off after pieces were handed on fail the export, and the file it was to
+// replace is kept as it was, with no temporary file left beside it.
+TEST(TextStream, RecordsThatBreakOffKeepTheOldFile)
+{
+    const RecordTables tables = LargeTables();
+    const BrokenOffRecords records(tables, 4000);
+    const struct {
+        const char* name;
+        std::function<void(TextStream&)> write;
+    } cases[] = {
+        {"beacon CSV", [&](TextStream& s) { WriteBeaconCsv(records, English, s); }},
+        {"MMC file", [&](TextStream& s) { WriteMagFile(records, Magnetometer::Mmc, English, s); }},
+        {"MPU file", [&](TextStream& s) { WriteMagFile(records, Magnetometer::Mpu, English, s); }},
+        {"JSON lines", [&](TextStream& s) { WriteJsonLines(records, s); }},
+        {"OBC table CSV", [&](TextStream& s) { WriteTableCsv(records, TableKind::Obc, s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("export.txt");
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\n");
+        old.close();
+        EXPECT_FALSE(ReplaceFile(path, c.write).Ok);
+        EXPECT_EQ(test::FileBytes(path), "old\n");
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"export.txt"});
+    }
 }
 
 }  // namespace
