@@ -47,9 +47,10 @@ void MissionCommand::AddTo(QCommandLineParser& parser) const
 int MissionCommand::Run(const QCommandLineParser& parser) const
 {
     MissionSettings settings;
-    const bool numbers = ReadNumber(parser, days_, settings.days) && ReadNumber(parser, stations_, settings.satnogsStations)
-                         && ReadNumber(parser, passesPerDay_, settings.passesPerDay)
-                         && ReadNumber(parser, frames_, settings.frames) && ReadNumber(parser, seed_, settings.seed);
+    const bool numbers = ReadNumber(parser, days_, settings.days)
+        && ReadNumber(parser, stations_, settings.satnogsStations)
+        && ReadNumber(parser, passesPerDay_, settings.passesPerDay) && ReadNumber(parser, frames_, settings.frames)
+        && ReadNumber(parser, seed_, settings.seed);
     const QString problem = numbers ? MissionProblem(settings) : QStringLiteral("the numbers must be whole numbers");
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "--mission: %s\n", qPrintable(problem));

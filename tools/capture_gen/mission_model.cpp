@@ -29,7 +29,10 @@ constexpr int MostPassesPerDay = static_cast<int>(DayMilliseconds / (PassSeconds
 // The draws of one pass (SplitMix64): the same on any machine for a seed and a pass.
 class PassDraws {
 public:
-    PassDraws(std::uint64_t seed, int pass) : state_(seed ^ (0xD1B54A32D192ED03ULL * static_cast<std::uint64_t>(pass + 1))) {}
+    PassDraws(std::uint64_t seed, int pass)
+        : state_(seed ^ (0xD1B54A32D192ED03ULL * static_cast<std::uint64_t>(pass + 1)))
+    {
+    }
 
     std::uint64_t Next()
     {
@@ -115,8 +118,7 @@ HeardPass HearPass(const MissionSettings& settings, int pass)
     const qint64 interval = end > first ? PassSeconds * 1000 / (end - first) : 0;
     for (qint64 index = first; index < end; ++index) {
         const qint64 sent = passStart + (index - first) * interval;
-        const QByteArray frame =
-            SentFrame(index, static_cast<double>(sent - passStart) / 1000.0, sent, upBefore);
+        const QByteArray frame = SentFrame(index, static_cast<double>(sent - passStart) / 1000.0, sent, upBefore);
         (index % 2 == 0 ? heard.beacons : heard.obcFrames) += 1;
         const auto receive = [&](int station) {
             received[static_cast<size_t>(station)].push_back(

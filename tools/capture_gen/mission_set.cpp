@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <vector>
 
 namespace skarvel::capturegen {
 

@@ -8,7 +8,7 @@
 namespace skarvel::capturegen {
 
 struct MissionSetWritten {
-    QString problem;  // why the set is not (wholly) written; empty when it is
+    QString problem;    // why the set is not (wholly) written; empty when it is
     QStringList files;  // in the folder, the station exports first, then the days in order
     qint64 bytes = 0;
     qint64 beacons = 0;  // distinct frames of each kind
