@@ -136,5 +136,13 @@ TEST_F(MissionSetTest, SameSeedSameBytesAnotherSeedOthers)
     EXPECT_NE(bytesOf(SmallMission(8), folder.filePath("c")), first);
 }
 
+TEST_F(MissionSetTest, AFolderThatCannotBeMadeIsNamed)
+{
+    const QString blocked = WriteFile("not a folder", "blocked");
+    const auto written = capturegen::WriteMissionSet(SmallMission(7), blocked + "/mission");
+    EXPECT_TRUE(written.problem.startsWith(blocked)) << written.problem.toStdString();
+    EXPECT_TRUE(written.files.isEmpty());
+}
+
 }  // namespace
 }  // namespace skarvel::test
