@@ -29,6 +29,13 @@ import time
 MILLION_FRAMES = 1_000_000
 
 
+def shown(command):
+    """The command as a shell would take it, a mission's many files cut short."""
+    if len(command) <= 8:
+        return shlex.join(command)
+    return f"{shlex.join(command[:6])} ... ({len(command) - 6} arguments more)"
+
+
 def run(command, stdout=subprocess.DEVNULL):
     """Wall seconds and peak resident MB of one process; on failure, exits with its stderr."""
     with tempfile.TemporaryFile() as errors:
@@ -40,7 +47,7 @@ def run(command, stdout=subprocess.DEVNULL):
         if code != 0:
             errors.seek(0)
             text = errors.read().decode(errors="replace").strip()
-            sys.exit(f"{shlex.join(command)} exited {code}\n{text}")
+            sys.exit(f"{shown(command)} exited {code}\n{text}")
     return wall, usage.ru_maxrss / 1024
 
 
@@ -48,7 +55,7 @@ def output(command):
     """Standard output of a command that must succeed, as text."""
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
-        sys.exit(f"{shlex.join(command)} exited {result.returncode}\n{result.stderr.strip()}")
+        sys.exit(f"{shown(command)} exited {result.returncode}\n{result.stderr.strip()}")
     return result.stdout
 
 
