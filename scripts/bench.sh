@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a Release build folder: the core decoders, the readers and exports
-# in-process, skarvel-cli on a full-size pass, the window (offscreen) and the live link.
+# in-process, skarvel-cli on a full-size pass, the window (offscreen), the live link, and the
+# mission archive beside the sqlite3 shell.
 set -euo pipefail
 build=${1:-build/release}
 export QT_QPA_PLATFORM=offscreen
@@ -10,3 +11,5 @@ for bench in core_bench cli_export_bench ui_bench live_bench live_load_bench liv
 done
 echo "== skarvel-cli"
 cmake --build "$build" --target cli_bench
+echo "== mission archive"
+cmake --build "$build" --target archive_bench

@@ -1,6 +1,8 @@
 // Makes a realistic KISS capture and SatNOGS export of one simulated pass, for the samples,
-// the tests and the benchmark; or a hostile input file to measure the readers against.
+// the tests and the benchmark; a mission set of several stations over many days; or a hostile
+// input file to measure the readers against.
 #include "hostile_inputs.h"
+#include "mission_command.h"
 #include "pass_model.h"
 
 #include <QCommandLineParser>
@@ -31,7 +33,8 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Simulates one pass of the Skarvel satellite and writes it as a KISS capture and/or a SatNOGS export."));
+        "Simulates one pass of the Skarvel satellite and writes it as a KISS capture and/or a SatNOGS export, "
+        "or a mission of several stations over many days into a folder."));
     parser.addHelpOption();
     const QCommandLineOption beacons(QStringLiteral("beacons"), QStringLiteral("Number of beacon frames (default 36)."),
                                      QStringLiteral("N"), QStringLiteral("36"));
@@ -66,7 +69,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("File of the hostile input."),
                                  QStringLiteral("FILE"));
     parser.addOptions({beacons, obc, start, interval, kss, csv, stamps, hostile, size, out});
+    const skarvel::capturegen::MissionCommand mission;
+    mission.AddTo(parser);
     parser.process(app);
+
+    if (mission.Chosen(parser))
+        return mission.Run(parser);
 
     if (parser.isSet(hostile)) {
         const auto* input = skarvel::capturegen::FindHostileInput(parser.value(hostile));

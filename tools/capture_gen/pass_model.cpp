@@ -13,9 +13,8 @@ namespace {
 
 constexpr double TwoPi = 2 * std::numbers::pi;
 
-// One turn of a slow tumble, and the time to cross the sky.
+// One turn of a slow tumble.
 constexpr double TumbleSeconds = 240;
-constexpr double PassSeconds = 720;
 
 double Wave(double seconds, double period, double phase = 0)
 {
@@ -78,10 +77,10 @@ int SignalAt(double seconds, int offset)
 
 }  // namespace
 
-BeaconFields BeaconFieldsAt(double seconds, int index)
+BeaconFields BeaconFieldsAt(double seconds, int index, std::uint32_t upBefore)
 {
     BeaconFields f;
-    const auto elapsed = static_cast<std::uint32_t>(seconds);
+    const auto elapsed = upBefore + static_cast<std::uint32_t>(seconds);
     f.uptimeTotal = 8'412'950 + elapsed;
     f.uptimeSinceReset = 352'180 + elapsed;
     f.resetCounter = 23;
@@ -99,7 +98,7 @@ BeaconFields BeaconFieldsAt(double seconds, int index)
     return f;
 }
 
-ObcPayload ObcPayloadAt(double seconds, std::uint32_t unixSeconds, int index)
+ObcPayload ObcPayloadAt(double seconds, std::uint32_t unixSeconds, int index, std::uint32_t upBefore)
 {
     ObcPayload p{};
     const auto count = static_cast<std::uint32_t>(index);
@@ -125,8 +124,9 @@ ObcPayload ObcPayloadAt(double seconds, std::uint32_t unixSeconds, int index)
     for (int axis = 0; axis < 3; ++axis)
         PutInt16(p, 39 + 2 * axis, Clamped<std::int16_t>(0.02 * Wave(seconds, 45, axis) * 16384 / 9.8066));
 
-    PutUInt32(p, 45, 352'170 + static_cast<std::uint32_t>(seconds));
-    PutUInt32(p, 49, 8'412'940 + static_cast<std::uint32_t>(seconds));
+    const auto elapsed = upBefore + static_cast<std::uint32_t>(seconds);
+    PutUInt32(p, 45, 352'170 + elapsed);
+    PutUInt32(p, 49, 8'412'940 + elapsed);
     PutUInt32(p, 53, 17);
     PutUInt32(p, 57, 20'315 + count);
     for (int face = 0; face < 5; ++face) {

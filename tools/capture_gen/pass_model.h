@@ -9,6 +9,9 @@
 
 namespace skarvel::capturegen {
 
+// The time a pass takes to cross the sky.
+inline constexpr int PassSeconds = 720;
+
 // A pass as a ground station hears it: beacon and OBC frames taking turns at a fixed
 // interval, with telemetry that drifts and rotates smoothly, so a chart looks like data.
 struct PassSettings {
@@ -24,9 +27,10 @@ struct PassFrame {
 };
 
 // Beacon fields and OBC payload for a moment seconds into the pass; index counts the frames
-// of that kind so far (packet counters grow with it).
-BeaconFields BeaconFieldsAt(double seconds, int index);
-ObcPayload ObcPayloadAt(double seconds, std::uint32_t unixSeconds, int index);
+// of that kind so far (packet counters grow with it), upBefore the seconds the satellite was
+// up before the pass (a later pass of a mission), which its uptimes add.
+BeaconFields BeaconFieldsAt(double seconds, int index, std::uint32_t upBefore = 0);
+ObcPayload ObcPayloadAt(double seconds, std::uint32_t unixSeconds, int index, std::uint32_t upBefore = 0);
 
 // The frames in time order.
 std::vector<PassFrame> SimulatePass(const PassSettings& settings);
