@@ -69,7 +69,9 @@ LiveCliOptionSet::LiveCliOptionSet()
                            "and --lon.",
                            "URL")),
       norad_(ValueOption("norad", "The satellite's NORAD catalogue number, for --forward.", "ID")),
-      callsign_(ValueOption("callsign", "Your callsign, for --forward.", "CALL")),
+      callsign_(ValueOption("callsign", "Your callsign, for --forward, and the station the archive keeps live frames "
+                                        "under (alone with --archive).",
+                            "CALL")),
       latitude_(ValueOption("lat", "Your station's latitude in degrees, north positive, for --forward.", "DEG")),
       longitude_(ValueOption("lon", "Your station's longitude in degrees, east positive, for --forward.", "DEG"))
 {
@@ -80,7 +82,8 @@ QList<QCommandLineOption> LiveCliOptionSet::Options() const
     return {kissTcp_, captureDir_, reconnect_, forward_, norad_, callsign_, latitude_, longitude_};
 }
 
-std::optional<LiveCliOptions> LiveCliOptionSet::Read(const QCommandLineParser& parser, QString& problem) const
+std::optional<LiveCliOptions> LiveCliOptionSet::Read(const QCommandLineParser& parser, bool archiving,
+                                                     QString& problem) const
 {
     const QCommandLineOption* stationOptions[] = {&norad_, &callsign_, &latitude_, &longitude_};
     const auto isSet = [&parser](const QCommandLineOption* option) { return parser.isSet(*option); };
@@ -107,7 +110,9 @@ std::optional<LiveCliOptions> LiveCliOptionSet::Read(const QCommandLineParser& p
     }
     live.reconnect = parser.isSet(reconnect_);
 
-    if ((forwarding || anyStationOption) && !(forwarding && allStationOptions)) {
+    const bool callsignAlone = !forwarding && archiving && parser.isSet(callsign_)
+        && std::count_if(std::begin(stationOptions), std::end(stationOptions), isSet) == 1;
+    if (!callsignAlone && (forwarding || anyStationOption) && !(forwarding && allStationOptions)) {
         problem = QStringLiteral("--forward, --norad, --callsign, --lat and --lon go together");
         return std::nullopt;
     }
@@ -125,6 +130,7 @@ std::optional<LiveCliOptions> LiveCliOptionSet::Read(const QCommandLineParser& p
             return std::nullopt;
         }
     }
+    live.station = parser.value(callsign_);
     return live;
 }
 

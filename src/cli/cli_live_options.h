@@ -20,6 +20,7 @@ struct LiveCliOptions {
     QString captureDir;  // empty: no capture
     bool reconnect = false;
     ForwardRequest forward;  // empty url: no forwarding
+    QString station;         // the callsign the archive keeps live frames under; empty: none given
 };
 
 // The variable of the environment that sets the wait between tries of --reconnect, in
@@ -41,8 +42,9 @@ public:
     LiveCliOptionSet();
     QList<QCommandLineOption> Options() const;
     // The live run the parsed command line asks for; nullopt without --kiss-tcp. A live option
-    // without --kiss-tcp, or a value that cannot be used, sets problem (a usage error).
-    std::optional<LiveCliOptions> Read(const QCommandLineParser& parser, QString& problem) const;
+    // without --kiss-tcp, or a value that cannot be used, sets problem (a usage error). With
+    // archiving, --callsign may stand alone: it names the station in the archive.
+    std::optional<LiveCliOptions> Read(const QCommandLineParser& parser, bool archiving, QString& problem) const;
 
 private:
     QCommandLineOption kissTcp_;

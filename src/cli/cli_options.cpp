@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "session/input_kinds.h"
+#include "core/range_time.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
@@ -110,7 +111,24 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
                                     QStringLiteral("Locale of number and date texts, e.g. de_DE, en_US or C "
                                                    "(default: the user's)."),
                                     QStringLiteral("NAME"));
-    parser.addOptions({help, version, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale});
+    const QCommandLineOption archive(
+        QStringLiteral("archive"),
+        QStringLiteral("The mission archive (an SQLite file, made where there is none): the INPUTs, of any size, "
+                       "are added to it, each telemetry frame once with every reception; the outputs, or the "
+                       "summary, then come from it. With --kiss-tcp every live frame goes into it."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("With --archive: the outputs hold the records received at or after "
+                                                 "TIME (UTC: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS[.mmm]], a Z allowed)."),
+                                  QStringLiteral("TIME"));
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("With --archive: the outputs hold the records received before TIME."),
+                                QStringLiteral("TIME"));
+    const QCommandLineOption redecode(
+        QStringLiteral("redecode"),
+        QStringLiteral("With --archive alone: decode every frame of the archive again (after a decoder fix)."));
+    parser.addOptions({help, version, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale, archive, from,
+                       to, redecode});
     const LiveCliOptionSet liveOptions;
     parser.addOptions(liveOptions.Options());
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("KISS captures and SatNOGS exports."),
@@ -147,16 +165,29 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     options.frameText = valueOf(frame);
     options.log = parser.isSet(log);
     options.dedupe = parser.isSet(dedupe);
+    options.archive = valueOf(archive);
+    options.redecode = parser.isSet(redecode);
+    for (const auto& [option, bound] : {std::pair{&from, &options.from}, std::pair{&to, &options.to}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *bound = ParseRangeTime(parser.value(*option));
+        if (!*bound) {
+            result.usageError = QStringLiteral("--%1 needs a UTC time: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS[.mmm]]")
+                                    .arg(option->names().constFirst());
+            return result;
+        }
+    }
 
-    options.live = liveOptions.Read(parser, result.usageError);
+    options.live = liveOptions.Read(parser, options.archive.has_value(), result.usageError);
     if (!result.usageError.isEmpty())
         return result;
     if (options.live) {
         if (!options.inputs.isEmpty())
             result.usageError = QStringLiteral("--kiss-tcp reads no input files");
         else if (options.csvPath || options.magBase || options.tlmPath || parser.isSet(record) || options.tablesBase
-                 || options.frameText || options.log || options.dedupe)
-            result.usageError = QStringLiteral("--kiss-tcp writes --json only");
+                 || options.frameText || options.log || options.dedupe || options.from || options.to
+                 || options.redecode)
+            result.usageError = QStringLiteral("--kiss-tcp writes --json and --archive only");
         else
             result.options = options;
         return result;
@@ -164,12 +195,21 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     // The first rule a command line breaks is its usage error.
     const bool frameWithOthers = options.frameText
         && (!options.inputs.isEmpty() || options.HasOutput() || parser.isSet(record) || options.log || options.dedupe);
+    const bool archiving = options.archive.has_value();
     const struct {
         bool broken;
         const char* message;
     } rules[] = {
-        {frameWithOthers, "--frame decodes its text alone: no input files, outputs, --log or --dedupe"},
-        {!options.frameText && options.inputs.isEmpty(), "no input file given"},
+        {frameWithOthers || (options.frameText && archiving),
+         "--frame decodes its text alone: no input files, outputs, --log, --dedupe or --archive"},
+        {(options.from || options.to) && !archiving, "--from and --to choose records of an --archive"},
+        {options.redecode && !archiving, "--redecode decodes the frames of an --archive"},
+        {options.redecode && (!options.inputs.isEmpty() || options.HasOutput() || options.from || options.to),
+         "--redecode takes no inputs, outputs, --from or --to"},
+        {archiving && options.archive->isEmpty(), "--archive needs a file"},
+        {archiving && options.dedupe, "--archive keeps each frame once by itself: no --dedupe"},
+        {archiving && options.tlmPath.has_value(), "--tlm shows a record of the tables read, not of an --archive"},
+        {!options.frameText && !archiving && options.inputs.isEmpty(), "no input file given"},
         {!HasBaseName(options.magBase), "--mag needs a base name for its two files"},
         {!HasBaseName(options.tablesBase), "--tables-csv needs a base name for its two files"},
         {options.log && WritesToStandardOutput(options),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cli_live_options.h"
+#include "core/reception_time.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,12 @@ struct CliOptions {
     std::optional<QString> frameText;
     bool log = false;
     bool dedupe = false;
+    // The mission archive: inputs are added to it, outputs come from it (the records of
+    // [from, to)), or with redecode its frames are decoded again.
+    std::optional<QString> archive;
+    std::optional<UtcMilliseconds> from;
+    std::optional<UtcMilliseconds> to;
+    bool redecode = false;
     // Set for a live run (--kiss-tcp): no inputs, --json streams.
     std::optional<LiveCliOptions> live;
 

@@ -34,6 +34,7 @@ struct Frame {
     // hex digits a SatNOGS line wrote the frame in, as written (lower-case digits hold no header),
     // or for a frame longer than a reader holds, the header its whole hex was found to hold.
     std::optional<QByteArrayView> hexText;
+    bool live = false;  // received by the live link
 };
 
 // The table of the frame's kind, the beacon test first; none for no telemetry of the satellite.

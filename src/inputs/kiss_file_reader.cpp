@@ -158,7 +158,7 @@ int CountFends(PieceRead& file, std::span<char> buffer)
 ReadOutcome ReadKissFile(const QString& path, FrameStamp& stamp, ReadTarget& target, qsizetype pieceBytes)
 {
     PieceRead file;
-    const QString notOpened = file.Open(path);
+    const QString notOpened = file.Open(path, target.FileLimit());
     if (!notOpened.isEmpty())
         target.InputNotRead(notOpened);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/feedback.h"
+#include "core/input_limit.h"
 #include "core/frame.h"
 #include "core/frame_decode.h"
 
@@ -23,6 +24,9 @@ public:
                            bool logsObcHex) = 0;
     // Whether the reader is to stop before its next frame, leaving what it read.
     virtual bool Stopped() const { return false; }
+    // The largest file the reader takes in: one read into the tables is bounded, one read
+    // straight into the archive is not.
+    virtual qint64 FileLimit() const { return InputFileLimit; }
 };
 
 // What a reader made of a file, for those who judge its kind by it.

@@ -217,7 +217,7 @@ ReadOutcome ReadSatnogsCsv(const QString& path, FrameStamp& stamp, ReadTarget& t
     sink.LogLine(QStringLiteral("file: ") + path);
 
     PieceRead file;
-    const QString notOpened = file.Open(path);
+    const QString notOpened = file.Open(path, target.FileLimit());
     if (!notOpened.isEmpty())
         sink.InputNotRead(notOpened);
     // One buffer for both passes.

@@ -26,7 +26,7 @@ QByteArray LiveAx25(QByteArrayView liveBlock)
 
 Frame LiveFrame(QByteArrayView ax25, const UtcStamp& received)
 {
-    return {ax25, received.time, received.text, {}, std::nullopt};
+    return {ax25, received.time, received.text, {}, std::nullopt, true};
 }
 
 QString LiveLogLine(const Frame& frame)

@@ -63,9 +63,9 @@ const InputKindRow& InputKindInfo(InputKind kind)
     return InputKinds[static_cast<size_t>(kind)];
 }
 
-QString UnreadableInputProblem(const QString& path)
+QString UnreadableInputProblem(const QString& path, qint64 limit)
 {
-    return InputFileProblem(path);
+    return InputFileProblem(path, limit);
 }
 
 std::optional<InputKind> InputKindOf(const QString& path)

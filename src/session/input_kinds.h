@@ -37,8 +37,9 @@ struct InputKindRow {
 const InputKindRow& InputKindInfo(InputKind kind);
 
 // Why path cannot be read as an input file ("cannot read <path>: <reason>", "<path> is larger
-// than 256 MiB and was not read"); empty when it can. Reads none of it.
-QString UnreadableInputProblem(const QString& path);
+// than 256 MiB and was not read"); empty when it can. Reads none of it. An import into the
+// archive takes files of any size (limit: none).
+QString UnreadableInputProblem(const QString& path, qint64 limit = InputFileLimit);
 
 // The kind of a file by the extension of its file name (".kss", ".csv" in any case); none for
 // any other file. A full stop in a folder name takes no part.

@@ -60,6 +60,11 @@ void ReadOnWorker(const QString& path, InputKind kind, FrameStamp& stamp, BatchT
 
 Session::Session(Config config) : config_(std::move(config)) {}
 
+Session::~Session()
+{
+    StopLiveArchive();
+}
+
 void Session::ReadFile(const QString& path, InputKind kind, Feedback& sink)
 {
     state_.InputPath = path;
@@ -171,14 +176,15 @@ ScreenshotTarget Session::ScreenshotBase(std::span<const ExportFileKind> files)
     return {named, chosen ? std::optional(chosen->base) : std::nullopt};
 }
 
-void Session::BeaconCsv(const QLocale& locale, TextStream& stream) const
+void Session::BeaconCsv(const RecordSequence& records, const QLocale& locale, TextStream& stream)
 {
-    WriteBeaconCsv(TablesSequence(state_.tables), locale, stream);
+    WriteBeaconCsv(records, locale, stream);
 }
 
-void Session::MagFile(Magnetometer magnetometer, const QLocale& locale, TextStream& stream) const
+void Session::MagFile(const RecordSequence& records, Magnetometer magnetometer, const QLocale& locale,
+                      TextStream& stream)
 {
-    WriteMagFile(TablesSequence(state_.tables), magnetometer, locale, stream);
+    WriteMagFile(records, magnetometer, locale, stream);
 }
 
 std::string Session::TlmReport(int n, const QLocale& locale) const
@@ -186,14 +192,14 @@ std::string Session::TlmReport(int n, const QLocale& locale) const
     return TlmReportText(CatalogueReportTexts(RecordValueTexts(state_.tables, n, locale)), locale);
 }
 
-void Session::JsonLines(TextStream& stream) const
+void Session::JsonLines(const RecordSequence& records, TextStream& stream)
 {
-    WriteJsonLines(TablesSequence(state_.tables), stream);
+    WriteJsonLines(records, stream);
 }
 
-void Session::TableCsv(TableKind table, TextStream& stream) const
+void Session::TableCsv(const RecordSequence& records, TableKind table, TextStream& stream)
 {
-    WriteTableCsv(TablesSequence(state_.tables), table, stream);
+    WriteTableCsv(records, table, stream);
 }
 
 std::unique_ptr<LiveLink> Session::MakeLiveLink(Feedback& sink, const Clock& clock, const LiveLinkSettings& settings)

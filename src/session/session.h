@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/archive_range.h"
+#include "archive/archive_writer.h"
 #include "core/program_state.h"
 #include "export/export_file.h"
 #include "export/export_target.h"
@@ -9,6 +11,7 @@
 #include "forward/frame_forwarder.h"
 #include "live/live_link.h"
 #include "session/background_load.h"
+#include "session/archive_import.h"
 #include "session/command_gate.h"
 #include "session/config.h"
 #include "session/input_kinds.h"
@@ -19,6 +22,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +48,9 @@ struct ScreenshotTarget {
 class Session {
 public:
     explicit Session(Config config = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     ProgramState& State() { return state_; }
     const ProgramState& State() const { return state_; }
@@ -91,14 +98,15 @@ public:
     // writes over a file of the user's and the converter never removes one.
     ScreenshotTarget ScreenshotBase(std::span<const ExportFileKind> files);
 
-    // The export texts of the tables as they stand.
-    void BeaconCsv(const QLocale& locale, TextStream& stream) const;
+    // The export texts of any records: the tables' (TablesSequence) or an archive range's.
+    static void BeaconCsv(const RecordSequence& records, const QLocale& locale, TextStream& stream);
     // One magnetometer file; the two can be written side by side.
-    void MagFile(Magnetometer magnetometer, const QLocale& locale, TextStream& stream) const;
+    static void MagFile(const RecordSequence& records, Magnetometer magnetometer, const QLocale& locale,
+                        TextStream& stream);
+    static void JsonLines(const RecordSequence& records, TextStream& stream);
+    static void TableCsv(const RecordSequence& records, TableKind table, TextStream& stream);
     // The report of record n as the window shows it, with the catalogue's captions and units.
     std::string TlmReport(int n, const QLocale& locale) const;
-    void JsonLines(TextStream& stream) const;
-    void TableCsv(TableKind table, TextStream& stream) const;
 
     // The live link of the settings' server into this session's tables. Its frames go on to
     // the forwarder, once forwarding has started.
@@ -111,6 +119,28 @@ public:
     // The forwarder once started, else null.
     const FrameForwarder* Forwarder() const { return forwarder_.get(); }
 
+    // skarvel-cli --archive: adds every frame of the inputs to the archive at path (made where
+    // there is none), each input read whole whatever its size, the decoding here and the writing
+    // on a thread of its own. Why the archive could not be opened or written, or empty.
+    QString ImportIntoArchive(const QString& archive, const QStringList& inputs, Feedback& sink,
+                              ImportSummary& summary);
+    // Decodes every frame of the archive again; why it could not, or empty.
+    QString RedecodeArchive(const QString& archive, RedecodeCounts& counts);
+    // From now on every frame the live link decodes goes into the archive as well, kept as
+    // received by station, within a second. report hears of a failing archive (which is tried
+    // again) and its recovery, on the archive's own thread.
+    void StartLiveArchive(const QString& archive, const QString& station, ArchiveWriter::Report report);
+    // Adds what waits and lets go of the archive.
+    void StopLiveArchive();
+    // The records of a range of the archive for the exports below, and each table's tally of
+    // them (beacon, OBC); nothing, with the problem, when the archive cannot be read.
+    struct ArchiveRecords {
+        std::unique_ptr<ArchiveRange> records;
+        std::array<RangeTally, 2> tallies;
+    };
+    static std::optional<ArchiveRecords> OpenArchiveRange(const QString& archive, const TimeRange& range,
+                                                          QString& problem);
+
 private:
     // The tables a fresh load of the kind empties.
     void StartFreshLoad(InputKind kind);
@@ -121,6 +151,8 @@ private:
     Config config_;
     std::unique_ptr<FrameForwarder> forwarder_;
     ProgramState state_;
+    // Dropped before the state whose stream it hears.
+    std::unique_ptr<ArchiveWriter> liveArchive_;
     BackgroundLoad load_{state_};
     CommandGate gate_{load_};
     // When the newest frame came in live; the exports of live records are named after its day.

@@ -420,7 +420,7 @@ TEST_F(LiveCliTest, BadUseOfTheLiveOptions)
         {"no port", {"--kiss-tcp", "localhost"}, 2, "--kiss-tcp needs HOST:PORT"},
         {"port 0", {"--kiss-tcp", "localhost:0"}, 2, "--kiss-tcp needs HOST:PORT"},
         {"IPv6 without brackets", {"--kiss-tcp", "::1:8001"}, 2, "--kiss-tcp needs HOST:PORT"},
-        {"a file export", {"--kiss-tcp", "localhost:8001", "--csv", "-"}, 2, "--kiss-tcp writes --json only"},
+        {"a file export", {"--kiss-tcp", "localhost:8001", "--csv", "-"}, 2, "--kiss-tcp writes --json and --archive only"},
         {"live option alone", {"--reconnect", Sample("pass.kss")}, 2, "go with --kiss-tcp"},
         {"station incomplete",
          {"--kiss-tcp", "localhost:8001", "--capture-dir", folder.path(), "--forward", url, "--norad", "99999"},

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/channel_catalogue.h"
+#include "core/reception_time.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+#include <span>
+
+namespace skarvel {
+
+// A telemetry frame on its way into the archive, with its reception: a copy of its own, so that
+// it can wait for a writer on another thread.
+struct ArchivedFrame {
+    QByteArray ax25;  // as received, without the KISS command byte
+    TableKind table = TableKind::Beacon;
+    ChannelValues values{};
+    int filled = 0;  // the table's channels the decode filled, from its first on
+    UtcMilliseconds time = UnknownTime;
+    QString stamp;    // the time stamp as the input wrote it
+    QString source;   // the input file's name, or "live"
+    QString station;  // the receiving station's callsign, where known
+};
+
+// What adding frames changed.
+struct AddCounts {
+    qint64 records = 0;       // frames new to the archive, each now a record
+    qint64 receptions = 0;    // receptions new to it
+    qint64 alreadyThere = 0;  // frames it held before (their reception may still be new)
+
+    AddCounts& operator+=(const AddCounts& other)
+    {
+        records += other.records;
+        receptions += other.receptions;
+        alreadyThere += other.alreadyThere;
+        return *this;
+    }
+};
+
+// Records from from (inclusive) to to (exclusive); without either bound every record, those
+// with no timed reception after the timed ones.
+struct TimeRange {
+    std::optional<UtcMilliseconds> from;
+    std::optional<UtcMilliseconds> to;
+
+    bool Bounded() const { return from || to; }
+};
+
+// A record as the archive gives it out: a view valid during the call that hands it on.
+struct ArchivedRecord {
+    UtcMilliseconds time = UnknownTime;  // the earliest timed reception
+    QStringView stamp;                   // that reception's time stamp text
+    int filled = 0;
+    const double* own = nullptr;  // the table's own channels; those not filled are 0
+};
+using ArchivedRecordTaker = std::function<void(const ArchivedRecord&)>;
+
+// The records of a range in one table: how many, and the earliest and latest record time
+// (UnknownTime when none has one).
+struct RangeTally {
+    qint64 records = 0;
+    UtcMilliseconds first = UnknownTime;
+    UtcMilliseconds last = UnknownTime;
+};
+
+// What decoding every stored frame again changed.
+struct RedecodeCounts {
+    qint64 frames = 0;   // frames decoded again
+    qint64 refused = 0;  // frames the decoder no longer gives a record of their kind: kept as they were
+};
+
+// The archive's database behind one small door. Every call either does all it says or, returning
+// false (or nothing), changes nothing and leaves the reason in Problem().
+class ArchiveStore {
+public:
+    virtual ~ArchiveStore() = default;
+
+    // Adds the frames and their receptions at once: a frame new to the archive becomes a record
+    // at its reception; one it holds gains the reception where that is new, and takes its time
+    // where that is earlier than the record's.
+    virtual bool Add(std::span<const ArchivedFrame> frames, AddCounts& counts) = 0;
+    virtual std::optional<RangeTally> Tally(TableKind table, const TimeRange& range) = 0;
+    // The range's records of the table in time order.
+    virtual bool ReadRecords(TableKind table, const TimeRange& range, const ArchivedRecordTaker& take) = 0;
+    // Decodes every stored frame again and writes its values.
+    virtual bool Redecode(RedecodeCounts& counts) = 0;
+    virtual QString Problem() const = 0;
+};
+
+}  // namespace skarvel

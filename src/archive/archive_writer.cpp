@@ -1,0 +1,221 @@
+#include "archive/archive_writer.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
+
+namespace skarvel {
+
+namespace {
+
+ArchivedFrame CopyOf(const Frame& frame, const DecodedRecord& record, const QString& station)
+{
+    ArchivedFrame copy;
+    copy.ax25 = frame.ax25.toByteArray();
+    copy.table = *record.table;
+    copy.values = record.values;
+    copy.filled = record.filled;
+    copy.time = frame.time;
+    copy.stamp = frame.stamp.toString();
+    if (frame.live) {
+        copy.source = QStringLiteral("live");
+        copy.station = station;
+    } else {
+        copy.source = QFileInfo(frame.source.toString()).fileName();
+    }
+    return copy;
+}
+
+}  // namespace
+
+ArchiveWriter::ArchiveWriter(ArchiveOpener open, Settings settings, Report report)
+    : open_(std::move(open)), settings_(std::move(settings)), report_(std::move(report))
+{
+}
+
+ArchiveWriter::~ArchiveWriter()
+{
+    Finish();
+}
+
+QString ArchiveWriter::Start()
+{
+    QString problem;
+    store_ = open_(problem);
+    if (!store_ && !settings_.live)
+        return problem;
+    if (!store_) {
+        failing_ = true;
+        report_(problem + QStringLiteral("; the archive is tried again, live frames wait"));
+    }
+    thread_ = std::thread([this] { Run(); });
+    return {};
+}
+
+void ArchiveWriter::FrameDecoded(const DecodedFrame& decoded)
+{
+    if (!settings_.live || decoded.frame.live)
+        Take(decoded.frame, decoded.record);
+}
+
+void ArchiveWriter::Take(const Frame& frame, const DecodedRecord& record)
+{
+    if (!record.table) {
+        const std::lock_guard lock(mutex_);
+        ++noTelemetry_;
+        return;
+    }
+    ArchivedFrame copy = CopyOf(frame, record, settings_.station);
+    std::unique_lock lock(mutex_);
+    const auto batch = static_cast<size_t>(settings_.batchFrames);
+    if (settings_.live) {
+        if (waiting_.size() >= static_cast<size_t>(settings_.mostWaiting)) {
+            waiting_.erase(waiting_.begin());
+            ++leftToCapture_;
+        }
+    } else {
+        // An import reads no further ahead than two batches.
+        changed_.wait(lock, [&] { return waiting_.size() < 2 * batch || failed_ || !thread_.joinable(); });
+        if (failed_ || !thread_.joinable())
+            return;
+    }
+    if (waiting_.empty())
+        firstWaiting_ = std::chrono::steady_clock::now();
+    waiting_.push_back(std::move(copy));
+    if (waiting_.size() == 1 || waiting_.size() >= batch)
+        changed_.notify_all();
+}
+
+bool ArchiveWriter::NextBatch(std::vector<ArchivedFrame>& batch)
+{
+    std::unique_lock lock(mutex_);
+    const auto size = static_cast<size_t>(settings_.batchFrames);
+    for (;;) {
+        if (finishing_ && (waiting_.empty() || failed_))
+            return false;
+        if (!waiting_.empty()) {
+            const auto due = firstWaiting_ + settings_.longestWait;
+            if (waiting_.size() >= size || finishing_ || std::chrono::steady_clock::now() >= due)
+                break;
+            changed_.wait_until(lock, due);
+        } else {
+            changed_.wait(lock);
+        }
+    }
+    const auto taken = std::min(size, waiting_.size());
+    batch.assign(std::make_move_iterator(waiting_.begin()),
+                 std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(taken)));
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(taken));
+    firstWaiting_ = std::chrono::steady_clock::now();
+    changed_.notify_all();
+    return true;
+}
+
+bool ArchiveWriter::AddBatch(const std::vector<ArchivedFrame>& batch)
+{
+    QString problem;
+    if (!store_)
+        store_ = open_(problem);
+    AddCounts added;
+    if (store_ && store_->Add(batch, added)) {
+        const std::lock_guard lock(mutex_);
+        counts_ += added;
+        return true;
+    }
+    if (store_)
+        problem = store_->Problem();
+    // A store that failed is opened afresh next time: the file may have been removed or replaced.
+    store_.reset();
+    const std::lock_guard lock(mutex_);
+    if (!settings_.live) {
+        failed_ = true;
+        report_(problem);
+    } else if (!failing_) {
+        failing_ = true;
+        report_(problem + QStringLiteral("; the archive is tried again, live frames wait"));
+    }
+    changed_.notify_all();
+    return false;
+}
+
+void ArchiveWriter::GiveBack(std::vector<ArchivedFrame>& batch)
+{
+    std::unique_lock lock(mutex_);
+    waiting_.insert(waiting_.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    const auto most = static_cast<size_t>(settings_.mostWaiting);
+    if (waiting_.size() > most) {
+        leftToCapture_ += static_cast<qint64>(waiting_.size() - most);
+        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(waiting_.size() - most));
+    }
+    // Waits before the next attempt, unless the program ends.
+    changed_.wait_for(lock, settings_.retryInterval, [&] { return finishing_; });
+}
+
+void ArchiveWriter::Run()
+{
+    std::vector<ArchivedFrame> batch;
+    while (NextBatch(batch)) {
+        if (AddBatch(batch)) {
+            const std::lock_guard lock(mutex_);
+            if (failing_) {
+                failing_ = false;
+                report_(QStringLiteral("archive written again"));
+            }
+            continue;
+        }
+        if (!settings_.live)
+            return;
+        bool ending = false;
+        {
+            const std::lock_guard lock(mutex_);
+            ending = finishing_;
+        }
+        // A live archive that still fails as the program ends leaves its frames to the capture.
+        if (ending) {
+            const std::lock_guard lock(mutex_);
+            leftToCapture_ += static_cast<qint64>(batch.size() + waiting_.size());
+            waiting_.clear();
+            return;
+        }
+        GiveBack(batch);
+    }
+}
+
+bool ArchiveWriter::Finish()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        finishing_ = true;
+        changed_.notify_all();
+    }
+    if (thread_.joinable())
+        thread_.join();
+    const std::lock_guard lock(mutex_);
+    if (settings_.live && leftToCapture_ > 0) {
+        report_(QStringLiteral("%1 live frames are not in the archive; the daily capture files hold them")
+                    .arg(leftToCapture_));
+        leftToCapture_ = 0;
+    }
+    return !failed_;
+}
+
+bool ArchiveWriter::Failed() const
+{
+    const std::lock_guard lock(mutex_);
+    return failed_;
+}
+
+AddCounts ArchiveWriter::Counts() const
+{
+    const std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+qint64 ArchiveWriter::NoTelemetry() const
+{
+    const std::lock_guard lock(mutex_);
+    return noTelemetry_;
+}
+
+}  // namespace skarvel

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "archive/archive_store.h"
+#include "core/record_streams.h"
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace skarvel {
+
+// Opens the archive's store again; null with the problem when it cannot.
+using ArchiveOpener = std::function<std::unique_ptr<ArchiveStore>(QString& problem)>;
+
+// Adds decoded telemetry frames to the archive on a thread of its own, in batches, so that the
+// thread that decodes them (the window's, or a reader's) never waits for the disk. It subscribes
+// to a decoded-frame stream, or an import hands it the frames of its inputs.
+class ArchiveWriter : public FrameSubscriber {
+public:
+    struct Settings {
+        // Frames received by the live link are kept with the source "live" and this callsign.
+        QString station;
+        // Live reception: the stream also carries the frames of files the window opens, which the
+        // archive does not take; a failing archive is reported once and tried again and again.
+        bool live = false;
+        int batchFrames = 4096;
+        // How long a frame waits at most before its batch goes in, however small.
+        std::chrono::milliseconds longestWait{250};
+        std::chrono::milliseconds retryInterval{5000};
+        // Live frames that wait at most while the archive fails; beyond them the oldest are
+        // left to the daily capture file, which can be imported later.
+        int mostWaiting = 16384;
+    };
+    // Hears a failure and a recovery, once each, on the writer's thread.
+    using Report = std::function<void(const QString& line)>;
+
+    ArchiveWriter(ArchiveOpener open, Settings settings, Report report);
+    ~ArchiveWriter() override;
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    // Opens the archive and starts the writer's thread. An import is refused at once when the
+    // archive cannot be opened (the problem); live reception starts all the same and keeps trying.
+    QString Start();
+
+    void FrameDecoded(const DecodedFrame& decoded) override;
+    // A frame of an input file, or of the live link; waits while the batches before it are full.
+    void Take(const Frame& frame, const DecodedRecord& record);
+
+    // Adds what waits and ends the thread; false when an import's frames could not all be added.
+    bool Finish();
+    // An import's batch could not be added: the problem is reported, no more frames are taken.
+    bool Failed() const;
+    AddCounts Counts() const;
+    qint64 NoTelemetry() const;
+
+private:
+    void Run();
+    // Takes the next batch out of the waiting frames, when one is due; false when the writer is
+    // to end.
+    bool NextBatch(std::vector<ArchivedFrame>& batch);
+    bool AddBatch(const std::vector<ArchivedFrame>& batch);
+    void GiveBack(std::vector<ArchivedFrame>& batch);
+
+    ArchiveOpener open_;
+    Settings settings_;
+    Report report_;
+    std::unique_ptr<ArchiveStore> store_;
+    std::thread thread_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<ArchivedFrame> waiting_;
+    std::chrono::steady_clock::time_point firstWaiting_;
+    bool finishing_ = false;
+    bool failed_ = false;
+    bool failing_ = false;  // live: the last attempt failed
+    qint64 leftToCapture_ = 0;
+    AddCounts counts_;
+    qint64 noTelemetry_ = 0;
+};
+
+}  // namespace skarvel

@@ -1,0 +1,304 @@
+#include "archive/sqlite_archive.h"
+
+#include "archive/archive_columns.h"
+#include "core/frame.h"
+#include "core/frame_decode.h"
+#include "core/record_tables.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace skarvel {
+
+namespace {
+
+constexpr std::int64_t IdMask = std::numeric_limits<std::int64_t>::max();
+// Redecoding reads and writes this many frames per transaction.
+constexpr int RedecodeBatch = 4096;
+
+// FNV-1a over the frame's bytes: the same number in every run and on every machine, so that the
+// archive's key never depends on the program that wrote it.
+std::int64_t Fingerprint(QByteArrayView bytes)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 1099511628211ULL;
+    }
+    return static_cast<std::int64_t>(hash) & IdMask;
+}
+
+size_t TableIndex(TableKind table)
+{
+    return table == TableKind::Beacon ? 0 : 1;
+}
+
+std::string ChannelList(TableKind table)
+{
+    std::string list;
+    const TableChannels channels = ChannelsOf(table);
+    for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k)
+        list += ", " + ChannelColumn(k);
+    return list;
+}
+
+std::string InsertRecordSql(TableKind table)
+{
+    std::string sql = std::string("INSERT INTO ") + ArchiveTableName(table) + " (id, rx_time, rx_stamp, filled"
+        + ChannelList(table) + ") VALUES (?1, ?2, ?3, ?4";
+    for (int k = 0; k < ChannelsOf(table).count; ++k)
+        sql += ", ?" + std::to_string(k + 5);
+    return sql + ")";
+}
+
+std::string EarlierTimeSql(TableKind table)
+{
+    return std::string("UPDATE ") + ArchiveTableName(table)
+        + " SET rx_time = ?2, rx_stamp = ?3 WHERE id = ?1 AND (rx_time IS NULL OR rx_time > ?2)";
+}
+
+std::string UpdateValuesSql(TableKind table)
+{
+    std::string sql = std::string("UPDATE ") + ArchiveTableName(table) + " SET filled = ?2";
+    const TableChannels channels = ChannelsOf(table);
+    for (int k = 0; k < channels.count; ++k)
+        sql += ", " + ChannelColumn(channels.firstChannel + k) + " = ?" + std::to_string(k + 3);
+    return sql + " WHERE id = ?1";
+}
+
+// The range's bounds as the query's first two parameters: any time a record can have where the
+// range has no bound.
+void BindRange(SqliteStatement& statement, const TimeRange& range)
+{
+    statement.BindInteger(1, range.from.value_or(std::numeric_limits<std::int64_t>::min() + 1));
+    statement.BindInteger(2, range.to.value_or(std::numeric_limits<std::int64_t>::max()));
+}
+
+// Binds the values of a record's own channels from parameter first on: those the decode did not
+// fill as NULL (SQLite stores NaN as NULL too; filled tells the two apart).
+void BindValues(SqliteStatement& statement, int first, TableKind table, const ChannelValues& values, int filled)
+{
+    const TableChannels channels = ChannelsOf(table);
+    for (int k = 0; k < channels.count; ++k) {
+        if (k < filled)
+            statement.BindDouble(first + k, values[static_cast<size_t>(channels.firstChannel + k)]);
+        else
+            statement.BindNull(first + k);
+    }
+}
+
+}  // namespace
+
+SqliteArchive::SqliteArchive(SqliteDatabase db, QString path)
+    : db_(std::move(db)),
+      path_(std::move(path)),
+      findFrame_(db_.get(), "SELECT ax25 FROM frame WHERE id = ?1"),
+      insertFrame_(db_.get(), "INSERT INTO frame (id, kind, ax25) VALUES (?1, ?2, ?3)"),
+      insertReception_(db_.get(),
+                       "INSERT OR IGNORE INTO reception (frame_id, source, station, rx_time, rx_stamp) "
+                       "SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM reception WHERE frame_id = ?1 "
+                       "AND source = ?2 AND station = ?3 AND rx_time IS ?4)")
+{
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc})
+        tables_[TableIndex(table)] = {SqliteStatement(db_.get(), InsertRecordSql(table)),
+                                      SqliteStatement(db_.get(), EarlierTimeSql(table))};
+}
+
+bool SqliteArchive::Fail()
+{
+    problem_ = path_ + QStringLiteral(": ") + SqliteError(db_.get());
+    SqliteExecute(db_.get(), "ROLLBACK");
+    return false;
+}
+
+std::optional<std::int64_t> SqliteArchive::FindFrame(const ArchivedFrame& frame, bool& found)
+{
+    // Two frames with one fingerprint: the later takes the next free number.
+    for (std::int64_t id = Fingerprint(frame.ax25);; id = (id + 1) & IdMask) {
+        findFrame_.BindInteger(1, id);
+        const bool taken = findFrame_.Step();
+        const bool equal = taken && findFrame_.Blob(0) == QByteArrayView(frame.ax25);
+        const bool failed = !taken && !findFrame_.Done();
+        findFrame_.Reset();
+        if (failed)
+            return std::nullopt;
+        if (!taken || equal) {
+            found = equal;
+            return id;
+        }
+    }
+}
+
+bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
+{
+    bool found = false;
+    const std::optional<std::int64_t> id = FindFrame(frame, found);
+    if (!id)
+        return false;
+    const std::optional<std::int64_t> time =
+        frame.time == UnknownTime ? std::nullopt : std::optional<std::int64_t>(frame.time);
+    TableStatements& table = tables_[TableIndex(frame.table)];
+    if (!found) {
+        insertFrame_.BindInteger(1, *id);
+        insertFrame_.BindText(2, QString::fromLatin1(ArchiveTableName(frame.table)));
+        insertFrame_.BindBlob(3, frame.ax25);
+        table.insert.BindInteger(1, *id);
+        table.insert.BindOptionalInteger(2, time);
+        table.insert.BindText(3, frame.stamp);
+        table.insert.BindInteger(4, frame.filled);
+        BindValues(table.insert, 5, frame.table, frame.values, frame.filled);
+        if (!insertFrame_.Run() || !table.insert.Run())
+            return false;
+        ++counts.records;
+    } else {
+        ++counts.alreadyThere;
+    }
+    insertReception_.BindInteger(1, *id);
+    insertReception_.BindText(2, frame.source);
+    insertReception_.BindText(3, frame.station);
+    insertReception_.BindOptionalInteger(4, time);
+    insertReception_.BindText(5, frame.stamp);
+    if (!insertReception_.Run())
+        return false;
+    if (sqlite3_changes(db_.get()) == 0)
+        return true;
+    ++counts.receptions;
+    if (!found || !time)
+        return true;
+    table.takeEarlierTime.BindInteger(1, *id);
+    table.takeEarlierTime.BindInteger(2, *time);
+    table.takeEarlierTime.BindText(3, frame.stamp);
+    return table.takeEarlierTime.Run();
+}
+
+bool SqliteArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& counts)
+{
+    // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
+    // failing when a reading transaction would have to become a writing one.
+    if (!SqliteExecute(db_.get(), "BEGIN IMMEDIATE"))
+        return Fail();
+    AddCounts added;
+    for (const ArchivedFrame& frame : frames) {
+        if (!AddOne(frame, added))
+            return Fail();
+    }
+    if (!SqliteExecute(db_.get(), "COMMIT"))
+        return Fail();
+    counts += added;
+    return true;
+}
+
+std::optional<RangeTally> SqliteArchive::Tally(TableKind table, const TimeRange& range)
+{
+    const std::string name = ArchiveTableName(table);
+    SqliteStatement timed(db_.get(),
+                          "SELECT count(*), min(rx_time), max(rx_time) FROM " + name + " WHERE rx_time >= ?1 AND rx_time < ?2");
+    BindRange(timed, range);
+    if (!timed.Step()) {
+        Fail();
+        return std::nullopt;
+    }
+    RangeTally tally;
+    tally.records = timed.Integer(0);
+    if (tally.records > 0) {
+        tally.first = timed.Integer(1);
+        tally.last = timed.Integer(2);
+    }
+    if (!range.Bounded()) {
+        SqliteStatement untimed(db_.get(), "SELECT count(*) FROM " + name + " WHERE rx_time IS NULL");
+        if (!untimed.Step()) {
+            Fail();
+            return std::nullopt;
+        }
+        tally.records += untimed.Integer(0);
+    }
+    return tally;
+}
+
+bool SqliteArchive::ReadRecords(TableKind table, const TimeRange& range, const ArchivedRecordTaker& take)
+{
+    const std::string select = "SELECT rx_time, rx_stamp, filled" + ChannelList(table) + " FROM "
+        + ArchiveTableName(table);
+    // The time index gives the timed records in order; those without a time follow, unless a
+    // bound asks for times.
+    std::vector<SqliteStatement> queries;
+    queries.emplace_back(db_.get(), select + " WHERE rx_time >= ?1 AND rx_time < ?2 ORDER BY rx_time, id");
+    BindRange(queries.back(), range);
+    if (!range.Bounded())
+        queries.emplace_back(db_.get(), select + " WHERE rx_time IS NULL ORDER BY id");
+    const int count = ChannelsOf(table).count;
+    std::vector<double> own(static_cast<size_t>(count));
+    for (SqliteStatement& query : queries) {
+        if (!query.Prepared())
+            return Fail();
+        while (query.Step()) {
+            ArchivedRecord record;
+            record.time = query.IsNull(0) ? UnknownTime : query.Integer(0);
+            const QString stamp = query.Text(1);
+            record.stamp = stamp;
+            record.filled = static_cast<int>(query.Integer(2));
+            for (int k = 0; k < count; ++k) {
+                const bool filled = k < record.filled;
+                own[static_cast<size_t>(k)] = !query.IsNull(k + 3) ? query.Double(k + 3)
+                    : filled                                     ? std::nan("")
+                                                                 : 0.0;
+            }
+            record.own = own.data();
+            take(record);
+        }
+        if (!query.Done())
+            return Fail();
+    }
+    return true;
+}
+
+bool SqliteArchive::RedecodeFrom(std::int64_t& after, RedecodeCounts& counts, bool& more)
+{
+    if (!SqliteExecute(db_.get(), "BEGIN IMMEDIATE"))
+        return Fail();
+    SqliteStatement frames(db_.get(), "SELECT id, kind, ax25 FROM frame WHERE id > ?1 ORDER BY id LIMIT ?2");
+    frames.BindInteger(1, after);
+    frames.BindInteger(2, RedecodeBatch);
+    std::array<SqliteStatement, 2> updates = {SqliteStatement(db_.get(), UpdateValuesSql(TableKind::Beacon)),
+                                              SqliteStatement(db_.get(), UpdateValuesSql(TableKind::Obc))};
+    int read = 0;
+    while (frames.Step()) {
+        ++read;
+        after = frames.Integer(0);
+        const TableKind kind = frames.Text(1) == QLatin1StringView("beacon") ? TableKind::Beacon : TableKind::Obc;
+        Frame frame;
+        frame.ax25 = frames.Blob(2);
+        const DecodedRecord record = DecodeFrame(frame);
+        ++counts.frames;
+        if (record.table != kind) {
+            ++counts.refused;
+            continue;
+        }
+        SqliteStatement& update = updates[TableIndex(kind)];
+        update.BindInteger(1, after);
+        update.BindInteger(2, record.filled);
+        BindValues(update, 3, kind, record.values, record.filled);
+        if (!update.Run())
+            return Fail();
+    }
+    if (!frames.Done() || !SqliteExecute(db_.get(), "COMMIT"))
+        return Fail();
+    more = read == RedecodeBatch;
+    return true;
+}
+
+bool SqliteArchive::Redecode(RedecodeCounts& counts)
+{
+    std::int64_t after = -1;
+    for (bool more = true; more;) {
+        if (!RedecodeFrom(after, counts, more))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace skarvel

@@ -1,0 +1,165 @@
+#include "archive/sqlite_store.h"
+
+#include "archive/sqlite_archive.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace skarvel {
+
+namespace {
+
+// How long a writer waits for another's transaction before it gives up: far longer than any
+// batch of an import holds the lock.
+constexpr int BusyMilliseconds = 30000;
+
+struct ArchiveHead {
+    int applicationId = 0;
+    int version = 0;
+    int objects = 0;  // tables, indexes and the like
+};
+
+std::optional<int> PragmaNumber(sqlite3* db, std::string_view sql)
+{
+    SqliteStatement statement(db, sql);
+    if (!statement.Prepared() || !statement.Step())
+        return std::nullopt;
+    return static_cast<int>(statement.Integer(0));
+}
+
+std::optional<ArchiveHead> ReadHead(sqlite3* db)
+{
+    const auto id = PragmaNumber(db, "PRAGMA application_id");
+    const auto version = PragmaNumber(db, "PRAGMA user_version");
+    const auto objects = PragmaNumber(db, "SELECT count(*) FROM sqlite_schema");
+    if (!id || !version || !objects)
+        return std::nullopt;
+    return ArchiveHead{*id, *version, *objects};
+}
+
+// Why the file could not be taken as an archive, from SQLite's error.
+QString OpenProblem(sqlite3* db, const QString& path)
+{
+    const int code = sqlite3_errcode(db);
+    if (code == SQLITE_NOTADB)
+        return path + QStringLiteral(" is no archive: ") + SqliteError(db);
+    if (code == SQLITE_CORRUPT)
+        return path + QStringLiteral(" is a damaged archive: ") + SqliteError(db);
+    return QStringLiteral("cannot open archive ") + path + QStringLiteral(": ") + SqliteError(db);
+}
+
+// A copy beside the file, named after the version it holds, never over an earlier copy.
+QString BackupName(const QString& path, int version)
+{
+    const QString base = path + QStringLiteral(".v%1").arg(version);
+    QString name = base + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QStringLiteral("_%1.bak").arg(n);
+    return name;
+}
+
+bool CreateSchema(sqlite3* db, std::span<const SchemaUpgrade> upgrades)
+{
+    std::string sql = "BEGIN IMMEDIATE;\n";
+    // Another process may have made it since the head was read.
+    sql += "PRAGMA application_id = " + std::to_string(ArchiveApplicationId) + ";\n" + ArchiveBaseSchema();
+    for (const SchemaUpgrade& upgrade : upgrades)
+        sql += upgrade.sql + ";\n";
+    sql += "PRAGMA user_version = " + std::to_string(NewestSchemaVersion(upgrades)) + ";\nCOMMIT;";
+    if (SqliteExecute(db, sql))
+        return true;
+    SqliteExecute(db, "ROLLBACK");
+    return false;
+}
+
+// Keeps a copy, then takes the steps from version on in one transaction.
+QString Upgrade(sqlite3* db, const QString& path, int version, std::span<const SchemaUpgrade> upgrades)
+{
+    const QString backup = BackupName(path, version);
+    SqliteStatement copy(db, "VACUUM INTO ?1");
+    copy.BindText(1, backup);
+    if (!copy.Run())
+        return QStringLiteral("cannot keep a copy of %1 before upgrading it: %2").arg(path, SqliteError(db));
+    std::string sql = "BEGIN IMMEDIATE;\n";
+    for (const SchemaUpgrade& upgrade : upgrades) {
+        if (upgrade.from >= version)
+            sql += upgrade.sql + ";\n";
+    }
+    sql += "PRAGMA user_version = " + std::to_string(NewestSchemaVersion(upgrades)) + ";\nCOMMIT;";
+    if (SqliteExecute(db, sql))
+        return {};
+    const QString problem = QStringLiteral("cannot upgrade %1: %2").arg(path, SqliteError(db));
+    SqliteExecute(db, "ROLLBACK");
+    return problem;
+}
+
+// Makes the file's schema the newest: created where it has none, upgraded where older.
+QString ReadySchema(sqlite3* db, const QString& path, std::span<const SchemaUpgrade> upgrades)
+{
+    const int newest = NewestSchemaVersion(upgrades);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::optional<ArchiveHead> head = ReadHead(db);
+        if (!head)
+            return OpenProblem(db, path);
+        if (head->applicationId == 0 && head->objects == 0) {
+            if (!CreateSchema(db, upgrades))
+                continue;  // another process made it meanwhile: read it again
+            return {};
+        }
+        if (head->applicationId != ArchiveApplicationId)
+            return path + QStringLiteral(" is no archive: an SQLite database of another program");
+        if (head->version > newest)
+            return QStringLiteral("%1 holds archive version %2, newer than this program reads (%3): use a newer "
+                                  "version of the program")
+                .arg(path)
+                .arg(head->version)
+                .arg(newest);
+        if (head->version == newest)
+            return {};
+        return Upgrade(db, path, head->version, upgrades);
+    }
+    return OpenProblem(db, path);
+}
+
+}  // namespace
+
+std::unique_ptr<ArchiveStore> OpenSqliteArchive(const QString& path, ArchiveAccess access, QString& problem,
+                                                std::span<const SchemaUpgrade> upgrades)
+{
+    if (access == ArchiveAccess::Read && !QFileInfo::exists(path)) {
+        problem = QStringLiteral("cannot open archive %1: no such file").arg(path);
+        return nullptr;
+    }
+    if (QFileInfo(path).isDir()) {
+        problem = QStringLiteral("cannot open archive %1: it is a folder").arg(path);
+        return nullptr;
+    }
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteDatabase db(raw);
+    if (opened != SQLITE_OK) {
+        problem = OpenProblem(db.get(), path);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db.get(), BusyMilliseconds);
+    sqlite3_extended_result_codes(db.get(), 0);
+    if (access == ArchiveAccess::Write && sqlite3_db_readonly(db.get(), "main") == 1) {
+        problem = path + QStringLiteral(" is read-only: nothing can be added to it");
+        return nullptr;
+    }
+    problem = ReadySchema(db.get(), path, upgrades);
+    if (!problem.isEmpty())
+        return nullptr;
+    // WAL lets readers and one writer work at once, and a commit survives a killed process.
+    if (!SqliteExecute(db.get(), "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384")
+        && access == ArchiveAccess::Write) {
+        problem = OpenProblem(db.get(), path);
+        return nullptr;
+    }
+    return std::make_unique<SqliteArchive>(std::move(db), path);
+}
+
+}  // namespace skarvel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "archive/archive_store.h"
+#include "archive/sqlite_store.h"
+#include "core/frame.h"
+#include "core/frame_decode.h"
+#include "support/test_frames.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace skarvel::test {
+
+// An archive file in a folder of its own, and frames made ready for it.
+class ArchiveFixture : public ::testing::Test {
+protected:
+    QString ArchivePath() const { return folder_.filePath(QStringLiteral("mission.sqlite")); }
+
+    std::unique_ptr<ArchiveStore> Open(ArchiveAccess access = ArchiveAccess::Write)
+    {
+        QString problem;
+        auto store = OpenSqliteArchive(ArchivePath(), access, problem);
+        EXPECT_TRUE(store) << problem.toStdString();
+        return store;
+    }
+
+    // A frame as a reader decodes it, heard by source at time (UnknownTime: no time).
+    static ArchivedFrame Heard(const QByteArray& ax25, const QString& source, UtcMilliseconds time,
+                               const QString& stamp = QStringLiteral("stamp"))
+    {
+        Frame frame;
+        frame.ax25 = ax25;
+        const DecodedRecord record = DecodeFrame(frame);
+        ArchivedFrame heard;
+        heard.ax25 = ax25;
+        heard.table = record.table.value_or(TableKind::Beacon);
+        heard.values = record.values;
+        heard.filled = record.filled;
+        heard.time = time;
+        heard.stamp = stamp;
+        heard.source = source;
+        return heard;
+    }
+
+    static AddCounts Add(ArchiveStore& store, const std::vector<ArchivedFrame>& frames)
+    {
+        AddCounts counts;
+        EXPECT_TRUE(store.Add(frames, counts)) << store.Problem().toStdString();
+        return counts;
+    }
+
+    struct Read {
+        UtcMilliseconds time;
+        QString stamp;
+        int filled;
+        std::vector<double> own;
+    };
+    static std::vector<Read> ReadAll(ArchiveStore& store, TableKind table, const TimeRange& range = {})
+    {
+        std::vector<Read> records;
+        const int count = table == TableKind::Beacon ? FirstObcChannel : ChannelCount - FirstObcChannel;
+        EXPECT_TRUE(store.ReadRecords(table, range, [&](const ArchivedRecord& record) {
+            records.push_back({record.time, record.stamp.toString(), record.filled,
+                               std::vector<double>(record.own, record.own + count)});
+        }));
+        return records;
+    }
+
+    QTemporaryDir folder_;
+};
+
+}  // namespace skarvel::test

@@ -1,0 +1,103 @@
+#include "archive_fixture.h"
+#include "sql_probe.h"
+
+
+#include <QDir>
+#include <QFile>
+
+namespace skarvel::test {
+namespace {
+
+using ArchiveOpenTest = ArchiveFixture;
+
+QString OpenProblem(const QString& path, ArchiveAccess access = ArchiveAccess::Write,
+                    std::span<const SchemaUpgrade> upgrades = ArchiveUpgrades())
+{
+    QString problem;
+    const auto store = OpenSqliteArchive(path, access, problem, upgrades);
+    return store ? QString() : problem;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+TEST_F(ArchiveOpenTest, WhatIsNoArchiveOfOursIsRefusedWithTheReason)
+{
+    const QString text = folder_.filePath("notes.sqlite");
+    ASSERT_TRUE(WriteBytes(text, QByteArray(4096, 'x')));
+    EXPECT_TRUE(OpenProblem(text).contains("is no archive")) << OpenProblem(text).toStdString();
+
+    const QString foreign = folder_.filePath("foreign.sqlite");
+    ASSERT_TRUE(ExecuteSql(foreign, "CREATE TABLE contacts (name TEXT)"));
+    EXPECT_EQ(OpenProblem(foreign), foreign + " is no archive: an SQLite database of another program");
+
+    EXPECT_TRUE(OpenProblem(folder_.filePath("missing.sqlite"), ArchiveAccess::Read).contains("no such file"));
+    EXPECT_FALSE(QFile::exists(folder_.filePath("missing.sqlite")));
+}
+
+TEST_F(ArchiveOpenTest, ADamagedArchiveIsReportedAsDamaged)
+{
+    {
+        auto store = Open();
+        std::vector<ArchivedFrame> frames;
+        for (int i = 0; i < 200; ++i)
+            frames.push_back(Heard(PassObcFrame(i), "a.csv", 1661860800000 + i));
+        Add(*store, frames);
+    }
+    // Pages after the first overwritten: the header still says SQLite, the tables do not.
+    QFile file(ArchivePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(4096));
+    file.write(QByteArray(static_cast<int>(file.size() - 4096), '\xA5'));
+    file.close();
+    QString problem;
+    const auto store = OpenSqliteArchive(ArchivePath(), ArchiveAccess::Read, problem);
+    if (!store) {
+        EXPECT_TRUE(problem.contains("damaged") || problem.contains("no archive")) << problem.toStdString();
+        return;
+    }
+    EXPECT_FALSE(store->ReadRecords(TableKind::Obc, {}, [](const ArchivedRecord&) {}));
+    EXPECT_TRUE(store->Problem().contains("malformed")) << store->Problem().toStdString();
+}
+
+TEST_F(ArchiveOpenTest, ANewerArchiveIsRefusedAndAnOlderOneUpgradedAfterACopy)
+{
+    Open();
+    const std::vector<SchemaUpgrade> nextVersion = {{1, "CREATE TABLE later_addition (x INTEGER)"}};
+    const QString newer = OpenProblem(ArchivePath(), ArchiveAccess::Write, {});
+    EXPECT_TRUE(newer.isEmpty());
+    ASSERT_TRUE(ExecuteSql(ArchivePath(), "PRAGMA user_version = 7"));
+    EXPECT_EQ(OpenProblem(ArchivePath()),
+              ArchivePath() + " holds archive version 7, newer than this program reads (1): use a newer version of "
+                              "the program");
+
+    ASSERT_TRUE(ExecuteSql(ArchivePath(), "PRAGMA user_version = 1"));
+    EXPECT_EQ(OpenProblem(ArchivePath(), ArchiveAccess::Write, nextVersion), QString());
+    EXPECT_EQ(QueryNumber(ArchivePath(), "PRAGMA user_version"), 2);
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM later_addition"), 0);
+    const QString copy = ArchivePath() + ".v1.bak";
+    EXPECT_EQ(QueryNumber(copy, "PRAGMA user_version"), 1);
+    EXPECT_EQ(QueryNumber(copy, "SELECT count(*) FROM sqlite_schema WHERE name = 'later_addition'"), 0);
+}
+
+TEST_F(ArchiveOpenTest, AReadOnlyArchiveCanBeReadButNotAddedTo)
+{
+    {
+        auto store = Open();
+        Add(*store, {Heard(PassBeaconFrame(0), "a.csv", 1661860800000)});
+    }
+    QFile::setPermissions(ArchivePath(), QFile::ReadOwner | QFile::ReadUser);
+    if (QFileInfo(ArchivePath()).isWritable())
+        GTEST_SKIP() << "runs as a user whom permissions do not stop";
+    EXPECT_EQ(OpenProblem(ArchivePath()), ArchivePath() + " is read-only: nothing can be added to it");
+    QString problem;
+    auto store = OpenSqliteArchive(ArchivePath(), ArchiveAccess::Read, problem);
+    ASSERT_TRUE(store) << problem.toStdString();
+    EXPECT_EQ(ReadAll(*store, TableKind::Beacon).size(), 1u);
+}
+
+}  // namespace
+}  // namespace skarvel::test

@@ -1,0 +1,119 @@
+#include "archive_fixture.h"
+#include "sql_probe.h"
+
+#include "archive/archive_writer.h"
+
+#include <QDir>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace skarvel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ArchiveWriterTest : public ArchiveFixture {
+protected:
+    ArchiveOpener Opener(const QString& path)
+    {
+        return [path](QString& problem) { return OpenSqliteArchive(path, ArchiveAccess::Write, problem); };
+    }
+    ArchiveWriter::Report Recorder()
+    {
+        return [this](const QString& line) {
+            const std::lock_guard lock(mutex_);
+            reports_ << line;
+        };
+    }
+    QStringList Reports()
+    {
+        const std::lock_guard lock(mutex_);
+        return reports_;
+    }
+    // Polls the file until the query gives the number; false after a generous while.
+    static bool Eventually(const QString& path, const std::string& sql, std::int64_t number)
+    {
+        for (int i = 0; i < 2000; ++i) {
+            if (QueryNumber(path, sql) == number)
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    std::mutex mutex_;
+    QStringList reports_;
+};
+
+void Tell(ArchiveWriter& writer, const QByteArray& ax25, bool live, const QString& source = {})
+{
+    Frame frame;
+    frame.ax25 = ax25;
+    frame.time = 1661860800000;
+    frame.stamp = u"2022-08-30 12:00:00";
+    frame.source = source;
+    frame.live = live;
+    const DecodedRecord record = DecodeFrame(frame);
+    writer.FrameDecoded({frame, record, StoreOutcome::Stored});
+}
+
+TEST_F(ArchiveWriterTest, AnImportAddsEveryTelemetryFrameInBatchesAndCountsTheRest)
+{
+    ArchiveWriter::Settings settings;
+    settings.batchFrames = 3;
+    ArchiveWriter writer(Opener(ArchivePath()), settings, Recorder());
+    ASSERT_EQ(writer.Start(), QString());
+    for (int i = 0; i < 5; ++i) {
+        Tell(writer, PassBeaconFrame(i), false, "/data/station1.csv");
+        Tell(writer, PassObcFrame(i), false, "/data/station1.csv");
+    }
+    Tell(writer, QByteArray("not the satellite"), false, "/data/station1.csv");
+    Tell(writer, PassObcFrame(0), false, "/other/station2.csv");
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_EQ(writer.Counts().records, 10);
+    EXPECT_EQ(writer.Counts().receptions, 11);
+    EXPECT_EQ(writer.Counts().alreadyThere, 1);
+    EXPECT_EQ(writer.NoTelemetry(), 1);
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM reception WHERE source = 'station2.csv'"), 1);
+    EXPECT_TRUE(Reports().isEmpty());
+}
+
+TEST_F(ArchiveWriterTest, LiveTakesOnlyLiveFramesAsTheStationsAndAddsThemWithoutWaitingForTheEnd)
+{
+    ArchiveWriter::Settings settings;
+    settings.live = true;
+    settings.station = "QX1ABC";
+    ArchiveWriter writer(Opener(ArchivePath()), settings, Recorder());
+    ASSERT_EQ(writer.Start(), QString());
+    Tell(writer, PassBeaconFrame(0), false, "/data/opened.kss");
+    Tell(writer, PassBeaconFrame(1), true);
+    EXPECT_TRUE(Eventually(ArchivePath(), "SELECT count(*) FROM reception WHERE source = 'live' AND station = 'QX1ABC'", 1));
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM frame"), 1);
+}
+
+TEST_F(ArchiveWriterTest, AFailingLiveArchiveIsToldOnceAndTakesTheWaitingFramesWhenItCanAgain)
+{
+    const QString folder = folder_.filePath("not-yet");
+    const QString path = folder + "/mission.sqlite";
+    ArchiveWriter::Settings settings;
+    settings.live = true;
+    settings.retryInterval = 20ms;
+    ArchiveWriter writer(Opener(path), settings, Recorder());
+    ASSERT_EQ(writer.Start(), QString());
+    for (int i = 0; i < 3; ++i)
+        Tell(writer, PassObcFrame(i), true);
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(Eventually(path, "SELECT count(*) FROM obc", 3));
+    EXPECT_TRUE(writer.Finish());
+    const QStringList reports = Reports();
+    ASSERT_EQ(reports.size(), 2) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports[0].contains("tried again")) << reports[0].toStdString();
+    EXPECT_EQ(reports[1], "archive written again");
+}
+
+}  // namespace
+}  // namespace skarvel::test
