@@ -196,7 +196,8 @@ std::optional<RangeTally> SqliteArchive::Tally(TableKind table, const TimeRange&
 {
     const std::string name = ArchiveTableName(table);
     SqliteStatement timed(db_.get(),
-                          "SELECT count(*), min(rx_time), max(rx_time) FROM " + name + " WHERE rx_time >= ?1 AND rx_time < ?2");
+                          "SELECT count(*), min(rx_time), max(rx_time) FROM " + name
+                              + " WHERE rx_time >= ?1 AND rx_time < ?2");
     BindRange(timed, range);
     if (!timed.Step()) {
         Fail();
@@ -221,8 +222,8 @@ std::optional<RangeTally> SqliteArchive::Tally(TableKind table, const TimeRange&
 
 bool SqliteArchive::ReadRecords(TableKind table, const TimeRange& range, const ArchivedRecordTaker& take)
 {
-    const std::string select = "SELECT rx_time, rx_stamp, filled" + ChannelList(table) + " FROM "
-        + ArchiveTableName(table);
+    const std::string select =
+        "SELECT rx_time, rx_stamp, filled" + ChannelList(table) + " FROM " + ArchiveTableName(table);
     // The time index gives the timed records in order; those without a time follow, unless a
     // bound asks for times.
     std::vector<SqliteStatement> queries;
@@ -243,9 +244,7 @@ bool SqliteArchive::ReadRecords(TableKind table, const TimeRange& range, const A
             record.filled = static_cast<int>(query.Integer(2));
             for (int k = 0; k < count; ++k) {
                 const bool filled = k < record.filled;
-                own[static_cast<size_t>(k)] = !query.IsNull(k + 3) ? query.Double(k + 3)
-                    : filled                                     ? std::nan("")
-                                                                 : 0.0;
+                own[static_cast<size_t>(k)] = !query.IsNull(k + 3) ? query.Double(k + 3) : filled ? std::nan("") : 0.0;
             }
             record.own = own.data();
             take(record);

@@ -30,8 +30,7 @@ void SqliteStatement::Finaliser::operator()(sqlite3_stmt* statement) const
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql)
 {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                           nullptr)
+    if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
         == SQLITE_OK)
         statement_.reset(statement);
 }

@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace skarvel {
 
 namespace {
@@ -123,6 +126,34 @@ QString ReadySchema(sqlite3* db, const QString& path, std::span<const SchemaUpgr
     return OpenProblem(db, path);
 }
 
+// One attempt at opening; busy tells that another process held a lock the attempt needed.
+std::unique_ptr<ArchiveStore> TryOpen(const QString& path, ArchiveAccess access, QString& problem,
+                                      std::span<const SchemaUpgrade> upgrades, bool& busy)
+{
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteDatabase db(raw);
+    const auto failed = [&](QString text) {
+        const int code = sqlite3_errcode(db.get());
+        busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        problem = std::move(text);
+        return nullptr;
+    };
+    if (opened != SQLITE_OK)
+        return failed(OpenProblem(db.get(), path));
+    sqlite3_busy_timeout(db.get(), BusyMilliseconds);
+    if (access == ArchiveAccess::Write && sqlite3_db_readonly(db.get(), "main") == 1)
+        return failed(path + QStringLiteral(" is read-only: nothing can be added to it"));
+    if (QString schemaProblem = ReadySchema(db.get(), path, upgrades); !schemaProblem.isEmpty())
+        return failed(std::move(schemaProblem));
+    // WAL lets readers and one writer work at once, and a commit survives a killed process.
+    if (!SqliteExecute(db.get(), "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384")
+        && access == ArchiveAccess::Write)
+        return failed(OpenProblem(db.get(), path));
+    return std::make_unique<SqliteArchive>(std::move(db), path);
+}
+
 }  // namespace
 
 std::unique_ptr<ArchiveStore> OpenSqliteArchive(const QString& path, ArchiveAccess access, QString& problem,
@@ -136,30 +167,16 @@ std::unique_ptr<ArchiveStore> OpenSqliteArchive(const QString& path, ArchiveAcce
         problem = QStringLiteral("cannot open archive %1: it is a folder").arg(path);
         return nullptr;
     }
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    SqliteDatabase db(raw);
-    if (opened != SQLITE_OK) {
-        problem = OpenProblem(db.get(), path);
-        return nullptr;
+    // Making the schema and turning on WAL take locks that SQLite does not wait for when another
+    // process opens the same new file at once: such an attempt is made again.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyMilliseconds);
+    for (;;) {
+        bool busy = false;
+        std::unique_ptr<ArchiveStore> store = TryOpen(path, access, problem, upgrades, busy);
+        if (store || !busy || std::chrono::steady_clock::now() > giveUp)
+            return store;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    sqlite3_busy_timeout(db.get(), BusyMilliseconds);
-    sqlite3_extended_result_codes(db.get(), 0);
-    if (access == ArchiveAccess::Write && sqlite3_db_readonly(db.get(), "main") == 1) {
-        problem = path + QStringLiteral(" is read-only: nothing can be added to it");
-        return nullptr;
-    }
-    problem = ReadySchema(db.get(), path, upgrades);
-    if (!problem.isEmpty())
-        return nullptr;
-    // WAL lets readers and one writer work at once, and a commit survives a killed process.
-    if (!SqliteExecute(db.get(), "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384")
-        && access == ArchiveAccess::Write) {
-        problem = OpenProblem(db.get(), path);
-        return nullptr;
-    }
-    return std::make_unique<SqliteArchive>(std::move(db), path);
 }
 
 }  // namespace skarvel

@@ -69,8 +69,9 @@ LiveCliOptionSet::LiveCliOptionSet()
                            "and --lon.",
                            "URL")),
       norad_(ValueOption("norad", "The satellite's NORAD catalogue number, for --forward.", "ID")),
-      callsign_(ValueOption("callsign", "Your callsign, for --forward, and the station the archive keeps live frames "
-                                        "under (alone with --archive).",
+      callsign_(ValueOption("callsign",
+                            "Your callsign, for --forward, and the station the archive keeps live frames "
+                            "under (alone with --archive).",
                             "CALL")),
       latitude_(ValueOption("lat", "Your station's latitude in degrees, north positive, for --forward.", "DEG")),
       longitude_(ValueOption("lon", "Your station's longitude in degrees, east positive, for --forward.", "DEG"))

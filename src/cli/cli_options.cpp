@@ -1,7 +1,7 @@
 #include "cli/cli_options.h"
 
-#include "session/input_kinds.h"
 #include "core/range_time.h"
+#include "session/input_kinds.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
@@ -127,8 +127,8 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     const QCommandLineOption redecode(
         QStringLiteral("redecode"),
         QStringLiteral("With --archive alone: decode every frame of the archive again (after a decoder fix)."));
-    parser.addOptions({help, version, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale, archive, from,
-                       to, redecode});
+    parser.addOptions(
+        {help, version, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale, archive, from, to, redecode});
     const LiveCliOptionSet liveOptions;
     parser.addOptions(liveOptions.Options());
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("KISS captures and SatNOGS exports."),

@@ -87,11 +87,10 @@ bool WriteOutputs(const CliOptions& options, const RecordSequence& records, cons
         write(*options.csvPath, [&, locale = QLocale()](TextStream& out) { Session::BeaconCsv(records, locale, out); });
     if (options.magBase) {
         for (Magnetometer magnetometer : {Magnetometer::Mmc, Magnetometer::Mpu}) {
-            write(
-                MagOutputName(*options.magBase, magnetometer),
-                [&, magnetometer, locale = QLocale()](TextStream& out) {
-                    Session::MagFile(records, magnetometer, locale, out);
-                });
+            write(MagOutputName(*options.magBase, magnetometer),
+                  [&, magnetometer, locale = QLocale()](TextStream& out) {
+                      Session::MagFile(records, magnetometer, locale, out);
+                  });
         }
     }
     if (options.tlmPath && tables) {

@@ -13,7 +13,7 @@ class Feedback;
 // What an import into the archive did.
 struct ImportSummary {
     AddCounts counts;
-    qint64 noTelemetry = 0;  // frames that were not the satellite's telemetry: counted, not kept
+    qint64 noTelemetry = 0;    // frames that were not the satellite's telemetry: counted, not kept
     bool inputFailed = false;  // an input could not be read (the feedback was told why)
 };
 

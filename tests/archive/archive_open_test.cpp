@@ -1,7 +1,6 @@
 #include "archive_fixture.h"
 #include "sql_probe.h"
 
-
 #include <QDir>
 #include <QFile>
 
@@ -71,8 +70,9 @@ TEST_F(ArchiveOpenTest, ANewerArchiveIsRefusedAndAnOlderOneUpgradedAfterACopy)
     EXPECT_TRUE(newer.isEmpty());
     ASSERT_TRUE(ExecuteSql(ArchivePath(), "PRAGMA user_version = 7"));
     EXPECT_EQ(OpenProblem(ArchivePath()),
-              ArchivePath() + " holds archive version 7, newer than this program reads (1): use a newer version of "
-                              "the program");
+              ArchivePath()
+                  + " holds archive version 7, newer than this program reads (1): use a newer version of "
+                    "the program");
 
     ASSERT_TRUE(ExecuteSql(ArchivePath(), "PRAGMA user_version = 1"));
     EXPECT_EQ(OpenProblem(ArchivePath(), ArchiveAccess::Write, nextVersion), QString());

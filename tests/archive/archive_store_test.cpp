@@ -19,8 +19,9 @@ TEST_F(ArchiveStoreTest, AFrameHeardByStationsIsKeptOnceAtItsEarliestReceptionWi
     const QByteArray beacon = PassBeaconFrame(0);
     // The latest reception first: the record's time moves to the earliest as they come.
     const AddCounts first = Add(*store, {Heard(beacon, "b.csv", Noon + 900, "late")});
-    const AddCounts more = Add(*store, {Heard(beacon, "a.csv", Noon + 100, "earliest"), Heard(beacon, "live", Noon + 500),
-                                        Heard(PassObcFrame(0), "a.csv", Noon + 200)});
+    const AddCounts more = Add(*store,
+                               {Heard(beacon, "a.csv", Noon + 100, "earliest"), Heard(beacon, "live", Noon + 500),
+                                Heard(PassObcFrame(0), "a.csv", Noon + 200)});
     EXPECT_EQ(first.records, 1);
     EXPECT_EQ(more.records, 1);
     EXPECT_EQ(more.receptions, 3);
@@ -103,8 +104,8 @@ TEST_F(ArchiveStoreTest, HostileTextIsStoredAsText)
     const auto records = ReadAll(*store, TableKind::Beacon);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].stamp, hostile);
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM reception WHERE source = 'x''); DROP TABLE beacon; --\"'"),
-              1);
+    EXPECT_EQ(
+        QueryNumber(ArchivePath(), "SELECT count(*) FROM reception WHERE source = 'x''); DROP TABLE beacon; --\"'"), 1);
 }
 
 TEST_F(ArchiveStoreTest, RedecodeWritesEveryRecordFromItsFrameAgain)
@@ -112,7 +113,8 @@ TEST_F(ArchiveStoreTest, RedecodeWritesEveryRecordFromItsFrameAgain)
     auto store = Open();
     Add(*store, {Heard(PassBeaconFrame(0), "a.csv", Noon), Heard(PassObcFrame(0), "a.csv", Noon)});
     const double obcTemp = ReadAll(*store, TableKind::Obc)[0].own[1];
-    ASSERT_TRUE(ExecuteSql(ArchivePath(), "UPDATE beacon SET uptime_total = -1, filled = 1; UPDATE obc SET obc_temp = 999"));
+    ASSERT_TRUE(
+        ExecuteSql(ArchivePath(), "UPDATE beacon SET uptime_total = -1, filled = 1; UPDATE obc SET obc_temp = 999"));
 
     RedecodeCounts counts;
     auto again = Open();

@@ -89,7 +89,8 @@ TEST_F(ArchiveWriterTest, LiveTakesOnlyLiveFramesAsTheStationsAndAddsThemWithout
     ASSERT_EQ(writer.Start(), QString());
     Tell(writer, PassBeaconFrame(0), false, "/data/opened.kss");
     Tell(writer, PassBeaconFrame(1), true);
-    EXPECT_TRUE(Eventually(ArchivePath(), "SELECT count(*) FROM reception WHERE source = 'live' AND station = 'QX1ABC'", 1));
+    EXPECT_TRUE(
+        Eventually(ArchivePath(), "SELECT count(*) FROM reception WHERE source = 'live' AND station = 'QX1ABC'", 1));
     EXPECT_TRUE(writer.Finish());
     EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM frame"), 1);
 }
