@@ -115,6 +115,15 @@ int RunLiveCli(const CliOptions& options)
     Session session(config);
     // A spool that cannot be used leaves forwarding off, with a log line; reception goes on.
     session.StartForwarding(log);
+    // An archive that cannot be used at the start is a mistake to hear of at once; one that
+    // fails later is told and tried again while reception goes on.
+    if (options.archive) {
+        if (const QString problem = Session::ArchiveProblem(*options.archive); !problem.isEmpty()) {
+            log.LogLine(problem);
+            return Failure;
+        }
+        session.StartLiveArchive(*options.archive, live.station, [&log](const QString& line) { log.LogLine(line); });
+    }
 
     // A full disk only drops lines, but a reader that has gone takes none ever again.
     LiveRecordWriter records(session.State(), log, json ? &*json : nullptr, [] { QCoreApplication::exit(Failure); });
@@ -139,6 +148,7 @@ int RunLiveCli(const CliOptions& options)
     QTimer::singleShot(0, link.get(), &LiveLink::Start);
     const int status = QCoreApplication::exec();
     link->Stop();
+    session.StopLiveArchive();
     QString summary = QStringLiteral("%1 frames received: %2 beacon and %3 OBC records")
                           .arg(report.Frames())
                           .arg(records.Written(TableKind::Beacon))

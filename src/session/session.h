@@ -124,6 +124,8 @@ public:
     // on a thread of its own. Why the archive could not be opened or written, or empty.
     QString ImportIntoArchive(const QString& archive, const QStringList& inputs, Feedback& sink,
                               ImportSummary& summary);
+    // Why the archive at path cannot be added to (made where there is none), or empty.
+    static QString ArchiveProblem(const QString& archive);
     // Decodes every frame of the archive again; why it could not, or empty.
     QString RedecodeArchive(const QString& archive, RedecodeCounts& counts);
     // From now on every frame the live link decodes goes into the archive as well, kept as

@@ -28,6 +28,13 @@ QString Session::ImportIntoArchive(const QString& archive, const QStringList& in
     return problem;
 }
 
+QString Session::ArchiveProblem(const QString& archive)
+{
+    QString problem;
+    WritingTo(archive)(problem);
+    return problem;
+}
+
 QString Session::RedecodeArchive(const QString& archive, RedecodeCounts& counts)
 {
     QString problem;

@@ -1,3 +1,4 @@
+#include "archive/sql_probe.h"
 #include "cli_process.h"
 
 #include "cli/cli_live_options.h"
@@ -244,6 +245,26 @@ TEST_F(LiveCliTest, SigtermMidStreamLeavesEveryDecodedRecordWrittenAndTheCapture
         ExpectRecordOf(records[i], i % 2 ? PassBeaconFrame(i) : PassObcFrame(i));
 }
 
+TEST_F(LiveCliTest, EveryLiveFrameIsInTheArchiveSoonAfterItCameAndStaysThereWhenTheStationIsKilled)
+{
+    const QString archive = folder.filePath("mission.sqlite");
+    StartCli(LiveArguments({"--archive", archive, "--callsign", "QX1ABC"}));
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    for (int i = 0; i < 4; ++i)
+        Send(peer, KissDataFrame(i % 2 ? PassBeaconFrame(i) : PassObcFrame(i)));
+    ASSERT_TRUE(WaitFor([&] { return QueryNumber(archive, "SELECT count(*) FROM frame") == 4; }));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), SIGKILL), 0);
+    cli.waitForFinished(10000);
+    EXPECT_EQ(QueryNumber(archive, "SELECT count(*) FROM reception WHERE source = 'live' AND station = 'QX1ABC'"), 4);
+    EXPECT_EQ(QueryNumber(archive, "SELECT count(*) FROM beacon") + QueryNumber(archive, "SELECT count(*) FROM obc"),
+              4);
+    const CliRun summary = RunCli({"--archive", archive});
+    EXPECT_EQ(summary.exitCode, 0);
+    EXPECT_TRUE(summary.out.startsWith("beacon records: 2\nOBC records: 2\n")) << summary.out.toStdString();
+}
+
 TEST_F(LiveCliTest, SighupEndsTheRunAsSigtermDoes)
 {
     StartCli(LiveArguments());
@@ -420,7 +441,14 @@ TEST_F(LiveCliTest, BadUseOfTheLiveOptions)
         {"no port", {"--kiss-tcp", "localhost"}, 2, "--kiss-tcp needs HOST:PORT"},
         {"port 0", {"--kiss-tcp", "localhost:0"}, 2, "--kiss-tcp needs HOST:PORT"},
         {"IPv6 without brackets", {"--kiss-tcp", "::1:8001"}, 2, "--kiss-tcp needs HOST:PORT"},
-        {"a file export", {"--kiss-tcp", "localhost:8001", "--csv", "-"}, 2, "--kiss-tcp writes --json and --archive only"},
+        {"a file export",
+         {"--kiss-tcp", "localhost:8001", "--csv", "-"},
+         2,
+         "--kiss-tcp writes --json and --archive only"},
+        {"a callsign alone without an archive",
+         {"--kiss-tcp", "localhost:8001", "--callsign", "QX1ABC"},
+         2,
+         "--forward, --norad, --callsign, --lat and --lon go together"},
         {"live option alone", {"--reconnect", Sample("pass.kss")}, 2, "go with --kiss-tcp"},
         {"station incomplete",
          {"--kiss-tcp", "localhost:8001", "--capture-dir", folder.path(), "--forward", url, "--norad", "99999"},
