@@ -37,6 +37,14 @@ output that would replace an input or is named twice, or a --record number that 
 tables do not hold). With --frame: 1 when a text was no frame of the satellite (with
 the reason).
 
+With --archive the records go into a mission archive (an SQLite file) and come out
+of it: each telemetry frame once, with every reception (file name or "live", time),
+its record at the earliest timed reception. INPUTs of any size are added to it (the
+summary says records and receptions added, frames already there, frames that were
+no telemetry); the outputs, or the summary, then hold the records of --from/--to in
+time order, however many. A file that is no archive, a damaged one, one of a newer
+version or an archive that cannot be written ends the run with exit 1.
+
 With --kiss-tcp the records come live from a KISS server instead of files: --json
 streams one line per record as it is decoded (a file is appended to, each line
 written whole), connection changes and failures go to standard error with their UTC
