@@ -5,7 +5,7 @@
 set -euo pipefail
 build=${1:-build/release}
 export QT_QPA_PLATFORM=offscreen
-for bench in core_bench cli_export_bench ui_bench live_bench live_load_bench live_flood_bench live_cli_bench; do
+for bench in core_bench cli_export_bench ui_bench live_bench live_load_bench live_flood_bench live_cli_bench archive_live_bench; do
   echo "== $bench"
   "$build/bin/$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 done

@@ -5,6 +5,8 @@
 #include "core/frame_decode.h"
 #include "core/record_tables.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -177,6 +179,12 @@ bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
 
 bool SqliteArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& counts)
 {
+    // SQLite goes on writing into a file removed under it, where nobody would find the frames;
+    // the writer opens the path afresh instead.
+    if (!QFileInfo::exists(path_)) {
+        problem_ = path_ + QStringLiteral(": the file was removed");
+        return false;
+    }
     // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
     // failing when a reading transaction would have to become a writing one.
     if (!SqliteExecute(db_.get(), "BEGIN IMMEDIATE"))

@@ -116,5 +116,22 @@ TEST_F(ArchiveWriterTest, AFailingLiveArchiveIsToldOnceAndTakesTheWaitingFramesW
     EXPECT_EQ(reports[1], "archive written again");
 }
 
+TEST_F(ArchiveWriterTest, AnArchiveRemovedDuringLiveReceptionIsMadeAgainForTheFramesAfter)
+{
+    ArchiveWriter::Settings settings;
+    settings.live = true;
+    settings.retryInterval = 20ms;
+    ArchiveWriter writer(Opener(ArchivePath()), settings, Recorder());
+    ASSERT_EQ(writer.Start(), QString());
+    Tell(writer, PassObcFrame(0), true);
+    ASSERT_TRUE(Eventually(ArchivePath(), "SELECT count(*) FROM obc", 1));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(ArchivePath() + suffix);
+    Tell(writer, PassObcFrame(1), true);
+    EXPECT_TRUE(Eventually(ArchivePath(), "SELECT count(*) FROM obc", 1));
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_TRUE(Reports().join('\n').contains("the file was removed")) << Reports().join('\n').toStdString();
+}
+
 }  // namespace
 }  // namespace skarvel::test
