@@ -24,7 +24,9 @@ std::string RecordTableSql(TableKind table)
 
 std::string ArchiveBaseSchema()
 {
-    std::string sql = "CREATE TABLE frame (id INTEGER PRIMARY KEY, kind TEXT NOT NULL, ax25 BLOB NOT NULL);\n"
+    std::string sql = "CREATE TABLE frame (id INTEGER PRIMARY KEY, fingerprint INTEGER NOT NULL, kind TEXT NOT NULL, "
+                      "ax25 BLOB NOT NULL);\n"
+                      "CREATE INDEX frame_by_fingerprint ON frame (fingerprint);\n"
                       "CREATE TABLE reception (frame_id INTEGER NOT NULL REFERENCES frame(id), source TEXT NOT NULL, "
                       "station TEXT NOT NULL, rx_time INTEGER, rx_stamp TEXT NOT NULL);\n"
                       "CREATE UNIQUE INDEX reception_key ON reception (frame_id, source, station, rx_time);\n";

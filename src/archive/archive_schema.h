@@ -15,8 +15,8 @@ struct SchemaUpgrade {
     std::string sql;
 };
 
-// The first version's tables: frame (each telemetry frame once, keyed by a fingerprint of its
-// bytes), reception (every reception of one), beacon and obc (a record per frame: the earliest
+// The first version's tables: frame (each telemetry frame once, numbered as it came, found by a
+// fingerprint of its bytes), reception (every reception of one), beacon and obc (a record per frame: the earliest
 // timed reception, the channels filled and a column per channel).
 std::string ArchiveBaseSchema();
 

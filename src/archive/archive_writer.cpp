@@ -9,7 +9,7 @@ namespace skarvel {
 
 namespace {
 
-ArchivedFrame CopyOf(const Frame& frame, const DecodedRecord& record, const QString& station)
+ArchivedFrame CopyOf(const Frame& frame, const DecodedRecord& record, const QString& station, const QString& sourceName)
 {
     ArchivedFrame copy;
     copy.ax25 = frame.ax25.toByteArray();
@@ -22,7 +22,7 @@ ArchivedFrame CopyOf(const Frame& frame, const DecodedRecord& record, const QStr
         copy.source = QStringLiteral("live");
         copy.station = station;
     } else {
-        copy.source = QFileInfo(frame.source.toString()).fileName();
+        copy.source = sourceName;
     }
     return copy;
 }
@@ -66,7 +66,12 @@ void ArchiveWriter::Take(const Frame& frame, const DecodedRecord& record)
         ++noTelemetry_;
         return;
     }
-    ArchivedFrame copy = CopyOf(frame, record, settings_.station);
+    // The file's name is found once per file rather than once per frame.
+    if (frame.source != sourcePath_) {
+        sourcePath_ = frame.source.toString();
+        sourceName_ = QFileInfo(sourcePath_).fileName();
+    }
+    ArchivedFrame copy = CopyOf(frame, record, settings_.station, sourceName_);
     std::unique_lock lock(mutex_);
     const auto batch = static_cast<size_t>(settings_.batchFrames);
     if (settings_.live) {

@@ -73,6 +73,9 @@ private:
     Report report_;
     std::unique_ptr<ArchiveStore> store_;
     std::thread thread_;
+    // The source last taken and its file name; only the taking thread uses them.
+    QString sourcePath_;
+    QString sourceName_;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

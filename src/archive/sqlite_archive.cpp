@@ -18,7 +18,6 @@ namespace skarvel {
 
 namespace {
 
-constexpr std::int64_t IdMask = std::numeric_limits<std::int64_t>::max();
 // Redecoding reads and writes this many frames per transaction.
 constexpr int RedecodeBatch = 4096;
 
@@ -31,7 +30,7 @@ std::int64_t Fingerprint(QByteArrayView bytes)
         hash ^= static_cast<unsigned char>(byte);
         hash *= 1099511628211ULL;
     }
-    return static_cast<std::int64_t>(hash) & IdMask;
+    return static_cast<std::int64_t>(hash);
 }
 
 size_t TableIndex(TableKind table)
@@ -98,12 +97,18 @@ void BindValues(SqliteStatement& statement, int first, TableKind table, const Ch
 SqliteArchive::SqliteArchive(SqliteDatabase db, QString path)
     : db_(std::move(db)),
       path_(std::move(path)),
-      findFrame_(db_.get(), "SELECT ax25 FROM frame WHERE id = ?1"),
-      insertFrame_(db_.get(), "INSERT INTO frame (id, kind, ax25) VALUES (?1, ?2, ?3)"),
+      findFrame_(db_.get(), "SELECT id, ax25 FROM frame WHERE fingerprint = ?1"),
+      insertFrame_(db_.get(), "INSERT INTO frame (fingerprint, kind, ax25) VALUES (?1, ?2, ?3)"),
       insertReception_(db_.get(),
                        "INSERT OR IGNORE INTO reception (frame_id, source, station, rx_time, rx_stamp) "
                        "SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM reception WHERE frame_id = ?1 "
-                       "AND source = ?2 AND station = ?3 AND rx_time IS ?4)")
+                       "AND source = ?2 AND station = ?3 AND rx_time IS ?4)"),
+      insertTimedReception_(db_.get(),
+                            "INSERT OR IGNORE INTO reception (frame_id, source, station, rx_time, rx_stamp) VALUES "
+                            "(?1, ?2, ?3, ?4, ?5)"),
+      insertFirstReception_(db_.get(),
+                            "INSERT INTO reception (frame_id, source, station, rx_time, rx_stamp) VALUES (?1, ?2, ?3, "
+                            "?4, ?5)")
 {
     for (TableKind table : {TableKind::Beacon, TableKind::Obc})
         tables_[TableIndex(table)] = {SqliteStatement(db_.get(), InsertRecordSql(table)),
@@ -117,54 +122,62 @@ bool SqliteArchive::Fail()
     return false;
 }
 
-std::optional<std::int64_t> SqliteArchive::FindFrame(const ArchivedFrame& frame, bool& found)
+std::optional<std::int64_t> SqliteArchive::FindFrame(const ArchivedFrame& frame, std::int64_t fingerprint, bool& found)
 {
-    // Two frames with one fingerprint: the later takes the next free number.
-    for (std::int64_t id = Fingerprint(frame.ax25);; id = (id + 1) & IdMask) {
-        findFrame_.BindInteger(1, id);
-        const bool taken = findFrame_.Step();
-        const bool equal = taken && findFrame_.Blob(0) == QByteArrayView(frame.ax25);
-        const bool failed = !taken && !findFrame_.Done();
-        findFrame_.Reset();
-        if (failed)
-            return std::nullopt;
-        if (!taken || equal) {
-            found = equal;
-            return id;
-        }
+    // Frames that share a fingerprint are told apart by their bytes.
+    findFrame_.BindInteger(1, fingerprint);
+    found = false;
+    std::int64_t id = 0;
+    while (!found && findFrame_.Step()) {
+        found = findFrame_.Blob(1) == QByteArrayView(frame.ax25);
+        id = findFrame_.Integer(0);
     }
+    const bool failed = !found && !findFrame_.Done();
+    findFrame_.Reset();
+    if (failed)
+        return std::nullopt;
+    return id;
 }
 
 bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
 {
     bool found = false;
-    const std::optional<std::int64_t> id = FindFrame(frame, found);
+    const std::int64_t fingerprint = Fingerprint(frame.ax25);
+    std::optional<std::int64_t> id = FindFrame(frame, fingerprint, found);
     if (!id)
         return false;
     const std::optional<std::int64_t> time =
         frame.time == UnknownTime ? std::nullopt : std::optional<std::int64_t>(frame.time);
     TableStatements& table = tables_[TableIndex(frame.table)];
     if (!found) {
-        insertFrame_.BindInteger(1, *id);
+        // Numbered as they come, so that new frames and records are appended, not spread over
+        // the file.
+        insertFrame_.BindInteger(1, fingerprint);
         insertFrame_.BindText(2, QString::fromLatin1(ArchiveTableName(frame.table)));
         insertFrame_.BindBlob(3, frame.ax25);
+        if (!insertFrame_.Run())
+            return false;
+        id = sqlite3_last_insert_rowid(db_.get());
         table.insert.BindInteger(1, *id);
         table.insert.BindOptionalInteger(2, time);
         table.insert.BindText(3, frame.stamp);
         table.insert.BindInteger(4, frame.filled);
         BindValues(table.insert, 5, frame.table, frame.values, frame.filled);
-        if (!insertFrame_.Run() || !table.insert.Run())
+        if (!table.insert.Run())
             return false;
         ++counts.records;
     } else {
         ++counts.alreadyThere;
     }
-    insertReception_.BindInteger(1, *id);
-    insertReception_.BindText(2, frame.source);
-    insertReception_.BindText(3, frame.station);
-    insertReception_.BindOptionalInteger(4, time);
-    insertReception_.BindText(5, frame.stamp);
-    if (!insertReception_.Run())
+    // A frame new to the archive has no reception yet; one it held may have this one, which the
+    // key of the receptions tells where the time is known (it takes no two untimed ones apart).
+    SqliteStatement& reception = !found ? insertFirstReception_ : time ? insertTimedReception_ : insertReception_;
+    reception.BindInteger(1, *id);
+    reception.BindText(2, frame.source);
+    reception.BindText(3, frame.station);
+    reception.BindOptionalInteger(4, time);
+    reception.BindText(5, frame.stamp);
+    if (!reception.Run())
         return false;
     if (sqlite3_changes(db_.get()) == 0)
         return true;

@@ -28,8 +28,8 @@ private:
     };
 
     bool Fail();
-    // The frame's id: that of the equal frame stored, or a free one (found says which).
-    std::optional<std::int64_t> FindFrame(const ArchivedFrame& frame, bool& found);
+    // The id of the equal frame stored, if any (found says); nothing when the lookup failed.
+    std::optional<std::int64_t> FindFrame(const ArchivedFrame& frame, std::int64_t fingerprint, bool& found);
     bool AddOne(const ArchivedFrame& frame, AddCounts& counts);
     bool RedecodeFrom(std::int64_t& after, RedecodeCounts& counts, bool& more);
 
@@ -39,6 +39,8 @@ private:
     SqliteStatement findFrame_;
     SqliteStatement insertFrame_;
     SqliteStatement insertReception_;
+    SqliteStatement insertTimedReception_;
+    SqliteStatement insertFirstReception_;
     std::array<TableStatements, 2> tables_;
 };
 
