@@ -11,12 +11,14 @@ std::string RecordTableSql(TableKind table)
 {
     const std::string name = ArchiveTableName(table);
     std::string sql = "CREATE TABLE " + name
-        + " (id INTEGER PRIMARY KEY REFERENCES frame(id), rx_time INTEGER, rx_stamp TEXT NOT NULL, "
-          "filled INTEGER NOT NULL";
+        + " (id INTEGER PRIMARY KEY, rx_time INTEGER, rx_stamp TEXT NOT NULL, filled INTEGER NOT NULL";
     const TableChannels channels = ChannelsOf(table);
     for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k)
         sql += ", " + ChannelColumn(k) + " REAL";
-    sql += ");\nCREATE INDEX " + name + "_by_time ON " + name + " (rx_time);\n";
+    // The frame last: a record read for its values stops before it.
+    sql += ", fingerprint INTEGER NOT NULL, ax25 BLOB NOT NULL);\n";
+    sql += "CREATE INDEX " + name + "_by_time ON " + name + " (rx_time);\n";
+    sql += "CREATE INDEX " + name + "_by_fingerprint ON " + name + " (fingerprint);\n";
     return sql;
 }
 
@@ -24,12 +26,13 @@ std::string RecordTableSql(TableKind table)
 
 std::string ArchiveBaseSchema()
 {
-    std::string sql = "CREATE TABLE frame (id INTEGER PRIMARY KEY, fingerprint INTEGER NOT NULL, kind TEXT NOT NULL, "
-                      "ax25 BLOB NOT NULL);\n"
-                      "CREATE INDEX frame_by_fingerprint ON frame (fingerprint);\n"
-                      "CREATE TABLE reception (frame_id INTEGER NOT NULL REFERENCES frame(id), source TEXT NOT NULL, "
-                      "station TEXT NOT NULL, rx_time INTEGER, rx_stamp TEXT NOT NULL);\n"
-                      "CREATE UNIQUE INDEX reception_key ON reception (frame_id, source, station, rx_time);\n";
+    std::string sql = "CREATE TABLE source (id INTEGER PRIMARY KEY, name TEXT NOT NULL, station TEXT NOT NULL, "
+                      "UNIQUE (name, station));\n"
+                      "CREATE TABLE reception (frame_id INTEGER NOT NULL, source_id INTEGER NOT NULL REFERENCES "
+                      "source(id), rx_time INTEGER, rx_stamp TEXT NOT NULL);\n"
+                      "CREATE UNIQUE INDEX reception_key ON reception (frame_id, source_id, rx_time);\n"
+                      "CREATE VIEW receptions AS SELECT r.frame_id, s.name AS source, s.station, r.rx_time, "
+                      "r.rx_stamp FROM reception r JOIN source s ON s.id = r.source_id;\n";
     for (TableKind table : {TableKind::Beacon, TableKind::Obc})
         sql += RecordTableSql(table);
     return sql;

@@ -15,9 +15,10 @@ struct SchemaUpgrade {
     std::string sql;
 };
 
-// The first version's tables: frame (each telemetry frame once, numbered as it came, found by a
-// fingerprint of its bytes), reception (every reception of one), beacon and obc (a record per frame: the earliest
-// timed reception, the channels filled and a column per channel).
+// The first version's tables: beacon and obc (each telemetry frame once, as a record: its earliest
+// timed reception, the channels filled, a column per channel, and the frame itself with a
+// fingerprint to find it by; one numbering for both), source (file names, and "live" with a
+// station) and reception (every reception of a frame), and the view receptions of the two.
 std::string ArchiveBaseSchema();
 
 // The steps after the first version, in order; a new archive takes them all. The newest version

@@ -49,9 +49,10 @@ std::string ChannelList(TableKind table)
 
 std::string InsertRecordSql(TableKind table)
 {
+    const int count = ChannelsOf(table).count;
     std::string sql = std::string("INSERT INTO ") + ArchiveTableName(table) + " (id, rx_time, rx_stamp, filled"
-        + ChannelList(table) + ") VALUES (?1, ?2, ?3, ?4";
-    for (int k = 0; k < ChannelsOf(table).count; ++k)
+        + ChannelList(table) + ", fingerprint, ax25) VALUES (?1, ?2, ?3, ?4";
+    for (int k = 0; k < count + 2; ++k)
         sql += ", ?" + std::to_string(k + 5);
     return sql + ")";
 }
@@ -80,8 +81,8 @@ void BindRange(SqliteStatement& statement, const TimeRange& range)
 }
 
 // Binds the values of a record's own channels from parameter first on: those the decode did not
-// fill as NULL (SQLite stores NaN as NULL too; filled tells the two apart).
-void BindValues(SqliteStatement& statement, int first, TableKind table, const ChannelValues& values, int filled)
+// fill as NULL (SQLite stores NaN as NULL too; filled tells the two apart). How many it bound.
+int BindValues(SqliteStatement& statement, int first, TableKind table, const ChannelValues& values, int filled)
 {
     const TableChannels channels = ChannelsOf(table);
     for (int k = 0; k < channels.count; ++k) {
@@ -90,6 +91,12 @@ void BindValues(SqliteStatement& statement, int first, TableKind table, const Ch
         else
             statement.BindNull(first + k);
     }
+    return channels.count;
+}
+
+std::string FindSql(TableKind table)
+{
+    return std::string("SELECT id, ax25 FROM ") + ArchiveTableName(table) + " WHERE fingerprint = ?1";
 }
 
 }  // namespace
@@ -97,26 +104,29 @@ void BindValues(SqliteStatement& statement, int first, TableKind table, const Ch
 SqliteArchive::SqliteArchive(SqliteDatabase db, QString path)
     : db_(std::move(db)),
       path_(std::move(path)),
-      findFrame_(db_.get(), "SELECT id, ax25 FROM frame WHERE fingerprint = ?1"),
-      insertFrame_(db_.get(), "INSERT INTO frame (fingerprint, kind, ax25) VALUES (?1, ?2, ?3)"),
+      lastId_(db_.get(),
+              "SELECT max(coalesce((SELECT max(id) FROM beacon), 0), coalesce((SELECT max(id) FROM obc), 0))"),
+      addSource_(db_.get(), "INSERT OR IGNORE INTO source (name, station) VALUES (?1, ?2)"),
+      findSource_(db_.get(), "SELECT id FROM source WHERE name = ?1 AND station = ?2"),
       insertReception_(db_.get(),
-                       "INSERT OR IGNORE INTO reception (frame_id, source, station, rx_time, rx_stamp) "
-                       "SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM reception WHERE frame_id = ?1 "
-                       "AND source = ?2 AND station = ?3 AND rx_time IS ?4)"),
+                       "INSERT INTO reception (frame_id, source_id, rx_time, rx_stamp) SELECT ?1, ?2, ?3, ?4 WHERE NOT "
+                       "EXISTS (SELECT 1 FROM reception WHERE frame_id = ?1 AND source_id = ?2 AND rx_time IS ?3)"),
       insertTimedReception_(db_.get(),
-                            "INSERT OR IGNORE INTO reception (frame_id, source, station, rx_time, rx_stamp) VALUES "
-                            "(?1, ?2, ?3, ?4, ?5)"),
+                            "INSERT OR IGNORE INTO reception (frame_id, source_id, rx_time, rx_stamp) VALUES (?1, ?2, "
+                            "?3, ?4)"),
       insertFirstReception_(db_.get(),
-                            "INSERT INTO reception (frame_id, source, station, rx_time, rx_stamp) VALUES (?1, ?2, ?3, "
-                            "?4, ?5)")
+                            "INSERT INTO reception (frame_id, source_id, rx_time, rx_stamp) VALUES (?1, ?2, ?3, ?4)")
 {
     for (TableKind table : {TableKind::Beacon, TableKind::Obc})
-        tables_[TableIndex(table)] = {SqliteStatement(db_.get(), InsertRecordSql(table)),
+        tables_[TableIndex(table)] = {SqliteStatement(db_.get(), FindSql(table)),
+                                      SqliteStatement(db_.get(), InsertRecordSql(table)),
                                       SqliteStatement(db_.get(), EarlierTimeSql(table))};
 }
 
 bool SqliteArchive::Fail()
 {
+    // Sources added in the transaction are gone with it.
+    sourceIds_.clear();
     problem_ = path_ + QStringLiteral(": ") + SqliteError(db_.get());
     SqliteExecute(db_.get(), "ROLLBACK");
     return false;
@@ -125,17 +135,35 @@ bool SqliteArchive::Fail()
 std::optional<std::int64_t> SqliteArchive::FindFrame(const ArchivedFrame& frame, std::int64_t fingerprint, bool& found)
 {
     // Frames that share a fingerprint are told apart by their bytes.
-    findFrame_.BindInteger(1, fingerprint);
+    SqliteStatement& find = tables_[TableIndex(frame.table)].find;
+    find.BindInteger(1, fingerprint);
     found = false;
     std::int64_t id = 0;
-    while (!found && findFrame_.Step()) {
-        found = findFrame_.Blob(1) == QByteArrayView(frame.ax25);
-        id = findFrame_.Integer(0);
+    while (!found && find.Step()) {
+        found = find.Blob(1) == QByteArrayView(frame.ax25);
+        id = find.Integer(0);
     }
-    const bool failed = !found && !findFrame_.Done();
-    findFrame_.Reset();
+    const bool failed = !found && !find.Done();
+    find.Reset();
     if (failed)
         return std::nullopt;
+    return id;
+}
+
+std::optional<std::int64_t> SqliteArchive::SourceId(const ArchivedFrame& frame)
+{
+    const QString key = frame.source + u'\n' + frame.station;
+    if (const auto known = sourceIds_.constFind(key); known != sourceIds_.constEnd())
+        return *known;
+    for (SqliteStatement* statement : {&addSource_, &findSource_}) {
+        statement->BindText(1, frame.source);
+        statement->BindText(2, frame.station);
+    }
+    if (!addSource_.Run() || !findSource_.Step())
+        return std::nullopt;
+    const std::int64_t id = findSource_.Integer(0);
+    findSource_.Reset();
+    sourceIds_.insert(key, id);
     return id;
 }
 
@@ -144,25 +172,22 @@ bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
     bool found = false;
     const std::int64_t fingerprint = Fingerprint(frame.ax25);
     std::optional<std::int64_t> id = FindFrame(frame, fingerprint, found);
-    if (!id)
+    const std::optional<std::int64_t> source = SourceId(frame);
+    if (!id || !source)
         return false;
     const std::optional<std::int64_t> time =
         frame.time == UnknownTime ? std::nullopt : std::optional<std::int64_t>(frame.time);
     TableStatements& table = tables_[TableIndex(frame.table)];
     if (!found) {
-        // Numbered as they come, so that new frames and records are appended, not spread over
-        // the file.
-        insertFrame_.BindInteger(1, fingerprint);
-        insertFrame_.BindText(2, QString::fromLatin1(ArchiveTableName(frame.table)));
-        insertFrame_.BindBlob(3, frame.ax25);
-        if (!insertFrame_.Run())
-            return false;
-        id = sqlite3_last_insert_rowid(db_.get());
+        // Numbered as they come, so that new records are appended, not spread over the file.
+        id = nextId_++;
         table.insert.BindInteger(1, *id);
         table.insert.BindOptionalInteger(2, time);
         table.insert.BindText(3, frame.stamp);
         table.insert.BindInteger(4, frame.filled);
-        BindValues(table.insert, 5, frame.table, frame.values, frame.filled);
+        const int count = BindValues(table.insert, 5, frame.table, frame.values, frame.filled);
+        table.insert.BindInteger(5 + count, fingerprint);
+        table.insert.BindBlob(6 + count, frame.ax25);
         if (!table.insert.Run())
             return false;
         ++counts.records;
@@ -173,10 +198,9 @@ bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
     // key of the receptions tells where the time is known (it takes no two untimed ones apart).
     SqliteStatement& reception = !found ? insertFirstReception_ : time ? insertTimedReception_ : insertReception_;
     reception.BindInteger(1, *id);
-    reception.BindText(2, frame.source);
-    reception.BindText(3, frame.station);
-    reception.BindOptionalInteger(4, time);
-    reception.BindText(5, frame.stamp);
+    reception.BindInteger(2, *source);
+    reception.BindOptionalInteger(3, time);
+    reception.BindText(4, frame.stamp);
     if (!reception.Run())
         return false;
     if (sqlite3_changes(db_.get()) == 0)
@@ -202,6 +226,10 @@ bool SqliteArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& counts
     // failing when a reading transaction would have to become a writing one.
     if (!SqliteExecute(db_.get(), "BEGIN IMMEDIATE"))
         return Fail();
+    if (!lastId_.Step())
+        return Fail();
+    nextId_ = lastId_.Integer(0) + 1;
+    lastId_.Reset();
     AddCounts added;
     for (const ArchivedFrame& frame : frames) {
         if (!AddOne(frame, added))
@@ -276,32 +304,31 @@ bool SqliteArchive::ReadRecords(TableKind table, const TimeRange& range, const A
     return true;
 }
 
-bool SqliteArchive::RedecodeFrom(std::int64_t& after, RedecodeCounts& counts, bool& more)
+bool SqliteArchive::RedecodeFrom(TableKind table, std::int64_t& after, RedecodeCounts& counts, bool& more)
 {
     if (!SqliteExecute(db_.get(), "BEGIN IMMEDIATE"))
         return Fail();
-    SqliteStatement frames(db_.get(), "SELECT id, kind, ax25 FROM frame WHERE id > ?1 ORDER BY id LIMIT ?2");
+    SqliteStatement frames(db_.get(),
+                           std::string("SELECT id, ax25 FROM ") + ArchiveTableName(table)
+                               + " WHERE id > ?1 ORDER BY id LIMIT ?2");
     frames.BindInteger(1, after);
     frames.BindInteger(2, RedecodeBatch);
-    std::array<SqliteStatement, 2> updates = {SqliteStatement(db_.get(), UpdateValuesSql(TableKind::Beacon)),
-                                              SqliteStatement(db_.get(), UpdateValuesSql(TableKind::Obc))};
+    SqliteStatement update(db_.get(), UpdateValuesSql(table));
     int read = 0;
     while (frames.Step()) {
         ++read;
         after = frames.Integer(0);
-        const TableKind kind = frames.Text(1) == QLatin1StringView("beacon") ? TableKind::Beacon : TableKind::Obc;
         Frame frame;
-        frame.ax25 = frames.Blob(2);
+        frame.ax25 = frames.Blob(1);
         const DecodedRecord record = DecodeFrame(frame);
         ++counts.frames;
-        if (record.table != kind) {
+        if (record.table != table) {
             ++counts.refused;
             continue;
         }
-        SqliteStatement& update = updates[TableIndex(kind)];
         update.BindInteger(1, after);
         update.BindInteger(2, record.filled);
-        BindValues(update, 3, kind, record.values, record.filled);
+        BindValues(update, 3, table, record.values, record.filled);
         if (!update.Run())
             return Fail();
     }
@@ -313,10 +340,12 @@ bool SqliteArchive::RedecodeFrom(std::int64_t& after, RedecodeCounts& counts, bo
 
 bool SqliteArchive::Redecode(RedecodeCounts& counts)
 {
-    std::int64_t after = -1;
-    for (bool more = true; more;) {
-        if (!RedecodeFrom(after, counts, more))
-            return false;
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        std::int64_t after = 0;
+        for (bool more = true; more;) {
+            if (!RedecodeFrom(table, after, counts, more))
+                return false;
+        }
     }
     return true;
 }

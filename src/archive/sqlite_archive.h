@@ -3,6 +3,7 @@
 #include "archive/archive_store.h"
 #include "archive/sqlite_handle.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -23,6 +24,7 @@ public:
 private:
     // The statements of one record table.
     struct TableStatements {
+        SqliteStatement find;
         SqliteStatement insert;
         SqliteStatement takeEarlierTime;
     };
@@ -30,18 +32,26 @@ private:
     bool Fail();
     // The id of the equal frame stored, if any (found says); nothing when the lookup failed.
     std::optional<std::int64_t> FindFrame(const ArchivedFrame& frame, std::int64_t fingerprint, bool& found);
+    // The id of the frame's source, added where it is new; nothing when that failed.
+    std::optional<std::int64_t> SourceId(const ArchivedFrame& frame);
     bool AddOne(const ArchivedFrame& frame, AddCounts& counts);
-    bool RedecodeFrom(std::int64_t& after, RedecodeCounts& counts, bool& more);
+    bool RedecodeFrom(TableKind table, std::int64_t& after, RedecodeCounts& counts, bool& more);
 
     SqliteDatabase db_;
     QString path_;
     QString problem_;
-    SqliteStatement findFrame_;
-    SqliteStatement insertFrame_;
+    std::array<TableStatements, 2> tables_;
+    SqliteStatement lastId_;
+    SqliteStatement addSource_;
+    SqliteStatement findSource_;
     SqliteStatement insertReception_;
     SqliteStatement insertTimedReception_;
     SqliteStatement insertFirstReception_;
-    std::array<TableStatements, 2> tables_;
+    // The next id of a frame new to the archive, read as each addition begins: one numbering
+    // for both tables, so that a reception's frame_id names one frame.
+    std::int64_t nextId_ = 1;
+    // Source ids by name and station, as committed.
+    QHash<QString, std::int64_t> sourceIds_;
 };
 
 }  // namespace skarvel

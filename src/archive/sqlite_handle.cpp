@@ -60,17 +60,18 @@ void SqliteStatement::BindNull(int index)
 
 void SqliteStatement::BindText(int index, QStringView text)
 {
-    const QByteArray utf8 = text.toUtf8();
+    texts_.push_back(text.toUtf8());
+    const QByteArray& utf8 = texts_.back();
     // An empty text, not NULL, for a null string.
     sqlite3_bind_text(statement_.get(), index, utf8.isNull() ? "" : utf8.constData(), static_cast<int>(utf8.size()),
-                      SQLITE_TRANSIENT);
+                      SQLITE_STATIC);
 }
 
 void SqliteStatement::BindBlob(int index, QByteArrayView bytes)
 {
     // A zero-length blob, not NULL, for an empty frame.
     sqlite3_bind_blob(statement_.get(), index, bytes.isEmpty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
-                      SQLITE_TRANSIENT);
+                      SQLITE_STATIC);
 }
 
 bool SqliteStatement::Step()
@@ -91,6 +92,9 @@ bool SqliteStatement::Run()
 void SqliteStatement::Reset()
 {
     sqlite3_reset(statement_.get());
+    // The texts go only once SQLite has let go of them.
+    sqlite3_clear_bindings(statement_.get());
+    texts_.clear();
     done_ = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,6 +44,7 @@ public:
     void BindDouble(int index, double value);
     void BindNull(int index);
     void BindText(int index, QStringView text);
+    // The bytes must last until the statement has run.
     void BindBlob(int index, QByteArrayView bytes);
 
     // The next row: true while there is one; Done() tells a finished run from an error.
@@ -64,6 +67,8 @@ private:
     };
     std::unique_ptr<sqlite3_stmt, Finaliser> statement_;
     bool done_ = false;
+    // The UTF-8 of texts bound, kept until the statement is reset so SQLite need not copy them.
+    std::vector<QByteArray> texts_;
 };
 
 }  // namespace skarvel

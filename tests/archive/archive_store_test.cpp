@@ -32,7 +32,7 @@ TEST_F(ArchiveStoreTest, AFrameHeardByStationsIsKeptOnceAtItsEarliestReceptionWi
     EXPECT_EQ(beacons[0].time, Noon + 100);
     EXPECT_EQ(beacons[0].stamp, QStringLiteral("earliest"));
     EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM reception"), 4);
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM frame"), 2);
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)"), 2);
 }
 
 TEST_F(ArchiveStoreTest, TheSameReceptionAddedAgainAddsNothing)
@@ -105,7 +105,8 @@ TEST_F(ArchiveStoreTest, HostileTextIsStoredAsText)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].stamp, hostile);
     EXPECT_EQ(
-        QueryNumber(ArchivePath(), "SELECT count(*) FROM reception WHERE source = 'x''); DROP TABLE beacon; --\"'"), 1);
+        QueryNumber(ArchivePath(), "SELECT count(*) FROM receptions WHERE source = 'x''); DROP TABLE beacon; --\"'"),
+        1);
 }
 
 TEST_F(ArchiveStoreTest, RedecodeWritesEveryRecordFromItsFrameAgain)

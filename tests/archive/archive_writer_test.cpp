@@ -76,7 +76,7 @@ TEST_F(ArchiveWriterTest, AnImportAddsEveryTelemetryFrameInBatchesAndCountsTheRe
     EXPECT_EQ(writer.Counts().receptions, 11);
     EXPECT_EQ(writer.Counts().alreadyThere, 1);
     EXPECT_EQ(writer.NoTelemetry(), 1);
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM reception WHERE source = 'station2.csv'"), 1);
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM receptions WHERE source = 'station2.csv'"), 1);
     EXPECT_TRUE(Reports().isEmpty());
 }
 
@@ -90,9 +90,9 @@ TEST_F(ArchiveWriterTest, LiveTakesOnlyLiveFramesAsTheStationsAndAddsThemWithout
     Tell(writer, PassBeaconFrame(0), false, "/data/opened.kss");
     Tell(writer, PassBeaconFrame(1), true);
     EXPECT_TRUE(
-        Eventually(ArchivePath(), "SELECT count(*) FROM reception WHERE source = 'live' AND station = 'QX1ABC'", 1));
+        Eventually(ArchivePath(), "SELECT count(*) FROM receptions WHERE source = 'live' AND station = 'QX1ABC'", 1));
     EXPECT_TRUE(writer.Finish());
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM frame"), 1);
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)"), 1);
 }
 
 TEST_F(ArchiveWriterTest, AFailingLiveArchiveIsToldOnceAndTakesTheWaitingFramesWhenItCanAgain)

@@ -123,7 +123,7 @@ TEST_F(CliArchiveTest, TwoImportsAtOnceKeepEachFrameOnceAndEveryReception)
     ASSERT_TRUE(b.waitForFinished(120000));
     EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
     EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
-    EXPECT_EQ(Count("SELECT count(*) FROM frame"), set.frames);
+    EXPECT_EQ(Count("SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)"), set.frames);
     EXPECT_EQ(Count("SELECT count(*) FROM reception"), set.receptions);
     EXPECT_EQ(Count("SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)"), set.frames);
 }
@@ -135,7 +135,9 @@ TEST_F(CliArchiveTest, AnImportKilledMidwayLeavesAReadableArchiveOfWholeRecords)
     import.start(QStringLiteral(SKARVEL_CLI_PATH), QStringList{"--archive", Archive()} + set.files);
     ASSERT_TRUE(import.waitForStarted());
     // Killed once its first batches are in, or after it ended: either way what is there is whole.
-    for (int i = 0; i < 2000 && import.state() == QProcess::Running && Count("SELECT count(*) FROM frame") < 4096; ++i)
+    for (int i = 0; i < 2000 && import.state() == QProcess::Running
+         && Count("SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)") < 4096;
+         ++i)
         std::this_thread::sleep_for(5ms);
     ::kill(static_cast<pid_t>(import.processId()), SIGKILL);
     import.waitForFinished(60000);
@@ -143,10 +145,14 @@ TEST_F(CliArchiveTest, AnImportKilledMidwayLeavesAReadableArchiveOfWholeRecords)
     const CliRun summary = RunCli({"--archive", Archive()});
     ASSERT_EQ(summary.exitCode, 0) << summary.err.toStdString();
     EXPECT_EQ(Count("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check != 'ok'"), 0);
-    EXPECT_GT(Count("SELECT count(*) FROM frame"), 0);
-    EXPECT_EQ(Count("SELECT count(*) FROM frame WHERE id NOT IN (SELECT id FROM beacon UNION ALL SELECT id FROM obc)"),
+    EXPECT_GT(Count("SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)"), 0);
+    // Every record has its reception, and every reception its record.
+    EXPECT_EQ(Count("SELECT count(*) FROM (SELECT id FROM beacon UNION ALL SELECT id FROM obc) WHERE id NOT IN "
+                    "(SELECT frame_id FROM reception)"),
               0);
-    EXPECT_EQ(Count("SELECT count(*) FROM frame WHERE id NOT IN (SELECT frame_id FROM reception)"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM reception WHERE frame_id NOT IN (SELECT id FROM beacon UNION ALL SELECT id "
+                    "FROM obc)"),
+              0);
     // The rest goes in when the import runs again.
     ASSERT_EQ(RunCli(QStringList{"--archive", Archive()} + set.files).exitCode, 0);
     EXPECT_EQ(Count("SELECT count(*) FROM reception"), set.receptions);

@@ -253,11 +253,13 @@ TEST_F(LiveCliTest, EveryLiveFrameIsInTheArchiveSoonAfterItCameAndStaysThereWhen
     ASSERT_NE(peer, nullptr);
     for (int i = 0; i < 4; ++i)
         Send(peer, KissDataFrame(i % 2 ? PassBeaconFrame(i) : PassObcFrame(i)));
-    ASSERT_TRUE(WaitFor([&] { return QueryNumber(archive, "SELECT count(*) FROM frame") == 4; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return QueryNumber(archive, "SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)") == 4;
+    }));
 
     ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), SIGKILL), 0);
     cli.waitForFinished(10000);
-    EXPECT_EQ(QueryNumber(archive, "SELECT count(*) FROM reception WHERE source = 'live' AND station = 'QX1ABC'"), 4);
+    EXPECT_EQ(QueryNumber(archive, "SELECT count(*) FROM receptions WHERE source = 'live' AND station = 'QX1ABC'"), 4);
     EXPECT_EQ(QueryNumber(archive, "SELECT count(*) FROM beacon") + QueryNumber(archive, "SELECT count(*) FROM obc"),
               4);
     const CliRun summary = RunCli({"--archive", archive});
