@@ -80,10 +80,10 @@ def row_counts(sqlite3, database):
 
 
 def channel_columns(sqlite3, archive, table):
-    """rx_time and the channel columns (those after filled), as the archive lists them."""
+    """rx_time and the channel columns (those between filled and fingerprint), as the archive lists them."""
     rows = output([sqlite3, "-csv", archive, f"PRAGMA table_info({table})"]).splitlines()
     names = [row.split(",")[1] for row in rows]
-    return ["rx_time"] + names[names.index("filled") + 1:]
+    return ["rx_time"] + names[names.index("filled") + 1:names.index("fingerprint")]
 
 
 def data_lines(path):

@@ -6,6 +6,7 @@
 #include "core/record_tables.h"
 
 #include <QFileInfo>
+#include <QHashFunctions>
 
 #include <sqlite3.h>
 
@@ -17,6 +18,18 @@
 namespace skarvel {
 
 namespace {
+
+// The frames a store remembers at most; about 40 bytes each.
+constexpr size_t MostKnownFrames = size_t{1} << 18;
+constexpr std::int64_t LatestKnown = std::numeric_limits<std::int64_t>::max();
+
+// A second hash of a frame's bytes, independent of the fingerprint: a frame remembered is taken
+// for the one met only where both agree, 128 bits in all.
+std::uint64_t CheckHash(QByteArrayView bytes)
+{
+    return static_cast<std::uint64_t>(
+        qHashBits(bytes.data(), static_cast<size_t>(bytes.size()), 0x9E3779B97F4A7C15ULL));
+}
 
 // Redecoding reads and writes this many frames per transaction.
 constexpr int RedecodeBatch = 4096;
@@ -125,8 +138,10 @@ SqliteArchive::SqliteArchive(SqliteDatabase db, QString path)
 
 bool SqliteArchive::Fail()
 {
-    // Sources added in the transaction are gone with it.
+    // Sources and frames added in the transaction are gone with it.
     sourceIds_.clear();
+    known_.clear();
+    holdsEveryFrame_ = false;
     problem_ = path_ + QStringLiteral(": ") + SqliteError(db_.get());
     SqliteExecute(db_.get(), "ROLLBACK");
     return false;
@@ -167,21 +182,57 @@ std::optional<std::int64_t> SqliteArchive::SourceId(const ArchivedFrame& frame)
     return id;
 }
 
+SqliteArchive::FrameLookup SqliteArchive::Lookup(const ArchivedFrame& frame, std::int64_t fingerprint,
+                                                 std::uint64_t check)
+{
+    FrameLookup lookup;
+    const auto remembered = known_.find(fingerprint);
+    if (remembered != known_.end() && remembered->second.check == check) {
+        lookup.id = remembered->second.id;
+        lookup.known = &remembered->second;
+        return lookup;
+    }
+    if (remembered == known_.end() && holdsEveryFrame_)
+        return lookup;
+    bool found = false;
+    const std::optional<std::int64_t> id = FindFrame(frame, fingerprint, found);
+    lookup.failed = !id;
+    if (found) {
+        lookup.id = id;
+        Remember(fingerprint, {*id, check, LatestKnown});
+        const auto known = known_.find(fingerprint);
+        lookup.known = known != known_.end() && known->second.check == check ? &known->second : nullptr;
+    }
+    return lookup;
+}
+
+void SqliteArchive::Remember(std::int64_t fingerprint, const KnownFrame& frame)
+{
+    if (known_.size() >= MostKnownFrames) {
+        known_.clear();
+        holdsEveryFrame_ = false;
+    }
+    // A second frame of one fingerprint is not remembered: the file tells the two apart.
+    known_.emplace(fingerprint, frame);
+}
+
 bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
 {
-    bool found = false;
     const std::int64_t fingerprint = Fingerprint(frame.ax25);
-    std::optional<std::int64_t> id = FindFrame(frame, fingerprint, found);
+    const std::uint64_t check = CheckHash(frame.ax25);
+    const FrameLookup lookup = Lookup(frame, fingerprint, check);
     const std::optional<std::int64_t> source = SourceId(frame);
-    if (!id || !source)
+    if (lookup.failed || !source)
         return false;
+    const bool found = lookup.id.has_value();
     const std::optional<std::int64_t> time =
         frame.time == UnknownTime ? std::nullopt : std::optional<std::int64_t>(frame.time);
     TableStatements& table = tables_[TableIndex(frame.table)];
+    std::int64_t id = 0;
     if (!found) {
         // Numbered as they come, so that new records are appended, not spread over the file.
         id = nextId_++;
-        table.insert.BindInteger(1, *id);
+        table.insert.BindInteger(1, id);
         table.insert.BindOptionalInteger(2, time);
         table.insert.BindText(3, frame.stamp);
         table.insert.BindInteger(4, frame.filled);
@@ -190,14 +241,16 @@ bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
         table.insert.BindBlob(6 + count, frame.ax25);
         if (!table.insert.Run())
             return false;
+        Remember(fingerprint, {id, check, time.value_or(LatestKnown)});
         ++counts.records;
     } else {
+        id = *lookup.id;
         ++counts.alreadyThere;
     }
     // A frame new to the archive has no reception yet; one it held may have this one, which the
     // key of the receptions tells where the time is known (it takes no two untimed ones apart).
     SqliteStatement& reception = !found ? insertFirstReception_ : time ? insertTimedReception_ : insertReception_;
-    reception.BindInteger(1, *id);
+    reception.BindInteger(1, id);
     reception.BindInteger(2, *source);
     reception.BindOptionalInteger(3, time);
     reception.BindText(4, frame.stamp);
@@ -206,9 +259,12 @@ bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
     if (sqlite3_changes(db_.get()) == 0)
         return true;
     ++counts.receptions;
-    if (!found || !time)
+    // Times only ever move earlier, so a record known to be at or before this one stays.
+    if (!found || !time || (lookup.known && lookup.known->time <= *time))
         return true;
-    table.takeEarlierTime.BindInteger(1, *id);
+    if (lookup.known)
+        lookup.known->time = *time;
+    table.takeEarlierTime.BindInteger(1, id);
     table.takeEarlierTime.BindInteger(2, *time);
     table.takeEarlierTime.BindText(3, frame.stamp);
     return table.takeEarlierTime.Run();
@@ -228,8 +284,11 @@ bool SqliteArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& counts
         return Fail();
     if (!lastId_.Step())
         return Fail();
-    nextId_ = lastId_.Integer(0) + 1;
+    const std::int64_t lastId = lastId_.Integer(0);
     lastId_.Reset();
+    // An empty archive, or one only this store has added to since, holds no frame it does not know.
+    holdsEveryFrame_ = added_ ? holdsEveryFrame_ && lastId == nextId_ - 1 : lastId == 0;
+    nextId_ = lastId + 1;
     AddCounts added;
     for (const ArchivedFrame& frame : frames) {
         if (!AddOne(frame, added))
@@ -237,6 +296,7 @@ bool SqliteArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& counts
     }
     if (!SqliteExecute(db_.get(), "COMMIT"))
         return Fail();
+    added_ = true;
     counts += added;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <unordered_map>
 
 namespace skarvel {
 
@@ -22,6 +23,13 @@ public:
     QString Problem() const override { return problem_; }
 
 private:
+    // A frame this store added or met: its id, a second hash of its bytes and the earliest time
+    // its record is known to have.
+    struct KnownFrame {
+        std::int64_t id;
+        std::uint64_t check;
+        std::int64_t time;  // the largest time where the record has none yet
+    };
     // The statements of one record table.
     struct TableStatements {
         SqliteStatement find;
@@ -35,6 +43,14 @@ private:
     // The id of the frame's source, added where it is new; nothing when that failed.
     std::optional<std::int64_t> SourceId(const ArchivedFrame& frame);
     bool AddOne(const ArchivedFrame& frame, AddCounts& counts);
+    // Where the frame stands: new (no id), stored (its id and known time), or nothing on failure.
+    struct FrameLookup {
+        bool failed = false;
+        std::optional<std::int64_t> id;
+        KnownFrame* known = nullptr;
+    };
+    FrameLookup Lookup(const ArchivedFrame& frame, std::int64_t fingerprint, std::uint64_t check);
+    void Remember(std::int64_t fingerprint, const KnownFrame& frame);
     bool RedecodeFrom(TableKind table, std::int64_t& after, RedecodeCounts& counts, bool& more);
 
     SqliteDatabase db_;
@@ -52,6 +68,12 @@ private:
     std::int64_t nextId_ = 1;
     // Source ids by name and station, as committed.
     QHash<QString, std::int64_t> sourceIds_;
+    // The frames this store added or met, by fingerprint: one met again is found without asking
+    // the file, and its record's time is written only where the new one is earlier.
+    std::unordered_map<std::int64_t, KnownFrame> known_;
+    // Every frame of the file was added through this store: a frame it does not know is new.
+    bool holdsEveryFrame_ = false;
+    bool added_ = false;  // an addition was committed before
 };
 
 }  // namespace skarvel
