@@ -96,8 +96,8 @@ QString ImportIntoArchiveFile(const QString& archive, const QStringList& inputs,
 {
     // Told on the writer's thread, read once it has ended.
     QString problem;
-    ArchiveWriter writer([archive](QString& why) { return OpenSqliteArchive(archive, ArchiveAccess::Write, why); },
-                         {}, [&problem](const QString& line) { problem = line; });
+    ArchiveWriter writer([archive](QString& why) { return OpenSqliteArchive(archive, ArchiveAccess::Write, why); }, {},
+                         [&problem](const QString& line) { problem = line; });
     if (const QString notOpened = writer.Start(); !notOpened.isEmpty())
         return notOpened;
     ImportInputs(inputs, writer, feedback, summary, stop);

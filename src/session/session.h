@@ -138,8 +138,8 @@ public:
     // an archive.
     void StartSettingsArchive(ArchiveWriter::Report report);
     // "Import into Archive...": the inputs into the settings' archive in the background, told to
-    // the sink; false, and nothing done, without an archive or while an import runs.
-    bool ImportInBackground(const QStringList& inputs, Feedback& sink);
+    // the sink; nothing without an archive or while an import runs.
+    void ImportInBackground(const QStringList& inputs, Feedback& sink);
     BackgroundImport& Import() { return import_; }
     // The records of a range of the archive for the exports below, and each table's tally of
     // them (beacon, OBC); nothing, with the problem, when the archive cannot be read.

@@ -56,12 +56,10 @@ void Session::StartSettingsArchive(ArchiveWriter::Report report)
     StartLiveArchive(archive, config_.Forward.callsign, std::move(report));
 }
 
-bool Session::ImportInBackground(const QStringList& inputs, Feedback& sink)
+void Session::ImportInBackground(const QStringList& inputs, Feedback& sink)
 {
-    if (config_.ArchivePath.isEmpty() || import_.Running())
-        return false;
-    import_.Start(config_.ArchivePath, inputs, sink);
-    return true;
+    if (!config_.ArchivePath.isEmpty() && !import_.Running())
+        import_.Start(config_.ArchivePath, inputs, sink);
 }
 
 std::optional<Session::ArchiveRecords> Session::OpenArchiveRange(const QString& archive, const TimeRange& range,

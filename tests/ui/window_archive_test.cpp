@@ -67,7 +67,8 @@ struct LiveStation {
                    + "\nCAPTURE_PATH = captures\n" + confLines);
         conf.close();
         QDir(folder.path()).mkdir(u"captures"_qs);
-        program = StartDecoderWindow(folder.path(), clock, [](QMessageBox& box) { qFatal("%s", qPrintable(box.text())); });
+        program =
+            StartDecoderWindow(folder.path(), clock, [](QMessageBox& box) { qFatal("%s", qPrintable(box.text())); });
         QObject::connect(Control<QLineEdit>(program->Window(), u"Text4"_qs), &QLineEdit::textChanged,
                          [this](const QString& text) { statuses << text; });
         program->Link().Start();
@@ -114,9 +115,8 @@ private slots:
         QTest::addColumn<QByteArray>("conf");
         QTest::addColumn<QString>("archive");  // relative: in the program's folder; empty: none
         QTest::addColumn<QString>("station");
-        QTest::newRow("named, with the callsign")
-            << QByteArray("ARCHIVE = mission.sqlite\nFORWARD_CALLSIGN = QX1ABC\n") << u"mission.sqlite"_qs
-            << u"QX1ABC"_qs;
+        QTest::newRow("named, with the callsign") << QByteArray("ARCHIVE = mission.sqlite\nFORWARD_CALLSIGN = QX1ABC\n")
+                                                  << u"mission.sqlite"_qs << u"QX1ABC"_qs;
         QTest::newRow("default, its folder made") << QByteArray() << DefaultArchive() << QString();
         QTest::newRow("none") << QByteArray("archive = None\nFORWARD_CALLSIGN = QX1ABC\n") << QString() << QString();
     }
@@ -140,8 +140,8 @@ private slots:
         live.peer->write(LiveFrames(12));
         QTRY_COMPARE(live.Records(), 12);
         if (!path.isEmpty()) {
-            const std::string live12 = "SELECT count(*) FROM reception WHERE source = 'live' AND station = '"
-                + station.toStdString() + "'";
+            const std::string live12 =
+                "SELECT count(*) FROM reception WHERE source = 'live' AND station = '" + station.toStdString() + "'";
             QTRY_COMPARE_WITH_TIMEOUT(Count(path, live12), 12, 30000);
             QCOMPARE(Count(path, "SELECT count(*) FROM frame"), 12);
         }
@@ -202,9 +202,45 @@ private slots:
         }
         QCOMPARE(w.dialogFilters.front(), u"KISS captures and SatNOGS exports (*.kss *.csv);;All Files (*)"_qs);
         QCOMPARE(w.dialogFolders.back(), QStringLiteral(SKARVEL_SAMPLES_DIR));
-        QCOMPARE(Count(config.ArchivePath, "SELECT count(*) FROM beacon") + Count(config.ArchivePath, "SELECT count(*) FROM obc"),
+        QCOMPARE(Count(config.ArchivePath, "SELECT count(*) FROM beacon")
+                     + Count(config.ArchivePath, "SELECT count(*) FROM obc"),
                  72);
         QCOMPARE(w.State().tables.BeaconCount + w.State().tables.ObcCount, 0);
+    }
+
+    // What stops an import is told: a file of no kind in the log pane, before the summary of the
+    // files before it; an archive that cannot be opened in the log pane and the status line.
+    void ImportProblemsAreTold()
+    {
+        QTemporaryDir folder;
+        const QString notes = test::WriteFile(folder, u"notes.txt"_qs, "no frames");
+        const struct {
+            QString archive;
+            QStringList files;
+            QString told;
+            QString status;
+        } cases[] = {
+            {folder.filePath(u"mission.sqlite"_qs),
+             {Sample("pass.kss"), notes},
+             notes + u" is not a valid input file"_qs,
+             u"records added: 72, receptions added: 72, frames already there: 0, frames that were no telemetry: 0"_qs},
+            {folder.filePath(u"missing/mission.sqlite"_qs),
+             {Sample("pass.kss")},
+             folder.filePath(u"missing/mission.sqlite"_qs),
+             folder.filePath(u"missing/mission.sqlite"_qs)},
+        };
+        for (const auto& c : cases) {
+            Config config;
+            config.ArchivePath = c.archive;
+            CommandsWindow w(config);
+            w.choices.push_back(c.files);
+            Control<QAction>(w.Window(), u"MnuImportArchive"_qs)->trigger();
+            while (w.shown.session.Import().Running())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QVERIFY2(w.Log().contains(c.told), qPrintable(w.Log()));
+            QVERIFY2(w.Status().contains(c.status), qPrintable(w.Status()));
+            QVERIFY(Control<QAction>(w.Window(), u"MnuImportArchive"_qs)->isEnabled());
+        }
     }
 
     // Closing the window stops an import between frames: what went in stays, whole, and a later
@@ -228,10 +264,12 @@ private slots:
         }
         const int kept = Count(config.ArchivePath, "SELECT count(*) FROM frame");
         QVERIFY(kept > 0 && kept <= frames);
-        QCOMPARE(Count(config.ArchivePath, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check != 'ok'"), 0);
-        QCOMPARE(Count(config.ArchivePath,
-                       "SELECT count(*) FROM frame WHERE id NOT IN (SELECT id FROM beacon UNION ALL SELECT id FROM obc)"),
+        QCOMPARE(Count(config.ArchivePath, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check != 'ok'"),
                  0);
+        QCOMPARE(
+            Count(config.ArchivePath,
+                  "SELECT count(*) FROM frame WHERE id NOT IN (SELECT id FROM beacon UNION ALL SELECT id FROM obc)"),
+            0);
 
         Session session(config);
         Feedback quiet;
