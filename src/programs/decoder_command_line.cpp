@@ -20,13 +20,15 @@ constexpr auto Help = R"(Usage: %1 [FILE...]
 callsign QX7KVN) as engineering values, one record at a time and as charts, and
 writes them out as CSV files and TLM reports. It reads KISS captures (.kss) and
 SatNOGS exports (.csv), and receives live from a KISS-over-TCP server (a software
-TNC), adding each frame to the day's capture file.
+TNC), adding each frame to the day's capture file and the mission archive
+(by default ~/.local/share/Skarvel/archive.sqlite), which "File" > "Import into
+Archive..." adds files to.
 
 Files named on the command line are read once the window shows, as if dropped on
 its chart.
 
 The station's settings (the KISS server, the capture folder, forwarding to SatNOGS
-DB) are read once at start-up from conf.ini in the program's folder, which must be
+DB, the archive) are read once at start-up from conf.ini in the program's folder, which must be
 there:
   %4
 The window's own size and place and its choices are kept in

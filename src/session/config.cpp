@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@ enum class Key {
     ForwardCallsign,
     ForwardLatitude,
     ForwardLongitude,
+    Archive,
 };
 
 struct KeyName {
@@ -44,6 +46,7 @@ constexpr KeyName KeyNames[] = {
     {u"FORWARD_CALLSIGN", Key::ForwardCallsign},
     {u"FORWARD_LATITUDE", Key::ForwardLatitude},
     {u"FORWARD_LONGITUDE", Key::ForwardLongitude},
+    {u"ARCHIVE", Key::Archive},
 };
 
 bool IsYes(QStringView value)
@@ -84,7 +87,7 @@ QString Quoted(const QString& text)
     return text.size() <= Longest ? text : text.left(Longest) + u'\u2026';
 }
 
-// A folder of conf.ini is the program's folder when empty, and relative to it when relative,
+// A folder or file of conf.ini is the program's folder when empty, and relative to it when relative,
 // wherever the program was started from: conf.ini lives there.
 QString FolderOfTheProgram(const QString& programFolder, const QString& value)
 {
@@ -95,6 +98,16 @@ QString FolderOfTheProgram(const QString& programFolder, const QString& value)
     const QString folder = QDir(programFolder).filePath(value);
     // The screenshot folder is put in front of the file name as it stands: its "/" stays.
     return value.endsWith(u'/') && !folder.endsWith(u'/') ? folder + u'/' : folder;
+}
+
+// An empty value keeps the default, as the folders' keys do.
+QString ArchiveFile(const QString& programFolder, const QString& value)
+{
+    if (value.isEmpty())
+        return DefaultArchivePath();
+    if (value.compare(u"none", Qt::CaseInsensitive) == 0)
+        return {};
+    return FolderOfTheProgram(programFolder, value);
 }
 
 // What has been read so far: the two caption parts are kept apart from the settings, so
@@ -166,17 +179,26 @@ struct Reading {
         case Key::ForwardLongitude:
             config.Forward.longitude = value;
             break;
+        case Key::Archive:
+            config.ArchivePath = ArchiveFile(programFolder, value);
+            break;
         }
     }
 };
 
 }  // namespace
 
+QString DefaultArchivePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Skarvel/archive.sqlite"_qs;
+}
+
 Config DefaultConfig(const QString& programFolder)
 {
     Config config;
     config.ImagePath = programFolder + u'/';
     config.CapturePath = programFolder;
+    config.ArchivePath = DefaultArchivePath();
     return config;
 }
 

@@ -30,7 +30,15 @@ struct Config {
     // callsign and position (FORWARD_NORAD, FORWARD_CALLSIGN, FORWARD_LATITUDE,
     // FORWARD_LONGITUDE), as written; checked when forwarding starts. No URL, no forwarding.
     ForwardRequest Forward;
+    // The mission archive the window keeps every live frame in and imports into (ARCHIVE): a
+    // relative file is the program's folder's; without the key, DefaultArchivePath(); empty with
+    // ARCHIVE = none, which turns it off.
+    QString ArchivePath;
 };
+
+// The window's archive when conf.ini names none: archive.sqlite in the user's data folder
+// (~/.local/share/Skarvel), whose folder the window makes when it starts.
+QString DefaultArchivePath();
 
 // Settings of a run whose conf.ini holds nothing: both folders are the program's own.
 Config DefaultConfig(const QString& programFolder);

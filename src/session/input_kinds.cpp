@@ -8,6 +8,7 @@
 #include "inputs/satnogs_reader.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <array>
 #include <span>
@@ -57,6 +58,17 @@ QByteArray FirstBytes(const QString& path)
 }
 
 }  // namespace
+
+QString ImportDialogFilter()
+{
+    QStringList names;
+    QStringList patterns;
+    for (const InputKindRow& row : InputKinds) {
+        names << row.name.toString() + u's';
+        patterns << u"*."_qs + row.extension.toString();
+    }
+    return names.join(u" and "_qs) + u" ("_qs + patterns.join(u' ') + u");;All Files (*)"_qs;
+}
 
 const InputKindRow& InputKindInfo(InputKind kind)
 {

@@ -36,6 +36,10 @@ struct InputKindRow {
 
 const InputKindRow& InputKindInfo(InputKind kind);
 
+// The import dialog's filter: files of every kind together ("KISS captures and SatNOGS exports
+// (*.kss *.csv)"), or all files.
+QString ImportDialogFilter();
+
 // Why path cannot be read as an input file ("cannot read <path>: <reason>", "<path> is larger
 // than 256 MiB and was not read"); empty when it can. Reads none of it. An import into the
 // archive takes files of any size (limit: none).

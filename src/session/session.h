@@ -11,6 +11,7 @@
 #include "forward/frame_forwarder.h"
 #include "live/live_link.h"
 #include "session/archive_import.h"
+#include "session/background_import.h"
 #include "session/background_load.h"
 #include "session/command_gate.h"
 #include "session/config.h"
@@ -134,6 +135,14 @@ public:
     void StartLiveArchive(const QString& archive, const QString& station, ArchiveWriter::Report report);
     // Adds what waits and lets go of the archive.
     void StopLiveArchive();
+    // The window's archive, the settings' (ARCHIVE): its live archive, live frames kept with the
+    // station's FORWARD_CALLSIGN; the default archive's folder is made first. Nothing without
+    // an archive.
+    void StartSettingsArchive(ArchiveWriter::Report report);
+    // "Import into Archive...": the inputs into the settings' archive in the background, told to
+    // the sink; nothing without an archive or while an import runs.
+    void ImportInBackground(const QStringList& inputs, Feedback& sink);
+    BackgroundImport& Import() { return import_; }
     // The records of a range of the archive for the exports below, and each table's tally of
     // them (beacon, OBC); nothing, with the problem, when the archive cannot be read.
     struct ArchiveRecords {
@@ -156,6 +165,7 @@ private:
     // Dropped before the state whose stream it hears.
     std::unique_ptr<ArchiveWriter> liveArchive_;
     BackgroundLoad load_{state_};
+    BackgroundImport import_;
     CommandGate gate_{load_};
     // When the newest frame came in live; the exports of live records are named after its day.
     UtcMilliseconds newestLiveFrame_ = UnknownTime;

@@ -2,6 +2,9 @@
 
 #include "archive/sqlite_store.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace skarvel {
 
 namespace {
@@ -16,16 +19,9 @@ ArchiveOpener WritingTo(const QString& archive)
 QString Session::ImportIntoArchive(const QString& archive, const QStringList& inputs, Feedback& sink,
                                    ImportSummary& summary)
 {
-    // Told on the writer's thread, read once it has ended.
-    QString problem;
-    ArchiveWriter writer(WritingTo(archive), {}, [&problem](const QString& line) { problem = line; });
-    if (const QString notOpened = writer.Start(); !notOpened.isEmpty())
-        return notOpened;
-    ImportInputs(inputs, writer, sink, summary);
-    writer.Finish();
-    summary.counts = writer.Counts();
-    summary.noTelemetry = writer.NoTelemetry();
-    return problem;
+    // skarvel-cli's import runs to its end.
+    const std::atomic<bool> never{false};
+    return ImportIntoArchiveFile(archive, inputs, sink, summary, never);
 }
 
 QString Session::ArchiveProblem(const QString& archive)
@@ -53,6 +49,24 @@ void Session::StartLiveArchive(const QString& archive, const QString& station, A
     liveArchive_ = std::make_unique<ArchiveWriter>(WritingTo(archive), settings, std::move(report));
     liveArchive_->Start();
     state_.streams.Subscribe(*liveArchive_);
+}
+
+void Session::StartSettingsArchive(ArchiveWriter::Report report)
+{
+    const QString& archive = config_.ArchivePath;
+    if (archive.isEmpty())
+        return;
+    // The user's data folder is the program's to fill; a folder conf.ini names is the user's
+    // to make, and until then the archive is tried again.
+    if (archive == DefaultArchivePath())
+        QDir().mkpath(QFileInfo(archive).path());
+    StartLiveArchive(archive, config_.Forward.callsign, std::move(report));
+}
+
+void Session::ImportInBackground(const QStringList& inputs, Feedback& sink)
+{
+    if (!config_.ArchivePath.isEmpty() && !import_.Running())
+        import_.Start(config_.ArchivePath, inputs, sink);
 }
 
 std::optional<Session::ArchiveRecords> Session::OpenArchiveRange(const QString& archive, const TimeRange& range,

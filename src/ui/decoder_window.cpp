@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QMetaObject>
 
 namespace skarvel {
 
@@ -15,6 +16,22 @@ DecoderWindow::DecoderWindow(const Config& config, const Clock& clock)
 {
     window_.FillChannelCatalogue();
     session_.StartForwarding(window_.Sink());
+    // The archive reports from its own thread; the window shows each report on its own.
+    session_.StartSettingsArchive([this](const QString& line) {
+        QMetaObject::invokeMethod(
+            &window_,
+            [this, line] {
+                window_.Sink().LogLine(u"Archive: "_qs + line);
+                window_.Sink().SetStatus(u"Archive: "_qs + line);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// The live archive reports to the window: it ends before the window does.
+DecoderWindow::~DecoderWindow()
+{
+    session_.StopLiveArchive();
 }
 
 std::unique_ptr<DecoderWindow> StartDecoderWindow(const QString& programFolder, const Clock& clock,

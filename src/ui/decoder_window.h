@@ -15,11 +15,14 @@ namespace skarvel {
 class Clock;
 
 // The window program as it runs: the session with conf.ini's settings, the main window as its
-// view, the live link with its controls, forwarding (its lines in the log pane), and the
-// window's commands.
+// view, the live link with its controls, forwarding (its lines in the log pane), the live
+// archive (its reports in the log pane and the status line), and the window's commands.
 class DecoderWindow {
 public:
     DecoderWindow(const Config& config, const Clock& clock);
+    ~DecoderWindow();
+    DecoderWindow(const DecoderWindow&) = delete;
+    DecoderWindow& operator=(const DecoderWindow&) = delete;
 
     Session& Model() { return session_; }
     MainWindow& Window() { return window_; }

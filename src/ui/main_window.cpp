@@ -130,7 +130,11 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent),
     ShowSettings();
 }
 
-MainWindow::~MainWindow() = default;
+// An import tells this window's sink, so it ends with the window.
+MainWindow::~MainWindow()
+{
+    session_.Import().Stop();
+}
 
 void MainWindow::BuildMenus()
 {
@@ -141,6 +145,8 @@ void MainWindow::BuildMenus()
     };
     const auto addMenu = [this](const char* title, std::initializer_list<MenuItem> items) {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
+        // A command greyed for want of a setting says why.
+        menu->setToolTipsVisible(true);
         for (const MenuItem& item : items) {
             QAction* action = menu->addAction(QString::fromLatin1(item.caption));
             action->setObjectName(QString::fromLatin1(item.objectName));
@@ -150,6 +156,7 @@ void MainWindow::BuildMenus()
     addMenu("File",
             {{"MnuOpenKISSFile", "Open KISS File", &MenuActions::openKissFile},
              {"MnuOpenServerLog", "Open SatNOGS CSV", &MenuActions::openSatnogsCsv},
+             {"MnuImportArchive", "Import into Archive...", &MenuActions::importIntoArchive},
              {"MnuDecodeSingleStr", "decode base64 string", &MenuActions::decodeSingleString},
              {"MnuExit", "Exit", &MenuActions::exit}});
     addMenu("TLM File",
@@ -399,8 +406,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Closing the main window ends the program, whatever other window is open.
     if (aboutBox_)
         aboutBox_->close();
-    // A load still running ends here; what it stored stays, and no file is written by it.
+    // A load still running ends here; what it stored stays, and no file is written by it. So
+    // does an import, with what it added; the live archive adds what waits.
     session_.Load().Stop();
+    session_.Import().Stop();
+    session_.StopLiveArchive();
     event->accept();
     emit Closing();
     QCoreApplication::quit();

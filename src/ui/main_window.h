@@ -47,6 +47,7 @@ struct CommandWidgets {
 struct MenuActions {
     QAction* openKissFile = nullptr;        // MnuOpenKISSFile
     QAction* openSatnogsCsv = nullptr;      // MnuOpenServerLog
+    QAction* importIntoArchive = nullptr;   // MnuImportArchive
     QAction* decodeSingleString = nullptr;  // MnuDecodeSingleStr
     QAction* exit = nullptr;                // MnuExit
     QAction* writeCsvFile = nullptr;        // WriteCSVFile

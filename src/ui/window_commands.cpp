@@ -47,6 +47,9 @@ void WindowCommands::ConnectMenu()
     connect(menus.openKissFile, &QAction::triggered, this, [this] { open_.OpenKissFile(); });
     connect(menus.openSatnogsCsv, &QAction::triggered, this, [this] { open_.OpenSatnogsCsv(); });
     connect(menus.decodeSingleString, &QAction::triggered, this, &WindowCommands::ShowSingleStringWindow);
+    connect(menus.importIntoArchive, &QAction::triggered, this, &WindowCommands::ImportIntoArchive);
+    connect(&Model().Import(), &BackgroundImport::RunningChanged, this, &WindowCommands::OfferImport);
+    OfferImport();
     connect(menus.writeCsvFile, &QAction::triggered, this, [=, this] { status(Model().WriteCsvFile(QLocale())); });
     connect(menus.writeTlmFile, &QAction::triggered, this,
             [=, this] { status(Model().WriteTlmFile(ShownTexts(), QLocale())); });
@@ -76,6 +79,22 @@ void WindowCommands::ShowSingleStringWindow()
     singleStringWindow_->show();
     singleStringWindow_->raise();
     singleStringWindow_->activateWindow();
+}
+
+void WindowCommands::ImportIntoArchive()
+{
+    // Several files of any size: the open commands' bound on the chosen names is not the import's.
+    const QStringList chosen = ChooseFiles(ImportDialogFilter());
+    if (!chosen.isEmpty())
+        Model().ImportInBackground(chosen, window_.Sink());
+}
+
+void WindowCommands::OfferImport()
+{
+    const bool archive = !Model().Settings().ArchivePath.isEmpty();
+    QAction* import = window_.Menus().importIntoArchive;
+    import->setEnabled(archive && !Model().Import().Running());
+    import->setToolTip(archive ? QString() : u"The window keeps no archive: conf.ini says ARCHIVE = none"_qs);
 }
 
 void WindowCommands::FilesDropped(const QStringList& paths)

@@ -56,6 +56,10 @@ private:
     void ConnectMenu();
     QStringList ChooseFiles(const QString& filter);
     void ShowSingleStringWindow();
+    // "Import into Archive...": the chosen files into the settings' archive, in the background.
+    void ImportIntoArchive();
+    // Greyed without an archive, saying why, and while an import runs.
+    void OfferImport();
     void TakeScreenshotClicked();
 
     MainWindow& window_;

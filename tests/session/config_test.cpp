@@ -44,6 +44,7 @@ TEST_P(ConfText, GivesTheSettings)
     EXPECT_EQ(read.Forward.callsign, expected.Forward.callsign);
     EXPECT_EQ(read.Forward.latitude, expected.Forward.latitude);
     EXPECT_EQ(read.Forward.longitude, expected.Forward.longitude);
+    EXPECT_EQ(read.ArchivePath, expected.ArchivePath);
 }
 
 const ConfCase Cases[] = {
@@ -136,6 +137,11 @@ const ConfCase Cases[] = {
      [](Config& c) {
          c.Forward = {u"https://db.satnogs.org/api/Telemetry/"_qs, u"99999"_qs, u"dl0abc"_qs, u"52.52"_qs, u"-13.4"_qs};
      }},
+    {"ArchiveRelativeIsTheProgramFolders", "ARCHIVE = data/mission.sqlite",
+     [](Config& c) { c.ArchivePath = u"/opt/skarvel/data/mission.sqlite"_qs; }},
+    {"ArchiveNoneInAnyCaseTurnsItOff", "ARCHIVE = /srv/mission.sqlite\narchive = None\n",
+     [](Config& c) { c.ArchivePath.clear(); }},
+    {"EmptyArchiveIsTheDefault", "ARCHIVE = none\nARCHIVE =\n", [](Config&) {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConfText, testing::ValuesIn(Cases),
@@ -184,6 +190,20 @@ TEST(ConfFile, ReadsTheProgramFoldersFile)
     ASSERT_TRUE(config.has_value());
     EXPECT_EQ(config->RemoteHost, u"ground.local"_qs);
     EXPECT_EQ(config->ImagePath, folder.path() + u'/');
+}
+
+// Without ARCHIVE the archive stands in the user's data folder, wherever the system puts it.
+TEST(ConfFile, DefaultArchiveIsInTheUsersDataFolder)
+{
+    QTemporaryDir data;
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    EXPECT_EQ(DefaultConfig(Folder).ArchivePath, data.filePath(u"Skarvel/archive.sqlite"_qs));
+    EXPECT_EQ(ParseConfigText(u"TCP_PORT = 8001\n", Folder).ArchivePath, data.filePath(u"Skarvel/archive.sqlite"_qs));
+    if (before.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", before);
 }
 
 }  // namespace

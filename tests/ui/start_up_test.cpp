@@ -46,8 +46,12 @@ private:
     }
 
     const SystemClock clock;
+    // The user's data folder, where the window keeps its archive by default: never the real one.
+    QTemporaryDir dataHome_;
 
 private slots:
+    void initTestCase() { qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_.path())); }
+
     void MissingConfTellsTheUserAndGivesNoWindow()
     {
         QTemporaryDir folder;
@@ -127,6 +131,7 @@ private slots:
         } actions[] = {
             {"MnuOpenKISSFile", "Open KISS File"},
             {"MnuOpenServerLog", "Open SatNOGS CSV"},
+            {"MnuImportArchive", "Import into Archive..."},
             {"MnuDecodeSingleStr", "decode base64 string"},
             {"MnuExit", "Exit"},
             {"WriteCSVFile", "Write CSV File"},
