@@ -141,9 +141,9 @@ private slots:
         QTRY_COMPARE(live.Records(), 12);
         if (!path.isEmpty()) {
             const std::string live12 =
-                "SELECT count(*) FROM reception WHERE source = 'live' AND station = '" + station.toStdString() + "'";
+                "SELECT count(*) FROM receptions WHERE source = 'live' AND station = '" + station.toStdString() + "'";
             QTRY_COMPARE_WITH_TIMEOUT(Count(path, live12), 12, 30000);
-            QCOMPARE(Count(path, "SELECT count(*) FROM frame"), 12);
+            QCOMPARE(Count(path, "SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)"), 12);
         }
         live.program->Window().close();
         if (path.isEmpty()) {
@@ -167,7 +167,7 @@ private slots:
         QTRY_COMPARE(live.Records(), 10);
 
         QVERIFY(QDir(live.folder.path()).mkdir(u"later"_qs));
-        QTRY_COMPARE_WITH_TIMEOUT(Count(path, "SELECT count(*) FROM reception WHERE source = 'live'"), 10, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(Count(path, "SELECT count(*) FROM receptions WHERE source = 'live'"), 10, 60000);
         QTRY_COMPARE(live.Log().count(u"Archive: archive written again"_qs), 1);
         const QString log = live.Log();
         QCOMPARE(log.count(u"the archive is tried again"_qs), 1);
@@ -257,26 +257,29 @@ private slots:
             w.choices.push_back({capture});
             Control<QAction>(w.Window(), u"MnuImportArchive"_qs)->trigger();
             // Closed once its first batch is in, or after it ended: either way what is there is whole.
-            while (w.shown.session.Import().Running() && Count(config.ArchivePath, "SELECT count(*) FROM frame") <= 0)
+            while (w.shown.session.Import().Running()
+                   && Count(config.ArchivePath, "SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)")
+                       <= 0)
                 QTest::qWait(10);
             w.Window().close();
             QVERIFY(!w.shown.session.Import().Running());
         }
-        const int kept = Count(config.ArchivePath, "SELECT count(*) FROM frame");
+        const int kept = Count(config.ArchivePath, "SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)");
         QVERIFY(kept > 0 && kept <= frames);
         QCOMPARE(Count(config.ArchivePath, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check != 'ok'"),
                  0);
-        QCOMPARE(
-            Count(config.ArchivePath,
-                  "SELECT count(*) FROM frame WHERE id NOT IN (SELECT id FROM beacon UNION ALL SELECT id FROM obc)"),
-            0);
+        QCOMPARE(Count(config.ArchivePath,
+                       "SELECT count(*) FROM (SELECT id FROM beacon UNION ALL SELECT id FROM obc) WHERE id NOT IN "
+                       "(SELECT frame_id FROM reception)"),
+                 0);
 
         Session session(config);
         Feedback quiet;
         ImportSummary summary;
         QCOMPARE(session.ImportIntoArchive(config.ArchivePath, {capture}, quiet, summary), QString());
         QCOMPARE(summary.counts.alreadyThere, qint64{kept});
-        QCOMPARE(Count(config.ArchivePath, "SELECT count(*) FROM frame"), frames);
+        QCOMPARE(Count(config.ArchivePath, "SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)"),
+                 frames);
     }
 };
 
