@@ -23,16 +23,6 @@ QString TimeText(UtcMilliseconds time)
     return text.isEmpty() ? QStringLiteral("unknown") : text;
 }
 
-QString ImportText(const ImportSummary& summary)
-{
-    return QStringLiteral("records added: %1\nreceptions added: %2\nframes already there: %3\nframes that were no "
-                          "telemetry: %4\n")
-        .arg(summary.counts.records)
-        .arg(summary.counts.receptions)
-        .arg(summary.counts.alreadyThere)
-        .arg(summary.noTelemetry);
-}
-
 // The records of the range, as the summary of files gives those read.
 QString RangeText(const std::array<RangeTally, 2>& tallies)
 {
@@ -90,7 +80,7 @@ int RunArchiveCli(const CliOptions& options)
         }
         if (summary.inputFailed)
             return Failure;
-        told += ImportText(summary);
+        told += ImportSummaryParts(summary).join(u'\n') + u'\n';
     }
     QString problem;
     const std::optional<Session::ArchiveRecords> range =

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/feedback.h"
-#include "core/input_limit.h"
 #include "core/frame.h"
 #include "core/frame_decode.h"
+#include "core/input_limit.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -27,6 +27,25 @@ public:
     // The largest file the reader takes in: one read into the tables is bounded, one read
     // straight into the archive is not.
     virtual qint64 FileLimit() const { return InputFileLimit; }
+};
+
+// A target that passes the reader's feedback on to another's (the front end's) as it comes.
+class PassingReadTarget : public ReadTarget {
+public:
+    explicit PassingReadTarget(Feedback& feedback) : feedback_(feedback) {}
+
+    void LogLine(const QString& line) override { feedback_.LogLine(line); }
+    void InputNotRead(const QString& problem) override { feedback_.InputNotRead(problem); }
+    void SetStatus(const QString& text) override { feedback_.SetStatus(text); }
+    void SetCounterText(const QString& text) override { feedback_.SetCounterText(text); }
+    void SetProgressVisible(bool visible) override { feedback_.SetProgressVisible(visible); }
+    void SetProgressMaximum(int maximum) override { feedback_.SetProgressMaximum(maximum); }
+    void SetProgressValue(int value) override { feedback_.SetProgressValue(value); }
+    void SetBusy(bool busy) override { feedback_.SetBusy(busy); }
+    bool ShowsFrameTexts() const override { return feedback_.ShowsFrameTexts(); }
+
+protected:
+    Feedback& feedback_;
 };
 
 // What a reader made of a file, for those who judge its kind by it.

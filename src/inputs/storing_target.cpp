@@ -27,7 +27,7 @@ QString ObcLogLine(QByteArrayView ax25)
 }  // namespace
 
 StoringTarget::StoringTarget(const QString& path, ProgramState& state, Feedback& feedback)
-    : path_(path), state_(state), feedback_(feedback)
+    : PassingReadTarget(feedback), path_(path), state_(state)
 {
 }
 

@@ -14,7 +14,7 @@ struct ProgramState;
 // Takes what a reader reads into the state's tables as it comes: its feedback passed on to the
 // front end's, each frame through the streams' filter, its hex logged where asked (and where the
 // front end shows frame texts), stored.
-class StoringTarget : public ReadTarget {
+class StoringTarget : public PassingReadTarget {
 public:
     StoringTarget(const QString& path, ProgramState& state, Feedback& feedback);
     StoringTarget(const StoringTarget&) = delete;
@@ -27,20 +27,9 @@ public:
     // default pointer, the load's end told to the table stream, progress bar hidden.
     void Finish();
 
-    void LogLine(const QString& line) override { feedback_.LogLine(line); }
-    void InputNotRead(const QString& problem) override { feedback_.InputNotRead(problem); }
-    void SetStatus(const QString& text) override { feedback_.SetStatus(text); }
-    void SetCounterText(const QString& text) override { feedback_.SetCounterText(text); }
-    void SetProgressVisible(bool visible) override { feedback_.SetProgressVisible(visible); }
-    void SetProgressMaximum(int maximum) override { feedback_.SetProgressMaximum(maximum); }
-    void SetProgressValue(int value) override { feedback_.SetProgressValue(value); }
-    void SetBusy(bool busy) override { feedback_.SetBusy(busy); }
-    bool ShowsFrameTexts() const override { return feedback_.ShowsFrameTexts(); }
-
 private:
     const QString& path_;
     ProgramState& state_;
-    Feedback& feedback_;
     int notStored_ = 0;
 };
 

@@ -13,10 +13,10 @@ namespace skarvel {
 namespace {
 
 // A reader's target that hands every frame to the archive's writer and its feedback on.
-class ImportTarget : public ReadTarget {
+class ImportTarget : public PassingReadTarget {
 public:
     ImportTarget(ArchiveWriter& writer, Feedback& feedback, const std::atomic<bool>& stop)
-        : writer_(writer), feedback_(feedback), stop_(stop)
+        : PassingReadTarget(feedback), writer_(writer), stop_(stop)
     {
     }
 
@@ -30,37 +30,26 @@ public:
     bool Stopped() const override { return stop_ || writer_.Failed(); }
     qint64 FileLimit() const override { return std::numeric_limits<qint64>::max(); }
 
-    void LogLine(const QString& line) override { feedback_.LogLine(line); }
     void InputNotRead(const QString& problem) override
     {
         inputFailed_ = true;
         feedback_.InputNotRead(problem);
     }
-    void SetStatus(const QString& text) override { feedback_.SetStatus(text); }
-    void SetCounterText(const QString& text) override { feedback_.SetCounterText(text); }
-    void SetProgressVisible(bool visible) override { feedback_.SetProgressVisible(visible); }
-    void SetProgressMaximum(int maximum) override { feedback_.SetProgressMaximum(maximum); }
-    void SetProgressValue(int value) override { feedback_.SetProgressValue(value); }
-    void SetBusy(bool busy) override { feedback_.SetBusy(busy); }
-    bool ShowsFrameTexts() const override { return feedback_.ShowsFrameTexts(); }
 
 private:
     ArchiveWriter& writer_;
-    Feedback& feedback_;
     const std::atomic<bool>& stop_;
     bool inputFailed_ = false;
 };
 
 }  // namespace
 
-QString ImportSummaryLine(const ImportSummary& summary)
+QStringList ImportSummaryParts(const ImportSummary& summary)
 {
-    return QStringLiteral("records added: %1, receptions added: %2, frames already there: %3, frames that were no "
-                          "telemetry: %4")
-        .arg(summary.counts.records)
-        .arg(summary.counts.receptions)
-        .arg(summary.counts.alreadyThere)
-        .arg(summary.noTelemetry);
+    return {QStringLiteral("records added: %1").arg(summary.counts.records),
+            QStringLiteral("receptions added: %1").arg(summary.counts.receptions),
+            QStringLiteral("frames already there: %1").arg(summary.counts.alreadyThere),
+            QStringLiteral("frames that were no telemetry: %1").arg(summary.noTelemetry)};
 }
 
 void ImportInputs(const QStringList& inputs, ArchiveWriter& writer, Feedback& feedback, ImportSummary& summary,

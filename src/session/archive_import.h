@@ -19,8 +19,9 @@ struct ImportSummary {
     bool inputFailed = false;  // an input could not be read (the feedback was told why)
 };
 
-// "records added: N, receptions added: N, frames already there: N, frames that were no telemetry: N"
-QString ImportSummaryLine(const ImportSummary& summary);
+// "records added: N", "receptions added: N", "frames already there: N", "frames that were no
+// telemetry: N": a line each in skarvel-cli's summary, one line in the window's log.
+QStringList ImportSummaryParts(const ImportSummary& summary);
 
 // Reads every input by its kind straight into the writer, whatever its size, each from a fresh
 // time stamp: no tables, so no bound on the records. Stops at an input the feedback was told

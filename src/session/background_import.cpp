@@ -94,7 +94,7 @@ void BackgroundImport::End(quint64 run, const QString& problem, const ImportSumm
     if (run != run_ || !worker_)
         return;
     worker_->wait();
-    const QString told = problem.isEmpty() ? ImportSummaryLine(summary) : problem;
+    const QString told = problem.isEmpty() ? ImportSummaryParts(summary).join(u", "_qs) : problem;
     feedback_->LogLine(u"Import into archive: "_qs + told);
     feedback_->SetStatus(told);
     Ended();
