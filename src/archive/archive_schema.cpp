@@ -26,13 +26,15 @@ std::string RecordTableSql(TableKind table)
 
 std::string ArchiveBaseSchema()
 {
+    // A reception's key holds its time, or the smallest number for none, so that the key alone
+    // takes two untimed receptions of one source for one; the view gives NULL for none.
     std::string sql = "CREATE TABLE source (id INTEGER PRIMARY KEY, name TEXT NOT NULL, station TEXT NOT NULL, "
                       "UNIQUE (name, station));\n"
-                      "CREATE TABLE reception (frame_id INTEGER NOT NULL, source_id INTEGER NOT NULL REFERENCES "
-                      "source(id), rx_time INTEGER, rx_stamp TEXT NOT NULL);\n"
-                      "CREATE UNIQUE INDEX reception_key ON reception (frame_id, source_id, rx_time);\n"
-                      "CREATE VIEW receptions AS SELECT r.frame_id, s.name AS source, s.station, r.rx_time, "
-                      "r.rx_stamp FROM reception r JOIN source s ON s.id = r.source_id;\n";
+                      "CREATE TABLE reception (frame_id INTEGER NOT NULL, source_id INTEGER NOT NULL, rx_key INTEGER "
+                      "NOT NULL, rx_stamp TEXT NOT NULL, PRIMARY KEY (frame_id, source_id, rx_key)) WITHOUT ROWID;\n"
+                      "CREATE VIEW receptions AS SELECT r.frame_id, s.name AS source, s.station, "
+                      "nullif(r.rx_key, -9223372036854775808) AS rx_time, r.rx_stamp FROM reception r JOIN source s "
+                      "ON s.id = r.source_id;\n";
     for (TableKind table : {TableKind::Beacon, TableKind::Obc})
         sql += RecordTableSql(table);
     return sql;

@@ -121,14 +121,8 @@ SqliteArchive::SqliteArchive(SqliteDatabase db, QString path)
               "SELECT max(coalesce((SELECT max(id) FROM beacon), 0), coalesce((SELECT max(id) FROM obc), 0))"),
       addSource_(db_.get(), "INSERT OR IGNORE INTO source (name, station) VALUES (?1, ?2)"),
       findSource_(db_.get(), "SELECT id FROM source WHERE name = ?1 AND station = ?2"),
-      insertReception_(db_.get(),
-                       "INSERT INTO reception (frame_id, source_id, rx_time, rx_stamp) SELECT ?1, ?2, ?3, ?4 WHERE NOT "
-                       "EXISTS (SELECT 1 FROM reception WHERE frame_id = ?1 AND source_id = ?2 AND rx_time IS ?3)"),
-      insertTimedReception_(db_.get(),
-                            "INSERT OR IGNORE INTO reception (frame_id, source_id, rx_time, rx_stamp) VALUES (?1, ?2, "
-                            "?3, ?4)"),
-      insertFirstReception_(db_.get(),
-                            "INSERT INTO reception (frame_id, source_id, rx_time, rx_stamp) VALUES (?1, ?2, ?3, ?4)")
+      insertReception_(
+          db_.get(), "INSERT OR IGNORE INTO reception (frame_id, source_id, rx_key, rx_stamp) VALUES (?1, ?2, ?3, ?4)")
 {
     for (TableKind table : {TableKind::Beacon, TableKind::Obc})
         tables_[TableIndex(table)] = {SqliteStatement(db_.get(), FindSql(table)),
@@ -247,14 +241,12 @@ bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
         id = *lookup.id;
         ++counts.alreadyThere;
     }
-    // A frame new to the archive has no reception yet; one it held may have this one, which the
-    // key of the receptions tells where the time is known (it takes no two untimed ones apart).
-    SqliteStatement& reception = !found ? insertFirstReception_ : time ? insertTimedReception_ : insertReception_;
-    reception.BindInteger(1, id);
-    reception.BindInteger(2, *source);
-    reception.BindOptionalInteger(3, time);
-    reception.BindText(4, frame.stamp);
-    if (!reception.Run())
+    // The key of the receptions takes a reception the archive holds already.
+    insertReception_.BindInteger(1, id);
+    insertReception_.BindInteger(2, *source);
+    insertReception_.BindInteger(3, time.value_or(std::numeric_limits<std::int64_t>::min()));
+    insertReception_.BindText(4, frame.stamp);
+    if (!insertReception_.Run())
         return false;
     if (sqlite3_changes(db_.get()) == 0)
         return true;

@@ -61,8 +61,6 @@ private:
     SqliteStatement addSource_;
     SqliteStatement findSource_;
     SqliteStatement insertReception_;
-    SqliteStatement insertTimedReception_;
-    SqliteStatement insertFirstReception_;
     // The next id of a frame new to the archive, read as each addition begins: one numbering
     // for both tables, so that a reception's frame_id names one frame.
     std::int64_t nextId_ = 1;

@@ -65,7 +65,9 @@ QString BackupName(const QString& path, int version)
 
 bool CreateSchema(sqlite3* db, std::span<const SchemaUpgrade> upgrades)
 {
-    std::string sql = "BEGIN IMMEDIATE;\n";
+    // Large pages: a record row with its frame is half a kilobyte, and fewer pages mean fewer
+    // steps down the trees and fewer writes.
+    std::string sql = "PRAGMA page_size = 16384; BEGIN IMMEDIATE;\n";
     // Another process may have made it since the head was read.
     sql += "PRAGMA application_id = " + std::to_string(ArchiveApplicationId) + ";\n" + ArchiveBaseSchema();
     for (const SchemaUpgrade& upgrade : upgrades)

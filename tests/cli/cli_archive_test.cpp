@@ -97,7 +97,7 @@ TEST_F(CliArchiveTest, AMultiStationSetIsKeptOnceWithEveryReceptionAndASecondImp
                                  .toUtf8()))
         << first.out.toStdString();
     // Each record's time is its earliest reception's.
-    EXPECT_EQ(Count("SELECT count(*) FROM beacon b WHERE rx_time != (SELECT min(rx_time) FROM reception WHERE "
+    EXPECT_EQ(Count("SELECT count(*) FROM beacon b WHERE rx_time != (SELECT min(rx_time) FROM receptions WHERE "
                     "frame_id = b.id)"),
               0);
     EXPECT_GT(Count("SELECT count(*) FROM (SELECT frame_id FROM reception GROUP BY frame_id HAVING count(*) > 1)"), 0);
