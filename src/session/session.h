@@ -143,7 +143,7 @@ public:
     // the sink; nothing without an archive or while an import runs.
     void ImportInBackground(const QStringList& inputs, Feedback& sink);
     BackgroundImport& Import() { return import_; }
-    // The records of a range of the archive for the exports below, and each table's tally of
+    // The records of a range of the archive for the exports above, and each table's tally of
     // them (beacon, OBC); nothing, with the problem, when the archive cannot be read.
     struct ArchiveRecords {
         std::unique_ptr<ArchiveRange> records;
