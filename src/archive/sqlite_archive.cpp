@@ -19,8 +19,9 @@ namespace skarvel {
 
 namespace {
 
-// The frames a store remembers at most; about 40 bytes each.
-constexpr size_t MostKnownFrames = size_t{1} << 18;
+// The frames a store remembers at most, about 60 bytes each with the map: 8 MB, so that an
+// import of any size stays well inside its memory.
+constexpr size_t MostKnownFrames = size_t{1} << 17;
 constexpr std::int64_t LatestKnown = std::numeric_limits<std::int64_t>::max();
 
 // A second hash of a frame's bytes, independent of the fingerprint: a frame remembered is taken
