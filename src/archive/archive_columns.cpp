@@ -1,5 +1,7 @@
 #include "archive/archive_columns.h"
 
+#include "core/record_tables.h"
+
 #include <QChar>
 
 namespace skarvel {
@@ -25,6 +27,15 @@ std::string ChannelColumn(int channel)
     while (!column.empty() && column.back() == '_')
         column.pop_back();
     return column;
+}
+
+std::string ChannelColumnList(TableKind table, std::string_view after)
+{
+    std::string list;
+    const TableChannels channels = ChannelsOf(table);
+    for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k)
+        list += ", " + ChannelColumn(k) + std::string(after);
+    return list;
 }
 
 const char* ArchiveTableName(TableKind table)

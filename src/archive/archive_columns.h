@@ -3,6 +3,7 @@
 #include "core/channel_catalogue.h"
 
 #include <string>
+#include <string_view>
 
 namespace skarvel {
 
@@ -10,6 +11,9 @@ namespace skarvel {
 // mcu_voltage), a "+" or "-" of an axis spelt out ("Solar Temp X+" is solar_temp_x_plus) so that
 // the two ends of an axis stay two columns. Letters, digits and "_" only: safe as an SQL name.
 std::string ChannelColumn(int channel);
+
+// ", column<after>" for each of the table's own channels in order, as a statement lists them.
+std::string ChannelColumnList(TableKind table, std::string_view after = {});
 
 // The table of a kind: "beacon" or "obc".
 const char* ArchiveTableName(TableKind table);

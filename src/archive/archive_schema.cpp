@@ -1,7 +1,6 @@
 #include "archive/archive_schema.h"
 
 #include "archive/archive_columns.h"
-#include "core/record_tables.h"
 
 namespace skarvel {
 
@@ -11,10 +10,8 @@ std::string RecordTableSql(TableKind table)
 {
     const std::string name = ArchiveTableName(table);
     std::string sql = "CREATE TABLE " + name
-        + " (id INTEGER PRIMARY KEY, rx_time INTEGER, rx_stamp TEXT NOT NULL, filled INTEGER NOT NULL";
-    const TableChannels channels = ChannelsOf(table);
-    for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k)
-        sql += ", " + ChannelColumn(k) + " REAL";
+        + " (id INTEGER PRIMARY KEY, rx_time INTEGER, rx_stamp TEXT NOT NULL, filled INTEGER NOT NULL"
+        + ChannelColumnList(table, " REAL");
     // The frame last: a record read for its values stops before it.
     sql += ", fingerprint INTEGER NOT NULL, ax25 BLOB NOT NULL);\n";
     sql += "CREATE INDEX " + name + "_by_time ON " + name + " (rx_time);\n";

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -79,7 +80,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<ArchivedFrame> waiting_;
+    std::deque<ArchivedFrame> waiting_;
     std::chrono::steady_clock::time_point firstWaiting_;
     bool finishing_ = false;
     bool failed_ = false;

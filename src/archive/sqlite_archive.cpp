@@ -1,6 +1,7 @@
 #include "archive/sqlite_archive.h"
 
 #include "archive/archive_columns.h"
+#include "archive/sqlite_statements.h"
 #include "core/frame.h"
 #include "core/frame_decode.h"
 #include "core/record_tables.h"
@@ -52,40 +53,6 @@ size_t TableIndex(TableKind table)
     return table == TableKind::Beacon ? 0 : 1;
 }
 
-std::string ChannelList(TableKind table)
-{
-    std::string list;
-    const TableChannels channels = ChannelsOf(table);
-    for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k)
-        list += ", " + ChannelColumn(k);
-    return list;
-}
-
-std::string InsertRecordSql(TableKind table)
-{
-    const int count = ChannelsOf(table).count;
-    std::string sql = std::string("INSERT INTO ") + ArchiveTableName(table) + " (id, rx_time, rx_stamp, filled"
-        + ChannelList(table) + ", fingerprint, ax25) VALUES (?1, ?2, ?3, ?4";
-    for (int k = 0; k < count + 2; ++k)
-        sql += ", ?" + std::to_string(k + 5);
-    return sql + ")";
-}
-
-std::string EarlierTimeSql(TableKind table)
-{
-    return std::string("UPDATE ") + ArchiveTableName(table)
-        + " SET rx_time = ?2, rx_stamp = ?3 WHERE id = ?1 AND (rx_time IS NULL OR rx_time > ?2)";
-}
-
-std::string UpdateValuesSql(TableKind table)
-{
-    std::string sql = std::string("UPDATE ") + ArchiveTableName(table) + " SET filled = ?2";
-    const TableChannels channels = ChannelsOf(table);
-    for (int k = 0; k < channels.count; ++k)
-        sql += ", " + ChannelColumn(channels.firstChannel + k) + " = ?" + std::to_string(k + 3);
-    return sql + " WHERE id = ?1";
-}
-
 // The range's bounds as the query's first two parameters: any time a record can have where the
 // range has no bound.
 void BindRange(SqliteStatement& statement, const TimeRange& range)
@@ -106,11 +73,6 @@ int BindValues(SqliteStatement& statement, int first, TableKind table, const Cha
             statement.BindNull(first + k);
     }
     return channels.count;
-}
-
-std::string FindSql(TableKind table)
-{
-    return std::string("SELECT id, ax25 FROM ") + ArchiveTableName(table) + " WHERE fingerprint = ?1";
 }
 
 }  // namespace
@@ -325,7 +287,7 @@ std::optional<RangeTally> SqliteArchive::Tally(TableKind table, const TimeRange&
 bool SqliteArchive::ReadRecords(TableKind table, const TimeRange& range, const ArchivedRecordTaker& take)
 {
     const std::string select =
-        "SELECT rx_time, rx_stamp, filled" + ChannelList(table) + " FROM " + ArchiveTableName(table);
+        "SELECT rx_time, rx_stamp, filled" + ChannelColumnList(table) + " FROM " + ArchiveTableName(table);
     // The time index gives the timed records in order; those without a time follow, unless a
     // bound asks for times.
     std::vector<SqliteStatement> queries;

@@ -66,8 +66,8 @@ TEST_F(ArchiveOpenTest, ANewerArchiveIsRefusedAndAnOlderOneUpgradedAfterACopy)
 {
     Open();
     const std::vector<SchemaUpgrade> nextVersion = {{1, "CREATE TABLE later_addition (x INTEGER)"}};
-    const QString newer = OpenProblem(ArchivePath(), ArchiveAccess::Write, {});
-    EXPECT_TRUE(newer.isEmpty());
+    const QString current = OpenProblem(ArchivePath(), ArchiveAccess::Write, {});
+    EXPECT_TRUE(current.isEmpty());
     ASSERT_TRUE(ExecuteSql(ArchivePath(), "PRAGMA user_version = 7"));
     EXPECT_EQ(OpenProblem(ArchivePath()),
               ArchivePath()
