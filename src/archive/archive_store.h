@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/frame_key.h"
 #include "core/channel_catalogue.h"
 #include "core/reception_time.h"
 
@@ -11,20 +12,33 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 namespace skarvel {
 
 // A telemetry frame on its way into the archive, with its reception: a copy of its own, so that
 // it can wait for a writer on another thread.
 struct ArchivedFrame {
-    QByteArray ax25;  // as received, without the KISS command byte
+    // The frame as received, without the KISS command byte, and its key.
+    void SetAx25(QByteArray bytes)
+    {
+        key_ = FrameKey::Of(bytes);
+        ax25_ = std::move(bytes);
+    }
+    const QByteArray& Ax25() const { return ax25_; }
+    const FrameKey& Key() const { return key_; }
+
     TableKind table = TableKind::Beacon;
     ChannelValues values{};
     int filled = 0;  // the table's channels the decode filled, from its first on
     UtcMilliseconds time = UnknownTime;
-    QString stamp;    // the time stamp as the input wrote it
-    QString source;   // the input file's name, or "live"
-    QString station;  // the receiving station's callsign, where known
+    QByteArray stamp;  // the time stamp as the input wrote it, in UTF-8
+    QString source;    // the input file's name, or "live"
+    QString station;   // the receiving station's callsign, where known
+
+private:
+    QByteArray ax25_;
+    FrameKey key_;
 };
 
 // What adding frames changed.

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <iterator>
 
 namespace skarvel {
 
@@ -12,12 +11,12 @@ namespace {
 ArchivedFrame CopyOf(const Frame& frame, const DecodedRecord& record, const QString& station, const QString& sourceName)
 {
     ArchivedFrame copy;
-    copy.ax25 = frame.ax25.toByteArray();
+    copy.SetAx25(frame.ax25.toByteArray());
     copy.table = *record.table;
     copy.values = record.values;
     copy.filled = record.filled;
     copy.time = frame.time;
-    copy.stamp = frame.stamp.toString();
+    copy.stamp = frame.stamp.toUtf8();
     if (frame.live) {
         copy.source = QStringLiteral("live");
         copy.station = station;
@@ -75,21 +74,40 @@ void ArchiveWriter::Take(const Frame& frame, const DecodedRecord& record)
     std::unique_lock lock(mutex_);
     const auto batch = static_cast<size_t>(settings_.batchFrames);
     if (settings_.live) {
-        if (waiting_.size() >= static_cast<size_t>(settings_.mostWaiting)) {
-            waiting_.erase(waiting_.begin());
-            ++leftToCapture_;
-        }
+        if (waitingFrames_ >= static_cast<size_t>(settings_.mostWaiting))
+            LeaveOldestToCapture(1);
     } else {
         // An import reads no further ahead than two batches.
-        changed_.wait(lock, [&] { return waiting_.size() < 2 * batch || failed_ || !thread_.joinable(); });
+        changed_.wait(lock, [&] { return waitingFrames_ < 2 * batch || failed_ || !thread_.joinable(); });
         if (failed_ || !thread_.joinable())
             return;
     }
-    if (waiting_.empty())
+    if (waitingFrames_ == 0)
         firstWaiting_ = std::chrono::steady_clock::now();
-    waiting_.push_back(std::move(copy));
-    if (waiting_.size() == 1 || waiting_.size() >= batch)
+    if (waiting_.empty() || waiting_.back().size() >= batch) {
+        waiting_.emplace_back();
+        // An import fills every batch; live frames come a few at a time.
+        if (!settings_.live)
+            waiting_.back().reserve(batch);
+    }
+    waiting_.back().push_back(std::move(copy));
+    ++waitingFrames_;
+    if (waitingFrames_ == 1 || waitingFrames_ >= batch)
         changed_.notify_all();
+}
+
+void ArchiveWriter::LeaveOldestToCapture(size_t frames)
+{
+    while (frames > 0 && !waiting_.empty()) {
+        std::vector<ArchivedFrame>& oldest = waiting_.front();
+        const size_t dropped = std::min(frames, oldest.size());
+        oldest.erase(oldest.begin(), oldest.begin() + static_cast<std::ptrdiff_t>(dropped));
+        if (oldest.empty())
+            waiting_.pop_front();
+        frames -= dropped;
+        waitingFrames_ -= dropped;
+        leftToCapture_ += static_cast<qint64>(dropped);
+    }
 }
 
 bool ArchiveWriter::NextBatch(std::vector<ArchivedFrame>& batch)
@@ -97,21 +115,21 @@ bool ArchiveWriter::NextBatch(std::vector<ArchivedFrame>& batch)
     std::unique_lock lock(mutex_);
     const auto size = static_cast<size_t>(settings_.batchFrames);
     for (;;) {
-        if (finishing_ && (waiting_.empty() || failed_))
+        if (finishing_ && (waitingFrames_ == 0 || failed_))
             return false;
-        if (!waiting_.empty()) {
+        if (waitingFrames_ > 0) {
             const auto due = firstWaiting_ + settings_.longestWait;
-            if (waiting_.size() >= size || finishing_ || std::chrono::steady_clock::now() >= due)
+            if (waitingFrames_ >= size || finishing_ || std::chrono::steady_clock::now() >= due)
                 break;
             changed_.wait_until(lock, due);
         } else {
             changed_.wait(lock);
         }
     }
-    const auto taken = std::min(size, waiting_.size());
-    batch.assign(std::make_move_iterator(waiting_.begin()),
-                 std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(taken)));
-    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(taken));
+    // Frames wait in batches already, so that one is handed over whole.
+    batch = std::move(waiting_.front());
+    waiting_.pop_front();
+    waitingFrames_ -= batch.size();
     firstWaiting_ = std::chrono::steady_clock::now();
     changed_.notify_all();
     return true;
@@ -147,12 +165,11 @@ bool ArchiveWriter::AddBatch(const std::vector<ArchivedFrame>& batch)
 void ArchiveWriter::GiveBack(std::vector<ArchivedFrame>& batch)
 {
     std::unique_lock lock(mutex_);
-    waiting_.insert(waiting_.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    waitingFrames_ += batch.size();
+    waiting_.push_front(std::move(batch));
     const auto most = static_cast<size_t>(settings_.mostWaiting);
-    if (waiting_.size() > most) {
-        leftToCapture_ += static_cast<qint64>(waiting_.size() - most);
-        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(waiting_.size() - most));
-    }
+    if (waitingFrames_ > most)
+        LeaveOldestToCapture(waitingFrames_ - most);
     // Waits before the next attempt, unless the program ends.
     changed_.wait_for(lock, settings_.retryInterval, [&] { return finishing_; });
 }
@@ -179,8 +196,9 @@ void ArchiveWriter::Run()
         // A live archive that still fails as the program ends leaves its frames to the capture.
         if (ending) {
             const std::lock_guard lock(mutex_);
-            leftToCapture_ += static_cast<qint64>(batch.size() + waiting_.size());
+            leftToCapture_ += static_cast<qint64>(batch.size() + waitingFrames_);
             waiting_.clear();
+            waitingFrames_ = 0;
             return;
         }
         GiveBack(batch);

@@ -68,6 +68,8 @@ private:
     bool NextBatch(std::vector<ArchivedFrame>& batch);
     bool AddBatch(const std::vector<ArchivedFrame>& batch);
     void GiveBack(std::vector<ArchivedFrame>& batch);
+    // Drops the oldest waiting frames, which the daily capture holds.
+    void LeaveOldestToCapture(size_t frames);
 
     ArchiveOpener open_;
     Settings settings_;
@@ -80,7 +82,9 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<ArchivedFrame> waiting_;
+    // The frames waiting, in batches: the writer takes the oldest whole.
+    std::deque<std::vector<ArchivedFrame>> waiting_;
+    size_t waitingFrames_ = 0;
     std::chrono::steady_clock::time_point firstWaiting_;
     bool finishing_ = false;
     bool failed_ = false;

@@ -7,7 +7,6 @@
 #include "core/record_tables.h"
 
 #include <QFileInfo>
-#include <QHashFunctions>
 
 #include <sqlite3.h>
 
@@ -20,33 +19,10 @@ namespace skarvel {
 
 namespace {
 
-// The frames a store remembers at most, about 60 bytes each with the map: 8 MB, so that an
-// import of any size stays well inside its memory.
-constexpr size_t MostKnownFrames = size_t{1} << 17;
 constexpr std::int64_t LatestKnown = std::numeric_limits<std::int64_t>::max();
-
-// A second hash of a frame's bytes, independent of the fingerprint: a frame remembered is taken
-// for the one met only where both agree, 128 bits in all.
-std::uint64_t CheckHash(QByteArrayView bytes)
-{
-    return static_cast<std::uint64_t>(
-        qHashBits(bytes.data(), static_cast<size_t>(bytes.size()), 0x9E3779B97F4A7C15ULL));
-}
 
 // Redecoding reads and writes this many frames per transaction.
 constexpr int RedecodeBatch = 4096;
-
-// FNV-1a over the frame's bytes: the same number in every run and on every machine, so that the
-// archive's key never depends on the program that wrote it.
-std::int64_t Fingerprint(QByteArrayView bytes)
-{
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 1099511628211ULL;
-    }
-    return static_cast<std::int64_t>(hash);
-}
 
 size_t TableIndex(TableKind table)
 {
@@ -97,22 +73,23 @@ bool SqliteArchive::Fail()
 {
     // Sources and frames added in the transaction are gone with it.
     sourceIds_.clear();
-    known_.clear();
+    lastSource_.reset();
+    known_.Clear();
     holdsEveryFrame_ = false;
     problem_ = path_ + QStringLiteral(": ") + SqliteError(db_.get());
     SqliteExecute(db_.get(), "ROLLBACK");
     return false;
 }
 
-std::optional<std::int64_t> SqliteArchive::FindFrame(const ArchivedFrame& frame, std::int64_t fingerprint, bool& found)
+std::optional<std::int64_t> SqliteArchive::FindFrame(const ArchivedFrame& frame, bool& found)
 {
     // Frames that share a fingerprint are told apart by their bytes.
     SqliteStatement& find = tables_[TableIndex(frame.table)].find;
-    find.BindInteger(1, fingerprint);
+    find.BindInteger(1, frame.Key().fingerprint);
     found = false;
     std::int64_t id = 0;
     while (!found && find.Step()) {
-        found = find.Blob(1) == QByteArrayView(frame.ax25);
+        found = find.Blob(1) == QByteArrayView(frame.Ax25());
         id = find.Integer(0);
     }
     const bool failed = !found && !find.Done();
@@ -124,9 +101,14 @@ std::optional<std::int64_t> SqliteArchive::FindFrame(const ArchivedFrame& frame,
 
 std::optional<std::int64_t> SqliteArchive::SourceId(const ArchivedFrame& frame)
 {
+    // Frames come file by file: most have the source of the one before.
+    if (lastSource_ && frame.source == lastSource_->name && frame.station == lastSource_->station)
+        return lastSource_->id;
     const QString key = frame.source + u'\n' + frame.station;
-    if (const auto known = sourceIds_.constFind(key); known != sourceIds_.constEnd())
+    if (const auto known = sourceIds_.constFind(key); known != sourceIds_.constEnd()) {
+        lastSource_ = KnownSource{frame.source, frame.station, *known};
         return *known;
+    }
     for (SqliteStatement* statement : {&addSource_, &findSource_}) {
         statement->BindText(1, frame.source);
         statement->BindText(2, frame.station);
@@ -136,48 +118,41 @@ std::optional<std::int64_t> SqliteArchive::SourceId(const ArchivedFrame& frame)
     const std::int64_t id = findSource_.Integer(0);
     findSource_.Reset();
     sourceIds_.insert(key, id);
+    lastSource_ = KnownSource{frame.source, frame.station, id};
     return id;
 }
 
-SqliteArchive::FrameLookup SqliteArchive::Lookup(const ArchivedFrame& frame, std::int64_t fingerprint,
-                                                 std::uint64_t check)
+SqliteArchive::FrameLookup SqliteArchive::Lookup(const ArchivedFrame& frame)
 {
     FrameLookup lookup;
-    const auto remembered = known_.find(fingerprint);
-    if (remembered != known_.end() && remembered->second.check == check) {
-        lookup.id = remembered->second.id;
-        lookup.known = &remembered->second;
+    if (KnownFrames::Entry* known = known_.Find(frame.Key())) {
+        lookup.id = known->id;
+        lookup.known = known;
         return lookup;
     }
-    if (remembered == known_.end() && holdsEveryFrame_)
+    if (holdsEveryFrame_)
         return lookup;
     bool found = false;
-    const std::optional<std::int64_t> id = FindFrame(frame, fingerprint, found);
+    const std::optional<std::int64_t> id = FindFrame(frame, found);
     lookup.failed = !id;
     if (found) {
         lookup.id = id;
-        Remember(fingerprint, {*id, check, LatestKnown});
-        const auto known = known_.find(fingerprint);
-        lookup.known = known != known_.end() && known->second.check == check ? &known->second : nullptr;
+        Remember(frame.Key(), *id, LatestKnown);
+        lookup.known = known_.Find(frame.Key());
     }
     return lookup;
 }
 
-void SqliteArchive::Remember(std::int64_t fingerprint, const KnownFrame& frame)
+void SqliteArchive::Remember(const FrameKey& key, std::int64_t id, std::int64_t time)
 {
-    if (known_.size() >= MostKnownFrames) {
-        known_.clear();
+    // A store that forgot frames asks the file for those it meets again.
+    if (!known_.Remember(key, id, time))
         holdsEveryFrame_ = false;
-    }
-    // A second frame of one fingerprint is not remembered: the file tells the two apart.
-    known_.emplace(fingerprint, frame);
 }
 
 bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
 {
-    const std::int64_t fingerprint = Fingerprint(frame.ax25);
-    const std::uint64_t check = CheckHash(frame.ax25);
-    const FrameLookup lookup = Lookup(frame, fingerprint, check);
+    const FrameLookup lookup = Lookup(frame);
     const std::optional<std::int64_t> source = SourceId(frame);
     if (lookup.failed || !source)
         return false;
@@ -191,14 +166,14 @@ bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
         id = nextId_++;
         table.insert.BindInteger(1, id);
         table.insert.BindOptionalInteger(2, time);
-        table.insert.BindText(3, frame.stamp);
+        table.insert.BindUtf8(3, frame.stamp);
         table.insert.BindInteger(4, frame.filled);
         const int count = BindValues(table.insert, 5, frame.table, frame.values, frame.filled);
-        table.insert.BindInteger(5 + count, fingerprint);
-        table.insert.BindBlob(6 + count, frame.ax25);
+        table.insert.BindInteger(5 + count, frame.Key().fingerprint);
+        table.insert.BindBlob(6 + count, frame.Ax25());
         if (!table.insert.Run())
             return false;
-        Remember(fingerprint, {id, check, time.value_or(LatestKnown)});
+        Remember(frame.Key(), id, time.value_or(LatestKnown));
         ++counts.records;
     } else {
         id = *lookup.id;
@@ -208,7 +183,7 @@ bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
     insertReception_.BindInteger(1, id);
     insertReception_.BindInteger(2, *source);
     insertReception_.BindInteger(3, time.value_or(std::numeric_limits<std::int64_t>::min()));
-    insertReception_.BindText(4, frame.stamp);
+    insertReception_.BindUtf8(4, frame.stamp);
     if (!insertReception_.Run())
         return false;
     if (sqlite3_changes(db_.get()) == 0)
@@ -221,7 +196,7 @@ bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
         lookup.known->time = *time;
     table.takeEarlierTime.BindInteger(1, id);
     table.takeEarlierTime.BindInteger(2, *time);
-    table.takeEarlierTime.BindText(3, frame.stamp);
+    table.takeEarlierTime.BindUtf8(3, frame.stamp);
     return table.takeEarlierTime.Run();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "archive/archive_store.h"
+#include "archive/known_frames.h"
 #include "archive/sqlite_handle.h"
 
 #include <QHash>
 #include <QString>
 
 #include <array>
-#include <unordered_map>
+#include <optional>
 
 namespace skarvel {
 
@@ -23,13 +24,6 @@ public:
     QString Problem() const override { return problem_; }
 
 private:
-    // A frame this store added or met: its id, a second hash of its bytes and the earliest time
-    // its record is known to have.
-    struct KnownFrame {
-        std::int64_t id;
-        std::uint64_t check;
-        std::int64_t time;  // the largest time where the record has none yet
-    };
     // The statements of one record table.
     struct TableStatements {
         SqliteStatement find;
@@ -39,7 +33,7 @@ private:
 
     bool Fail();
     // The id of the equal frame stored, if any (found says); nothing when the lookup failed.
-    std::optional<std::int64_t> FindFrame(const ArchivedFrame& frame, std::int64_t fingerprint, bool& found);
+    std::optional<std::int64_t> FindFrame(const ArchivedFrame& frame, bool& found);
     // The id of the frame's source, added where it is new; nothing when that failed.
     std::optional<std::int64_t> SourceId(const ArchivedFrame& frame);
     bool AddOne(const ArchivedFrame& frame, AddCounts& counts);
@@ -47,10 +41,10 @@ private:
     struct FrameLookup {
         bool failed = false;
         std::optional<std::int64_t> id;
-        KnownFrame* known = nullptr;
+        KnownFrames::Entry* known = nullptr;
     };
-    FrameLookup Lookup(const ArchivedFrame& frame, std::int64_t fingerprint, std::uint64_t check);
-    void Remember(std::int64_t fingerprint, const KnownFrame& frame);
+    FrameLookup Lookup(const ArchivedFrame& frame);
+    void Remember(const FrameKey& key, std::int64_t id, std::int64_t time);
     bool RedecodeFrom(TableKind table, std::int64_t& after, RedecodeCounts& counts, bool& more);
 
     SqliteDatabase db_;
@@ -66,9 +60,15 @@ private:
     std::int64_t nextId_ = 1;
     // Source ids by name and station, as committed.
     QHash<QString, std::int64_t> sourceIds_;
-    // The frames this store added or met, by fingerprint: one met again is found without asking
-    // the file, and its record's time is written only where the new one is earlier.
-    std::unordered_map<std::int64_t, KnownFrame> known_;
+    struct KnownSource {
+        QString name;
+        QString station;
+        std::int64_t id;
+    };
+    std::optional<KnownSource> lastSource_;
+    // The frames this store added or met: one met again is found without asking the file, and
+    // its record's time is written only where the new one is earlier.
+    KnownFrames known_;
     // Every frame of the file was added through this store: a frame it does not know is new.
     bool holdsEveryFrame_ = false;
     bool added_ = false;  // an addition was committed before

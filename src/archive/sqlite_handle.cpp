@@ -61,9 +61,13 @@ void SqliteStatement::BindNull(int index)
 void SqliteStatement::BindText(int index, QStringView text)
 {
     texts_.push_back(text.toUtf8());
-    const QByteArray& utf8 = texts_.back();
+    BindUtf8(index, texts_.back());
+}
+
+void SqliteStatement::BindUtf8(int index, QByteArrayView utf8)
+{
     // An empty text, not NULL, for a null string.
-    sqlite3_bind_text(statement_.get(), index, utf8.isNull() ? "" : utf8.constData(), static_cast<int>(utf8.size()),
+    sqlite3_bind_text(statement_.get(), index, utf8.isNull() ? "" : utf8.data(), static_cast<int>(utf8.size()),
                       SQLITE_STATIC);
 }
 

@@ -44,6 +44,8 @@ public:
     void BindDouble(int index, double value);
     void BindNull(int index);
     void BindText(int index, QStringView text);
+    // Text in UTF-8; the bytes must last until the statement has run.
+    void BindUtf8(int index, QByteArrayView utf8);
     // The bytes must last until the statement has run.
     void BindBlob(int index, QByteArrayView bytes);
 

@@ -149,8 +149,11 @@ std::unique_ptr<ArchiveStore> TryOpen(const QString& path, ArchiveAccess access,
         return failed(path + QStringLiteral(" is read-only: nothing can be added to it"));
     if (QString schemaProblem = ReadySchema(db.get(), path, upgrades); !schemaProblem.isEmpty())
         return failed(std::move(schemaProblem));
-    // WAL lets readers and one writer work at once, and a commit survives a killed process.
-    if (!SqliteExecute(db.get(), "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384")
+    // WAL lets readers and one writer work at once, and a commit survives a killed process. The
+    // log is copied back into the file at 64 MB rather than 16: pages that an import changes
+    // batch after batch (the key index, the receptions) are copied fewer times.
+    if (!SqliteExecute(db.get(), "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384; "
+                                 "PRAGMA wal_autocheckpoint = 4096")
         && access == ArchiveAccess::Write)
         return failed(OpenProblem(db.get(), path));
     return std::make_unique<SqliteArchive>(std::move(db), path);

@@ -36,12 +36,12 @@ protected:
         frame.ax25 = ax25;
         const DecodedRecord record = DecodeFrame(frame);
         ArchivedFrame heard;
-        heard.ax25 = ax25;
+        heard.SetAx25(ax25);
         heard.table = record.table.value_or(TableKind::Beacon);
         heard.values = record.values;
         heard.filled = record.filled;
         heard.time = time;
-        heard.stamp = stamp;
+        heard.stamp = stamp.toUtf8();
         heard.source = source;
         return heard;
     }

@@ -116,6 +116,24 @@ TEST_F(ArchiveWriterTest, AFailingLiveArchiveIsToldOnceAndTakesTheWaitingFramesW
     EXPECT_EQ(reports[1], "archive written again");
 }
 
+TEST_F(ArchiveWriterTest, LiveFramesBeyondTheWaitingRoomOfAFailingArchiveAreEachToldLeftToTheCapture)
+{
+    ArchiveWriter::Settings settings;
+    settings.live = true;
+    settings.batchFrames = 2;
+    settings.mostWaiting = 3;
+    settings.longestWait = 1ms;
+    settings.retryInterval = 1ms;
+    ArchiveWriter writer(Opener(folder_.filePath("never/mission.sqlite")), settings, Recorder());
+    ASSERT_EQ(writer.Start(), QString());
+    for (int i = 0; i < 7; ++i)
+        Tell(writer, PassObcFrame(i), true);
+    EXPECT_TRUE(writer.Finish());
+    const QStringList reports = Reports();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.back(), "7 live frames are not in the archive; the daily capture files hold them");
+}
+
 TEST_F(ArchiveWriterTest, AnArchiveRemovedDuringLiveReceptionIsMadeAgainForTheFramesAfter)
 {
     ArchiveWriter::Settings settings;
