@@ -77,8 +77,8 @@ void ArchiveWriter::Take(const Frame& frame, const DecodedRecord& record)
         if (waitingFrames_ >= static_cast<size_t>(settings_.mostWaiting))
             LeaveOldestToCapture(1);
     } else {
-        // An import reads no further ahead than two batches.
-        changed_.wait(lock, [&] { return waitingFrames_ < 2 * batch || failed_ || !thread_.joinable(); });
+        // An import reads one batch ahead of the writer: the reader, faster, has it ready in time.
+        changed_.wait(lock, [&] { return waitingFrames_ < batch || failed_ || !thread_.joinable(); });
         if (failed_ || !thread_.joinable())
             return;
     }
