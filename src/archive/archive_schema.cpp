@@ -1,6 +1,9 @@
 #include "archive/archive_schema.h"
 
 #include "archive/archive_columns.h"
+#include "archive/archive_reductions.h"
+
+#include <vector>
 
 namespace skarvel {
 
@@ -39,7 +42,10 @@ std::string ArchiveBaseSchema()
 
 std::span<const SchemaUpgrade> ArchiveUpgrades()
 {
-    return {};
+    // Version 2: each channel's lowest, highest and count per minute, hour and day, so that a
+    // trend over months reads thousands of rows, not millions.
+    static const std::vector<SchemaUpgrade> upgrades = {{1, ReductionTablesSql()}};
+    return upgrades;
 }
 
 }  // namespace skarvel

@@ -22,7 +22,7 @@ struct SchemaUpgrade {
 std::string ArchiveBaseSchema();
 
 // The steps after the first version, in order; a new archive takes them all. The newest version
-// is 1 plus their count.
+// is 1 plus their count. Version 2 adds the reduction tables (beacon_minute ... obc_day).
 std::span<const SchemaUpgrade> ArchiveUpgrades();
 
 constexpr int NewestSchemaVersion(std::span<const SchemaUpgrade> upgrades)

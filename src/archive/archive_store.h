@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/archive_reductions.h"
 #include "archive/frame_key.h"
 #include "core/channel_catalogue.h"
 #include "core/reception_time.h"
@@ -74,6 +75,16 @@ struct ArchivedRecord {
 };
 using ArchivedRecordTaker = std::function<void(const ArchivedRecord&)>;
 
+// One point of a channel's trend: a record (lowest and highest its value, count 1), or a bucket
+// of a reduction from time on (the lowest and highest value in it, and how many records gave one).
+struct TrendPoint {
+    UtcMilliseconds time = UnknownTime;
+    double lowest = 0;
+    double highest = 0;
+    qint64 count = 0;
+};
+using TrendPointTaker = std::function<void(const TrendPoint&)>;
+
 // The records of a range in one table: how many, and the earliest and latest record time
 // (UnknownTime when none has one).
 struct RangeTally {
@@ -101,6 +112,14 @@ public:
     virtual std::optional<RangeTally> Tally(TableKind table, const TimeRange& range) = 0;
     // The range's records of the table in time order.
     virtual bool ReadRecords(TableKind table, const TimeRange& range, const ArchivedRecordTaker& take) = 0;
+    // The newest records of a bounded range, at most most of them, in time order.
+    virtual bool ReadNewestRecords(TableKind table, const TimeRange& range, qint64 most,
+                                   const ArchivedRecordTaker& take) = 0;
+    // A channel's values over a bounded range in time order, as finely as resolution (the
+    // milliseconds one pixel column spans) asks: each record, or reductions (see TrendLevelFor).
+    // The level read, or nothing when the read failed.
+    virtual std::optional<TrendLevel> ReadTrend(TableKind table, int channel, const TimeRange& range,
+                                                std::int64_t resolution, const TrendPointTaker& take) = 0;
     // Decodes every stored frame again and writes its values.
     virtual bool Redecode(RedecodeCounts& counts) = 0;
     virtual QString Problem() const = 0;

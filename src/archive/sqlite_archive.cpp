@@ -1,6 +1,7 @@
 #include "archive/sqlite_archive.h"
 
 #include "archive/archive_columns.h"
+#include "archive/archive_reductions.h"
 #include "archive/sqlite_statements.h"
 #include "core/frame.h"
 #include "core/frame_decode.h"
@@ -10,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -63,10 +65,20 @@ SqliteArchive::SqliteArchive(SqliteDatabase db, QString path)
       insertReception_(
           db_.get(), "INSERT OR IGNORE INTO reception (frame_id, source_id, rx_key, rx_stamp) VALUES (?1, ?2, ?3, ?4)")
 {
-    for (TableKind table : {TableKind::Beacon, TableKind::Obc})
-        tables_[TableIndex(table)] = {SqliteStatement(db_.get(), FindSql(table)),
-                                      SqliteStatement(db_.get(), InsertRecordSql(table)),
-                                      SqliteStatement(db_.get(), EarlierTimeSql(table))};
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        TableStatements& statements = tables_[TableIndex(table)];
+        statements.find = SqliteStatement(db_.get(), FindSql(table));
+        statements.insert = SqliteStatement(db_.get(), InsertRecordSql(table));
+        statements.takeEarlierTime = SqliteStatement(db_.get(), EarlierTimeSql(table));
+        statements.timeOf =
+            SqliteStatement(db_.get(), std::string("SELECT rx_time FROM ") + ArchiveTableName(table) + " WHERE id = ?1");
+        for (const ReductionLevel& level : ReductionLevels()) {
+            const auto index = static_cast<size_t>(&level - ReductionLevels().data());
+            statements.clearReduction[index] = SqliteStatement(db_.get(), ClearReductionSql(table, level));
+            statements.fillReduction[index] = SqliteStatement(db_.get(), FillReductionSql(table, level));
+            statements.mergeReduction[index] = SqliteStatement(db_.get(), MergeReductionSql(table, level));
+        }
+    }
 }
 
 bool SqliteArchive::Fail()
@@ -74,6 +86,10 @@ bool SqliteArchive::Fail()
     // Sources and frames added in the transaction are gone with it.
     sourceIds_.clear();
     lastSource_.reset();
+    for (size_t t = 0; t < remade_.size(); ++t) {
+        remade_[t].clear();
+        newRecords_[t].Clear();
+    }
     known_.Clear();
     holdsEveryFrame_ = false;
     problem_ = path_ + QStringLiteral(": ") + SqliteError(db_.get());
@@ -174,6 +190,8 @@ bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
         if (!table.insert.Run())
             return false;
         Remember(frame.Key(), id, time.value_or(LatestKnown));
+        if (time)
+            newRecords_[TableIndex(frame.table)].Add(*time, frame.values, frame.filled);
         ++counts.records;
     } else {
         id = *lookup.id;
@@ -192,12 +210,108 @@ bool SqliteArchive::AddOne(const ArchivedFrame& frame, AddCounts& counts)
     // Times only ever move earlier, so a record known to be at or before this one stays.
     if (!found || !time || (lookup.known && lookup.known->time <= *time))
         return true;
+    std::optional<std::int64_t> before;
+    if (lookup.known && lookup.known->time != LatestKnown)
+        before = lookup.known->time;
+    else if (!StoredTime(frame.table, id, before))
+        return false;
+    if (before && *before <= *time) {
+        if (lookup.known)
+            lookup.known->time = *before;
+        return true;
+    }
     if (lookup.known)
         lookup.known->time = *time;
     table.takeEarlierTime.BindInteger(1, id);
     table.takeEarlierTime.BindInteger(2, *time);
     table.takeEarlierTime.BindUtf8(3, frame.stamp);
-    return table.takeEarlierTime.Run();
+    if (!table.takeEarlierTime.Run())
+        return false;
+    // A record that leaves its minute for an earlier one: both are made afresh. Within the
+    // minute every reduction stays as it was.
+    const std::int64_t minute = ReductionLevels().front().bucketMs;
+    if (!before || BucketStart(*before, minute) != BucketStart(*time, minute)) {
+        std::vector<std::int64_t>& remade = remade_[TableIndex(frame.table)];
+        remade.push_back(*time);
+        if (before)
+            remade.push_back(*before);
+    }
+    return true;
+}
+
+bool SqliteArchive::StoredTime(TableKind table, std::int64_t id, std::optional<std::int64_t>& time)
+{
+    SqliteStatement& timeOf = tables_[TableIndex(table)].timeOf;
+    timeOf.BindInteger(1, id);
+    const bool stepped = timeOf.Step();
+    if (!stepped && !timeOf.Done()) {
+        timeOf.Reset();
+        return false;
+    }
+    time = stepped && !timeOf.IsNull(0) ? std::optional<std::int64_t>(timeOf.Integer(0)) : std::nullopt;
+    timeOf.Reset();
+    return true;
+}
+
+bool SqliteArchive::MergeBucket(SqliteStatement& merge, std::int64_t start, const ReductionDelta::Bucket& bucket)
+{
+    merge.BindInteger(1, start);
+    merge.BindInteger(2, bucket.records);
+    int parameter = 3;
+    for (size_t k = 0; k < bucket.counts.size(); ++k) {
+        if (bucket.counts[k] > 0) {
+            merge.BindDouble(parameter, bucket.lowest[k]);
+            merge.BindDouble(parameter + 1, bucket.highest[k]);
+        } else {
+            merge.BindNull(parameter);
+            merge.BindNull(parameter + 1);
+        }
+        merge.BindInteger(parameter + 2, bucket.counts[k]);
+        parameter += 3;
+    }
+    return merge.Run();
+}
+
+bool SqliteArchive::RefreshReductions()
+{
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        const size_t t = TableIndex(table);
+        TableStatements& statements = tables_[t];
+        std::vector<std::int64_t>& remade = remade_[t];
+        // Each level's buckets are made from the level below, already brought up to date.
+        for (const ReductionLevel& level : ReductionLevels()) {
+            const auto index = static_cast<size_t>(&level - ReductionLevels().data());
+            for (std::int64_t& bucket : remade)
+                bucket = BucketStart(bucket, level.bucketMs);
+            std::sort(remade.begin(), remade.end());
+            remade.erase(std::unique(remade.begin(), remade.end()), remade.end());
+            // A bucket made afresh takes the new records from the level below instead.
+            const bool minutes = index == 0;
+            const std::map<std::int64_t, ReductionDelta::Bucket> gathered =
+                minutes ? std::map<std::int64_t, ReductionDelta::Bucket>() : newRecords_[t].At(level);
+            for (const auto& [start, bucket] : minutes ? newRecords_[t].Minutes() : gathered) {
+                if (!std::binary_search(remade.begin(), remade.end(), start)
+                    && !MergeBucket(statements.mergeReduction[index], start, bucket))
+                    return false;
+            }
+            // Neighbouring buckets in one span, so that a pass is a statement or two.
+            for (size_t first = 0; first < remade.size();) {
+                size_t last = first;
+                while (last + 1 < remade.size() && remade[last + 1] == remade[last] + level.bucketMs)
+                    ++last;
+                for (SqliteStatement* statement : {&statements.clearReduction[index], &statements.fillReduction[index]}) {
+                    statement->BindInteger(1, remade[first]);
+                    statement->BindInteger(2, remade[last] + level.bucketMs);
+                    if (!statement->Run())
+                        return false;
+                }
+                first = last + 1;
+            }
+        }
+        remade.clear();
+        newRecords_[t].Clear();
+    }
+    return true;
 }
 
 bool SqliteArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& counts)
@@ -224,32 +338,78 @@ bool SqliteArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& counts
         if (!AddOne(frame, added))
             return Fail();
     }
-    if (!SqliteExecute(db_.get(), "COMMIT"))
+    if (!RefreshReductions() || !SqliteExecute(db_.get(), "COMMIT"))
         return Fail();
     added_ = true;
     counts += added;
     return true;
 }
 
+std::optional<std::int64_t> SqliteArchive::EdgeTime(TableKind table, const TimeRange& range, bool latest)
+{
+    SqliteStatement edge(db_.get(), std::string("SELECT rx_time FROM ") + ArchiveTableName(table)
+                                        + " WHERE rx_time >= ?1 AND rx_time < ?2 ORDER BY rx_time"
+                                        + (latest ? " DESC" : "") + " LIMIT 1");
+    BindRange(edge, range);
+    if (edge.Step())
+        return edge.Integer(0);
+    if (!edge.Done())
+        return std::nullopt;
+    return UnknownTime;
+}
+
+std::optional<qint64> SqliteArchive::CountTimed(TableKind table, std::int64_t from, std::int64_t to, int level)
+{
+    if (from >= to)
+        return 0;
+    if (level < 0) {
+        SqliteStatement count(db_.get(), std::string("SELECT count(*) FROM ") + ArchiveTableName(table)
+                                             + " WHERE rx_time >= ?1 AND rx_time < ?2");
+        count.BindInteger(1, from);
+        count.BindInteger(2, to);
+        return count.Step() ? std::optional<qint64>(count.Integer(0)) : std::nullopt;
+    }
+    const ReductionLevel& reduction = ReductionLevels()[static_cast<size_t>(level)];
+    const std::int64_t whole = BucketStart(from + reduction.bucketMs - 1, reduction.bucketMs);
+    const std::int64_t wholeEnd = BucketStart(to, reduction.bucketMs);
+    if (whole >= wholeEnd)
+        return CountTimed(table, from, to, level - 1);
+    SqliteStatement sum(db_.get(), "SELECT coalesce(sum(records), 0) FROM " + ReductionTableName(table, reduction)
+                                       + " WHERE bucket >= ?1 AND bucket < ?2");
+    sum.BindInteger(1, whole);
+    sum.BindInteger(2, wholeEnd);
+    if (!sum.Step())
+        return std::nullopt;
+    const qint64 inside = sum.Integer(0);
+    const std::optional<qint64> before = CountTimed(table, from, whole, level - 1);
+    const std::optional<qint64> after = CountTimed(table, wholeEnd, to, level - 1);
+    if (!before || !after)
+        return std::nullopt;
+    return inside + *before + *after;
+}
+
 std::optional<RangeTally> SqliteArchive::Tally(TableKind table, const TimeRange& range)
 {
-    const std::string name = ArchiveTableName(table);
-    SqliteStatement timed(db_.get(),
-                          "SELECT count(*), min(rx_time), max(rx_time) FROM " + name
-                              + " WHERE rx_time >= ?1 AND rx_time < ?2");
-    BindRange(timed, range);
-    if (!timed.Step()) {
+    const std::optional<std::int64_t> first = EdgeTime(table, range, false);
+    const std::optional<std::int64_t> last = EdgeTime(table, range, true);
+    if (!first || !last) {
         Fail();
         return std::nullopt;
     }
     RangeTally tally;
-    tally.records = timed.Integer(0);
-    if (tally.records > 0) {
-        tally.first = timed.Integer(1);
-        tally.last = timed.Integer(2);
+    if (*first != UnknownTime) {
+        // Counting a year of records one by one takes longer than a dialog may wait.
+        const std::optional<qint64> count =
+            CountTimed(table, *first, *last + 1, static_cast<int>(ReductionLevels().size()) - 1);
+        if (!count) {
+            Fail();
+            return std::nullopt;
+        }
+        tally = {*count, *first, *last};
     }
     if (!range.Bounded()) {
-        SqliteStatement untimed(db_.get(), "SELECT count(*) FROM " + name + " WHERE rx_time IS NULL");
+        SqliteStatement untimed(db_.get(),
+                                std::string("SELECT count(*) FROM ") + ArchiveTableName(table) + " WHERE rx_time IS NULL");
         if (!untimed.Step()) {
             Fail();
             return std::nullopt;
@@ -259,39 +419,94 @@ std::optional<RangeTally> SqliteArchive::Tally(TableKind table, const TimeRange&
     return tally;
 }
 
+bool SqliteArchive::TakeRecords(SqliteStatement& query, TableKind table, const ArchivedRecordTaker& take)
+{
+    if (!query.Prepared())
+        return Fail();
+    const int count = ChannelsOf(table).count;
+    std::vector<double> own(static_cast<size_t>(count));
+    while (query.Step()) {
+        ArchivedRecord record;
+        record.time = query.IsNull(0) ? UnknownTime : query.Integer(0);
+        const QString stamp = query.Text(1);
+        record.stamp = stamp;
+        record.filled = static_cast<int>(query.Integer(2));
+        for (int k = 0; k < count; ++k) {
+            const bool filled = k < record.filled;
+            own[static_cast<size_t>(k)] = !query.IsNull(k + 3) ? query.Double(k + 3) : filled ? std::nan("") : 0.0;
+        }
+        record.own = own.data();
+        take(record);
+    }
+    return query.Done() || Fail();
+}
+
 bool SqliteArchive::ReadRecords(TableKind table, const TimeRange& range, const ArchivedRecordTaker& take)
 {
     const std::string select =
         "SELECT rx_time, rx_stamp, filled" + ChannelColumnList(table) + " FROM " + ArchiveTableName(table);
     // The time index gives the timed records in order; those without a time follow, unless a
     // bound asks for times.
-    std::vector<SqliteStatement> queries;
-    queries.emplace_back(db_.get(), select + " WHERE rx_time >= ?1 AND rx_time < ?2 ORDER BY rx_time, id");
-    BindRange(queries.back(), range);
-    if (!range.Bounded())
-        queries.emplace_back(db_.get(), select + " WHERE rx_time IS NULL ORDER BY id");
-    const int count = ChannelsOf(table).count;
-    std::vector<double> own(static_cast<size_t>(count));
-    for (SqliteStatement& query : queries) {
-        if (!query.Prepared())
-            return Fail();
-        while (query.Step()) {
-            ArchivedRecord record;
-            record.time = query.IsNull(0) ? UnknownTime : query.Integer(0);
-            const QString stamp = query.Text(1);
-            record.stamp = stamp;
-            record.filled = static_cast<int>(query.Integer(2));
-            for (int k = 0; k < count; ++k) {
-                const bool filled = k < record.filled;
-                own[static_cast<size_t>(k)] = !query.IsNull(k + 3) ? query.Double(k + 3) : filled ? std::nan("") : 0.0;
-            }
-            record.own = own.data();
-            take(record);
-        }
-        if (!query.Done())
-            return Fail();
+    SqliteStatement timed(db_.get(), select + " WHERE rx_time >= ?1 AND rx_time < ?2 ORDER BY rx_time, id");
+    BindRange(timed, range);
+    if (!TakeRecords(timed, table, take))
+        return false;
+    if (range.Bounded())
+        return true;
+    SqliteStatement untimed(db_.get(), select + " WHERE rx_time IS NULL ORDER BY id");
+    return TakeRecords(untimed, table, take);
+}
+
+bool SqliteArchive::ReadNewestRecords(TableKind table, const TimeRange& range, qint64 most,
+                                      const ArchivedRecordTaker& take)
+{
+    const std::string columns = "rx_time, rx_stamp, filled" + ChannelColumnList(table);
+    SqliteStatement newest(db_.get(), "SELECT " + columns + " FROM (SELECT id, " + columns + " FROM "
+                                          + ArchiveTableName(table)
+                                          + " WHERE rx_time >= ?1 AND rx_time < ?2 ORDER BY rx_time DESC, id DESC "
+                                            "LIMIT ?3) ORDER BY rx_time, id");
+    BindRange(newest, range);
+    newest.BindInteger(3, most);
+    return TakeRecords(newest, table, take);
+}
+
+std::optional<TrendLevel> SqliteArchive::ReadTrend(TableKind table, int channel, const TimeRange& range,
+                                                   std::int64_t resolution, const TrendPointTaker& take)
+{
+    const TableChannels channels = ChannelsOf(table);
+    if (channel < channels.firstChannel || channel >= channels.firstChannel + channels.count) {
+        problem_ = QStringLiteral("channel %1 is not one of the %2 table's").arg(channel).arg(ArchiveTableName(table));
+        return std::nullopt;
     }
-    return true;
+    const TrendLevel level = TrendLevelFor(resolution);
+    const std::string column = ChannelColumn(channel);
+    SqliteStatement query;
+    TimeRange buckets = range;
+    if (level == TrendLevel::Record) {
+        query = SqliteStatement(db_.get(), "SELECT rx_time, " + column + ", " + column + ", 1 FROM "
+                                               + ArchiveTableName(table) + " WHERE rx_time >= ?1 AND rx_time < ?2 AND "
+                                               + column + " IS NOT NULL ORDER BY rx_time, id");
+    } else {
+        const ReductionLevel& reduction = ReductionLevels()[static_cast<size_t>(level) - 1];
+        // The bucket the range starts in counts too.
+        if (buckets.from)
+            buckets.from = BucketStart(*buckets.from, reduction.bucketMs);
+        query = SqliteStatement(db_.get(), "SELECT bucket, " + column + "_min, " + column + "_max, " + column + "_n FROM "
+                                               + ReductionTableName(table, reduction) + " WHERE bucket >= ?1 AND bucket < ?2 AND "
+                                               + column + "_n > 0 ORDER BY bucket");
+    }
+    if (!query.Prepared()) {
+        Fail();
+        return std::nullopt;
+    }
+    BindRange(query, buckets);
+    while (query.Step())
+        take({query.Integer(0), query.Double(1), query.Double(2), query.Integer(3)});
+    if (!query.Done()) {
+        Fail();
+        return std::nullopt;
+    }
+    return level;
 }
 
 bool SqliteArchive::RedecodeFrom(TableKind table, std::int64_t& after, RedecodeCounts& counts, bool& more)
@@ -299,7 +514,7 @@ bool SqliteArchive::RedecodeFrom(TableKind table, std::int64_t& after, RedecodeC
     if (!SqliteExecute(db_.get(), "BEGIN IMMEDIATE"))
         return Fail();
     SqliteStatement frames(db_.get(),
-                           std::string("SELECT id, ax25 FROM ") + ArchiveTableName(table)
+                           std::string("SELECT id, ax25, rx_time FROM ") + ArchiveTableName(table)
                                + " WHERE id > ?1 ORDER BY id LIMIT ?2");
     frames.BindInteger(1, after);
     frames.BindInteger(2, RedecodeBatch);
@@ -321,8 +536,10 @@ bool SqliteArchive::RedecodeFrom(TableKind table, std::int64_t& after, RedecodeC
         BindValues(update, 3, table, record.values, record.filled);
         if (!update.Run())
             return Fail();
+        if (!frames.IsNull(2))
+            remade_[TableIndex(table)].push_back(frames.Integer(2));
     }
-    if (!frames.Done() || !SqliteExecute(db_.get(), "COMMIT"))
+    if (!frames.Done() || !RefreshReductions() || !SqliteExecute(db_.get(), "COMMIT"))
         return Fail();
     more = read == RedecodeBatch;
     return true;

@@ -2,6 +2,7 @@
 
 #include "archive/archive_store.h"
 #include "archive/known_frames.h"
+#include "archive/reduction_delta.h"
 #include "archive/sqlite_handle.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace skarvel {
 
@@ -20,6 +22,10 @@ public:
     bool Add(std::span<const ArchivedFrame> frames, AddCounts& counts) override;
     std::optional<RangeTally> Tally(TableKind table, const TimeRange& range) override;
     bool ReadRecords(TableKind table, const TimeRange& range, const ArchivedRecordTaker& take) override;
+    bool ReadNewestRecords(TableKind table, const TimeRange& range, qint64 most,
+                           const ArchivedRecordTaker& take) override;
+    std::optional<TrendLevel> ReadTrend(TableKind table, int channel, const TimeRange& range, std::int64_t resolution,
+                                        const TrendPointTaker& take) override;
     bool Redecode(RedecodeCounts& counts) override;
     QString Problem() const override { return problem_; }
 
@@ -29,6 +35,11 @@ private:
         SqliteStatement find;
         SqliteStatement insert;
         SqliteStatement takeEarlierTime;
+        SqliteStatement timeOf;
+        // Per reduction level, finest first: clearing and filling a span of buckets.
+        std::array<SqliteStatement, 3> clearReduction;
+        std::array<SqliteStatement, 3> fillReduction;
+        std::array<SqliteStatement, 3> mergeReduction;
     };
 
     bool Fail();
@@ -46,6 +57,18 @@ private:
     FrameLookup Lookup(const ArchivedFrame& frame);
     void Remember(const FrameKey& key, std::int64_t id, std::int64_t time);
     bool RedecodeFrom(TableKind table, std::int64_t& after, RedecodeCounts& counts, bool& more);
+    // Hands on each row of a query of rx_time, rx_stamp, filled and the table's channels.
+    bool TakeRecords(SqliteStatement& query, TableKind table, const ArchivedRecordTaker& take);
+    // The record's time as stored (nothing when it has none); false when the read failed.
+    bool StoredTime(TableKind table, std::int64_t id, std::optional<std::int64_t>& time);
+    // Brings the reductions up to the open transaction's records.
+    bool RefreshReductions();
+    static bool MergeBucket(SqliteStatement& merge, std::int64_t start, const ReductionDelta::Bucket& bucket);
+    // The timed records of a table from from to to, counted from the coarsest reductions that
+    // fit inside and the records only at the ends.
+    std::optional<qint64> CountTimed(TableKind table, std::int64_t from, std::int64_t to, int level);
+    // The earliest (or the latest) record time of a range; UnknownTime when it holds none.
+    std::optional<std::int64_t> EdgeTime(TableKind table, const TimeRange& range, bool latest);
 
     SqliteDatabase db_;
     QString path_;
@@ -69,6 +92,12 @@ private:
     // The frames this store added or met: one met again is found without asking the file, and
     // its record's time is written only where the new one is earlier.
     KnownFrames known_;
+    // Per table, what the open transaction changes in the reductions before it commits: the
+    // records it adds, merged into their buckets; and the times of records moved to another
+    // minute or decoded again, whose buckets are made afresh from the records (a lowest or
+    // highest value cannot be taken out of a bucket).
+    std::array<ReductionDelta, 2> newRecords_{ReductionDelta(TableKind::Beacon), ReductionDelta(TableKind::Obc)};
+    std::array<std::vector<std::int64_t>, 2> remade_;
     // Every frame of the file was added through this store: a frame it does not know is new.
     bool holdsEveryFrame_ = false;
     bool added_ = false;  // an addition was committed before

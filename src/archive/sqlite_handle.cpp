@@ -80,6 +80,11 @@ void SqliteStatement::BindBlob(int index, QByteArrayView bytes)
 
 bool SqliteStatement::Step()
 {
+    // A statement that could not be prepared (a damaged file) fails, leaving SQLite's reason.
+    if (!statement_) {
+        done_ = false;
+        return false;
+    }
     const int result = sqlite3_step(statement_.get());
     done_ = result == SQLITE_DONE;
     return result == SQLITE_ROW;
@@ -95,6 +100,8 @@ bool SqliteStatement::Run()
 
 void SqliteStatement::Reset()
 {
+    if (!statement_)
+        return;
     sqlite3_reset(statement_.get());
     // The texts go only once SQLite has let go of them.
     sqlite3_clear_bindings(statement_.get());

@@ -64,23 +64,39 @@ TEST_F(ArchiveOpenTest, ADamagedArchiveIsReportedAsDamaged)
 
 TEST_F(ArchiveOpenTest, ANewerArchiveIsRefusedAndAnOlderOneUpgradedAfterACopy)
 {
-    Open();
-    const std::vector<SchemaUpgrade> nextVersion = {{1, "CREATE TABLE later_addition (x INTEGER)"}};
-    const QString current = OpenProblem(ArchivePath(), ArchiveAccess::Write, {});
-    EXPECT_TRUE(current.isEmpty());
+    {
+        // Records over three days in a first-version archive: the same tables, no reductions.
+        auto store = Open();
+        std::vector<ArchivedFrame> frames;
+        for (int i = 0; i < 6; ++i)
+            frames.push_back(Heard(PassBeaconFrame(i), "a.csv", 1661860800000 + i * 40'000'000LL));
+        frames.push_back(Heard(PassBeaconFrame(9), "a.kss", UnknownTime));
+        Add(*store, frames);
+    }
+    std::string firstVersion;
+    for (const char* table : {"beacon", "obc"}) {
+        for (const char* level : {"minute", "hour", "day"})
+            firstVersion += std::string("DROP TABLE ") + table + "_" + level + ";";
+    }
+    ASSERT_TRUE(ExecuteSql(ArchivePath(), firstVersion));
     ASSERT_TRUE(ExecuteSql(ArchivePath(), "PRAGMA user_version = 7"));
     EXPECT_EQ(OpenProblem(ArchivePath()),
               ArchivePath()
-                  + " holds archive version 7, newer than this program reads (1): use a newer version of "
+                  + " holds archive version 7, newer than this program reads (2): use a newer version of "
                     "the program");
 
     ASSERT_TRUE(ExecuteSql(ArchivePath(), "PRAGMA user_version = 1"));
-    EXPECT_EQ(OpenProblem(ArchivePath(), ArchiveAccess::Write, nextVersion), QString());
+    EXPECT_EQ(OpenProblem(ArchivePath()), QString());
     EXPECT_EQ(QueryNumber(ArchivePath(), "PRAGMA user_version"), 2);
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM later_addition"), 0);
+    // The reductions hold every timed record, at each level.
+    for (const char* level : {"minute", "hour", "day"}) {
+        EXPECT_EQ(QueryNumber(ArchivePath(), std::string("SELECT sum(records) FROM beacon_") + level), 6) << level;
+    }
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM beacon_day"), 3);
     const QString copy = ArchivePath() + ".v1.bak";
     EXPECT_EQ(QueryNumber(copy, "PRAGMA user_version"), 1);
-    EXPECT_EQ(QueryNumber(copy, "SELECT count(*) FROM sqlite_schema WHERE name = 'later_addition'"), 0);
+    EXPECT_EQ(QueryNumber(copy, "SELECT count(*) FROM sqlite_schema WHERE name = 'beacon_minute'"), 0);
+    EXPECT_EQ(QueryNumber(copy, "SELECT count(*) FROM beacon"), 7);
 }
 
 TEST_F(ArchiveOpenTest, AReadOnlyArchiveCanBeReadButNotAddedTo)

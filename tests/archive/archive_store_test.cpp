@@ -4,7 +4,9 @@
 #include "archive/archive_columns.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
+#include <utility>
 
 namespace skarvel::test {
 namespace {
@@ -140,6 +142,146 @@ TEST(ArchiveColumnsTest, EveryChannelHasItsOwnSafeColumnNamedByItsCaption)
     EXPECT_TRUE(columns.count("obc_temp"));
     EXPECT_TRUE(columns.count("solar_temp_x_plus"));
     EXPECT_TRUE(columns.count("solar_temp_x_minus"));
+}
+
+constexpr std::int64_t Minute = 60'000;
+constexpr std::int64_t Day = 24 * 60 * Minute;
+
+// A beacon whose first channel reads value, told apart from others by serial in its last field.
+QByteArray BeaconWith(int value, int serial = 0)
+{
+    QByteArrayList fields = NumberedFields(FirstObcChannel);
+    // Numbered fields read their number plus 1000: the first channel's tells its field.
+    const auto field = static_cast<qsizetype>(DecodedValues(BeaconFrame(fields))[0]) - 1000;
+    fields[field] = QByteArray::number(value);
+    fields.back() = QByteArray::number(serial);
+    return BeaconFrame(fields);
+}
+
+// Every reduction row of the first beacon channel against the records grouped afresh: how many
+// rows differ either way (0 when they agree).
+std::int64_t ReductionRowsAstray(const QString& path)
+{
+    const std::string c = ChannelColumn(0);
+    std::int64_t astray = 0;
+    for (const auto& [level, span] : {std::pair{"minute", Minute}, {"hour", 60 * Minute}, {"day", Day}}) {
+        const std::string s = std::to_string(span);
+        const std::string stored =
+            "SELECT bucket, records, " + c + "_min, " + c + "_max, " + c + "_n FROM beacon_" + level;
+        const std::string fresh = "SELECT rx_time - ((rx_time % " + s + ") + " + s + ") % " + s
+            + " AS b, count(*), min(" + c + "), max(" + c + "), count(" + c
+            + ") FROM beacon WHERE rx_time IS NOT NULL GROUP BY b";
+        astray += QueryNumber(path, "SELECT count(*) FROM (" + stored + " EXCEPT " + fresh + ")");
+        astray += QueryNumber(path, "SELECT count(*) FROM (" + fresh + " EXCEPT " + stored + ")");
+    }
+    return astray;
+}
+
+TEST_F(ArchiveStoreTest, ReductionsFollowEveryRecordAddedMovedToAnEarlierTimeOrDecodedAgain)
+{
+    auto store = Open();
+    // Station b hears two frames just after noon; station a heard the first a few seconds
+    // before noon, in the minute and hour before.
+    Add(*store, {Heard(BeaconWith(5), "b.csv", Noon + 2000), Heard(BeaconWith(7), "b.csv", Noon + 3000),
+                 Heard(BeaconWith(900), "b.csv", Noon + 2 * Day)});
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT records FROM beacon_minute WHERE bucket = " + std::to_string(Noon)), 2);
+    Add(*store, {Heard(BeaconWith(5), "a.csv", Noon - 4000)});
+    const std::string c = ChannelColumn(0);
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT " + c + "_max FROM beacon_minute WHERE bucket = "
+                                             + std::to_string(Noon - Minute)),
+              5);
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT " + c + "_min FROM beacon_minute WHERE bucket = " + std::to_string(Noon)),
+              7);
+    // New records merge into the rows there, lowering the lowest and raising the highest.
+    Add(*store, {Heard(BeaconWith(1, 1), "c.csv", Noon + 5000), Heard(BeaconWith(2000, 2), "c.csv", Noon + 6000)});
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT " + c + "_max FROM beacon_day WHERE bucket = " + std::to_string(Noon - 12 * 60 * Minute)), 2000);
+    EXPECT_EQ(ReductionRowsAstray(ArchivePath()), 0);
+
+    // Values changed behind the archive's back come back from the frames, reductions too.
+    ASSERT_TRUE(ExecuteSql(ArchivePath(), "UPDATE beacon SET " + c + " = 123"));
+    RedecodeCounts counts;
+    ASSERT_TRUE(store->Redecode(counts)) << store->Problem().toStdString();
+    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT max(" + c + "_max) FROM beacon_day"), 2000);
+    EXPECT_EQ(ReductionRowsAstray(ArchivePath()), 0);
+}
+
+TEST_F(ArchiveStoreTest, ARangeIsCountedFromTheReductionsAsTheRecordsWouldBe)
+{
+    auto store = Open();
+    std::vector<ArchivedFrame> frames;
+    // Records scattered over four days, some at the very edges of minutes, hours and days.
+    const std::int64_t start = Noon - 12 * 60 * Minute;  // midnight
+    for (int i = 0; i < 120; ++i) {
+        const std::int64_t time = start + (static_cast<std::int64_t>(i) * 2'917'321) % (4 * Day);
+        frames.push_back(Heard(BeaconWith(i), "a.csv", i % 10 == 0 ? BucketStart(time, 60 * Minute) : time));
+    }
+    Add(*store, frames);
+    const std::vector<TimeRange> ranges = {
+        {start, start + 4 * Day},           {start + 1, start + Day - 1},        {start + 90 * Minute, start + 3 * Day},
+        {start + 7 * Minute + 30'000, start + 8 * Minute}, {start + Day, start + Day + 1}, {std::nullopt, start + Day},
+        {start + 2 * Day + 1234, std::nullopt}};
+    for (const TimeRange& range : ranges) {
+        const std::int64_t from = range.from.value_or(std::numeric_limits<std::int64_t>::min() + 1);
+        const std::int64_t to = range.to.value_or(std::numeric_limits<std::int64_t>::max());
+        const auto tally = store->Tally(TableKind::Beacon, range);
+        ASSERT_TRUE(tally);
+        EXPECT_EQ(tally->records, QueryNumber(ArchivePath(), "SELECT count(*) FROM beacon WHERE rx_time >= "
+                                                                 + std::to_string(from) + " AND rx_time < "
+                                                                 + std::to_string(to)))
+            << from << ".." << to;
+    }
+}
+
+TEST_F(ArchiveStoreTest, ATrendIsReadAsFinelyAsAskedAndASpikeShowsAtEveryLevel)
+{
+    auto store = Open();
+    std::vector<ArchivedFrame> frames;
+    for (int i = 0; i < 30; ++i)
+        frames.push_back(Heard(BeaconWith(i == 17 ? 5000 : 10, i), "a.csv", Noon + i * 20 * Minute));
+    Add(*store, frames);
+    const TimeRange range{Noon, Noon + 30 * 20 * Minute};
+    const auto trend = [&](std::int64_t resolution, TrendLevel expected) {
+        std::vector<TrendPoint> points;
+        const auto level = store->ReadTrend(TableKind::Beacon, 0, range, resolution,
+                                            [&](const TrendPoint& point) { points.push_back(point); });
+        EXPECT_EQ(level, expected);
+        return points;
+    };
+    const std::vector<TrendPoint> records = trend(1000, TrendLevel::Record);
+    ASSERT_EQ(records.size(), 30u);
+    EXPECT_EQ(records[17].time, Noon + 17 * 20 * Minute);
+    EXPECT_EQ(records[17].highest, 5000);
+    EXPECT_EQ(records[16].lowest, 10);
+    for (const auto& [resolution, level] : {std::pair{5 * Minute, TrendLevel::Minute},
+                                            {2 * 60 * Minute, TrendLevel::Hour}, {Day, TrendLevel::Day}}) {
+        const std::vector<TrendPoint> points = trend(resolution, level);
+        ASSERT_FALSE(points.empty());
+        double lowest = 1e9;
+        double highest = 0;
+        qint64 count = 0;
+        for (const TrendPoint& point : points) {
+            lowest = std::min(lowest, point.lowest);
+            highest = std::max(highest, point.highest);
+            count += point.count;
+        }
+        EXPECT_EQ(lowest, 10);
+        EXPECT_EQ(highest, 5000);
+        EXPECT_EQ(count, 30);
+    }
+    EXPECT_FALSE(store->ReadTrend(TableKind::Beacon, FirstObcChannel, range, 1000, [](const TrendPoint&) {}));
+}
+
+TEST_F(ArchiveStoreTest, TheNewestRecordsOfARangeComeInTimeOrder)
+{
+    auto store = Open();
+    std::vector<ArchivedFrame> frames;
+    for (int i = 0; i < 6; ++i)
+        frames.push_back(Heard(BeaconWith(i), "a.csv", Noon + (5 - i) * Minute));
+    Add(*store, frames);
+    std::vector<UtcMilliseconds> times;
+    ASSERT_TRUE(store->ReadNewestRecords(TableKind::Beacon, {Noon, Noon + 5 * Minute}, 3,
+                                         [&](const ArchivedRecord& record) { times.push_back(record.time); }));
+    EXPECT_EQ(times, (std::vector<UtcMilliseconds>{Noon + 2 * Minute, Noon + 3 * Minute, Noon + 4 * Minute}));
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "archive/archive_reductions.h"
+
+#include "archive/archive_columns.h"
+#include "core/record_tables.h"
+
+#include <array>
+#include <utility>
+
+namespace skarvel {
+
+namespace {
+
+constexpr std::int64_t MinuteMs = 60'000;
+
+constexpr std::array<ReductionLevel, 3> Levels = {{
+    {TrendLevel::Minute, "minute", MinuteMs},
+    {TrendLevel::Hour, "hour", 60 * MinuteMs},
+    {TrendLevel::Day, "day", 24 * 60 * MinuteMs},
+}};
+
+// Minute 0, hour 1, day 2.
+size_t IndexOf(const ReductionLevel& level)
+{
+    return static_cast<size_t>(level.level) - 1;
+}
+
+// The bucket a source row falls in, as SQL: floored, for times before 1970 too.
+std::string BucketOf(const std::string& time, std::int64_t bucketMs)
+{
+    const std::string span = std::to_string(bucketMs);
+    return time + " - ((" + time + " % " + span + ") + " + span + ") % " + span;
+}
+
+// The columns of a reduction table after bucket and records, with what each is made of.
+std::string ReductionColumns(TableKind table, bool fromRecords, bool declare)
+{
+    std::string sql;
+    const TableChannels channels = ChannelsOf(table);
+    for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k) {
+        const std::string c = ChannelColumn(k);
+        if (declare)
+            sql += ", " + c + "_min REAL, " + c + "_max REAL, " + c + "_n INTEGER NOT NULL";
+        else if (fromRecords)
+            sql += ", min(" + c + "), max(" + c + "), count(" + c + ")";
+        else
+            sql += ", min(" + c + "_min), max(" + c + "_max), sum(" + c + "_n)";
+    }
+    return sql;
+}
+
+std::string Fill(TableKind table, const ReductionLevel& level, const std::string& where)
+{
+    const bool fromRecords = IndexOf(level) == 0;
+    const std::string source = fromRecords ? ArchiveTableName(table) : ReductionTableName(table, Levels[IndexOf(level) - 1]);
+    const std::string time = fromRecords ? "rx_time" : "bucket";
+    return "INSERT INTO " + ReductionTableName(table, level) + " SELECT " + BucketOf(time, level.bucketMs) + " AS b, "
+        + (fromRecords ? "count(*)" : "sum(records)") + ReductionColumns(table, fromRecords, false) + " FROM "
+        + source + " WHERE " + time + (where.empty() ? " IS NOT NULL" : where) + " GROUP BY b";
+}
+
+}  // namespace
+
+std::span<const ReductionLevel> ReductionLevels()
+{
+    return Levels;
+}
+
+TrendLevel TrendLevelFor(std::int64_t resolution)
+{
+    TrendLevel chosen = TrendLevel::Record;
+    for (const ReductionLevel& level : Levels) {
+        if (level.bucketMs <= resolution)
+            chosen = level.level;
+    }
+    return chosen;
+}
+
+std::string ReductionTableName(TableKind table, const ReductionLevel& level)
+{
+    return std::string(ArchiveTableName(table)) + "_" + level.suffix;
+}
+
+std::string ReductionTablesSql()
+{
+    std::string sql;
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        for (const ReductionLevel& level : Levels) {
+            sql += "CREATE TABLE " + ReductionTableName(table, level)
+                + " (bucket INTEGER PRIMARY KEY, records INTEGER NOT NULL" + ReductionColumns(table, false, true)
+                + ");\n" + Fill(table, level, {}) + ";\n";
+        }
+    }
+    return sql;
+}
+
+std::string ClearReductionSql(TableKind table, const ReductionLevel& level)
+{
+    return "DELETE FROM " + ReductionTableName(table, level) + " WHERE bucket >= ?1 AND bucket < ?2";
+}
+
+std::string MergeReductionSql(TableKind table, const ReductionLevel& level)
+{
+    std::string columns = "bucket, records";
+    std::string values = "?1, ?2";
+    std::string merged = "records = records + excluded.records";
+    const TableChannels channels = ChannelsOf(table);
+    int parameter = 3;
+    for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k) {
+        const std::string c = ChannelColumn(k);
+        columns += ", " + c + "_min, " + c + "_max, " + c + "_n";
+        for (int i = 0; i < 3; ++i)
+            values += ", ?" + std::to_string(parameter++);
+        // SQLite's min and max of several values are NULL where one is.
+        for (const auto& [end, pick] : {std::pair{"_min", "min"}, {"_max", "max"}}) {
+            const std::string stored = c + end;
+            merged += ", " + stored + " = coalesce(" + pick + "(" + stored + ", excluded." + stored + "), " + stored
+                + ", excluded." + stored + ")";
+        }
+        merged += ", " + c + "_n = " + c + "_n + excluded." + c + "_n";
+    }
+    return "INSERT INTO " + ReductionTableName(table, level) + " (" + columns + ") VALUES (" + values
+        + ") ON CONFLICT (bucket) DO UPDATE SET " + merged;
+}
+
+std::string FillReductionSql(TableKind table, const ReductionLevel& level)
+{
+    const std::string time = IndexOf(level) == 0 ? "rx_time" : "bucket";
+    return Fill(table, level, " >= ?1 AND " + time + " < ?2");
+}
+
+}  // namespace skarvel
