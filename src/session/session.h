@@ -11,6 +11,7 @@
 #include "forward/frame_forwarder.h"
 #include "live/live_link.h"
 #include "session/archive_import.h"
+#include "session/archive_view.h"
 #include "session/background_import.h"
 #include "session/background_load.h"
 #include "session/command_gate.h"
@@ -151,6 +152,16 @@ public:
     };
     static std::optional<ArchiveRecords> OpenArchiveRange(const QString& archive, const TimeRange& range,
                                                           QString& problem);
+
+    // "Open Archive Range...", through the gate: the range's records take the tables' place, in
+    // time order, the newest RecordLimit of a kind where it holds more. The exports are then
+    // named after the range (ArchiveRangeName) in the archive's folder. The status line says
+    // what was loaded and what was left out, or why nothing was.
+    struct ArchiveLoad {
+        std::array<int, 2> loaded{};      // beacon, OBC
+        std::array<qint64, 2> leftOut{};  // older records of the range not loaded
+    };
+    std::optional<ArchiveLoad> LoadArchiveRange(ArchiveView& archive, const TimeRange& range, Feedback& sink);
 
 private:
     // The tables a fresh load of the kind empties.

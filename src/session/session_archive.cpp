@@ -96,4 +96,49 @@ void Session::StopLiveArchive()
     liveArchive_.reset();
 }
 
+std::optional<Session::ArchiveLoad> Session::LoadArchiveRange(ArchiveView& archive, const TimeRange& range,
+                                                             Feedback& sink)
+{
+    std::optional<ArchiveLoad> load;
+    gate_.Pass(sink, [&] {
+        ArchiveLoad loading;
+        const std::optional<RangeTallies> tallies = archive.Tally(range);
+        bool read = tallies.has_value();
+        for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+            const size_t at = table == TableKind::Beacon ? 0 : 1;
+            state_.tables.SetCount(table, 0);
+            if (!read)
+                continue;
+            const TableChannels channels = ChannelsOf(table);
+            state_.tables.Reserve(table, static_cast<int>(std::min<qint64>((*tallies)[at].records, RecordLimit)));
+            read = archive.ReadNewest(table, range, RecordLimit, [&](const ArchivedRecord& record) {
+                const std::optional<RecordSlot> slot = state_.tables.AppendRecord(table, record.stamp, record.time);
+                if (!slot)
+                    return;
+                for (int k = 0; k < channels.count; ++k)
+                    slot->Values[static_cast<size_t>(channels.firstChannel + k)] = record.own[k];
+                slot->Filled = record.filled;
+            });
+            loading.loaded[at] = state_.tables.Count(table);
+            loading.leftOut[at] = std::max<qint64>(0, (*tallies)[at].records - loading.loaded[at]);
+        }
+        if (!read) {
+            // Half a range would pass for all of it.
+            state_.tables.SetCount(TableKind::Beacon, 0);
+            state_.tables.SetCount(TableKind::Obc, 0);
+            sink.SetStatus(archive.Problem());
+            return;
+        }
+        state_.InputPath = QFileInfo(archive.Path()).dir().filePath(ArchiveRangeName(range));
+        for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+            if (const int count = state_.tables.Count(table); count > 0)
+                state_.streams.RecordsComplete(table, 1, count);
+        }
+        state_.streams.LoadFinished(archive.Path());
+        sink.SetStatus(ArchiveLoadStatus(ArchiveRangeName(range), loading.loaded, loading.leftOut));
+        load = loading;
+    });
+    return load;
+}
+
 }  // namespace skarvel

@@ -114,16 +114,22 @@ void ChannelChart::ChartOneChannel(int k)
     if (tables_.Count(ChannelTable(k)) > 0)
         barChart_ = barsButton_->isChecked();
     Draw(std::array{k});
+    if (channelsChosen_)
+        channelsChosen_({k});
 }
 
 void ChannelChart::ChartTwoChannels(int a, int b)
 {
     Draw(std::array{a, b});
+    if (channelsChosen_)
+        channelsChosen_({a, b});
 }
 
 void ChannelChart::ChartThreeChannels(int a, int b, int c)
 {
     Draw(std::array{a, b, c});
+    if (channelsChosen_)
+        channelsChosen_({a, b, c});
 }
 
 void ChannelChart::Redraw()

@@ -35,6 +35,8 @@ public:
     void ChartOneChannel(int k);
     void ChartTwoChannels(int a, int b);
     void ChartThreeChannels(int a, int b, int c);
+    // Tells each choice of channels to chart (one, or a combined group), drawn or not.
+    void OnChannelsChosen(std::function<void(const QVector<int>&)> chosen) { channelsChosen_ = std::move(chosen); }
     // The channels of the chart again, on the axis the time button now asks for.
     void Redraw();
     // Whether the chart draws channels of that table.
@@ -84,6 +86,7 @@ private:
     const QAbstractButton* barsButton_;
     const QAbstractButton* timeAxisButton_;
     std::function<void(int)> showRecord_;
+    std::function<void(const QVector<int>&)> channelsChosen_;
     QSharedPointer<CategoryTicker> categoryTicker_;
     QSharedPointer<TimeTicker> timeTicker_;
     QCPBarsGroup* barsGroup_;

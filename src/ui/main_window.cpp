@@ -13,6 +13,7 @@
 #include "ui/record_navigator.h"
 #include "ui/record_view.h"
 #include "ui/text_colour.h"
+#include "ui/trend_chart.h"
 #include "ui/value_box.h"
 #include "ui/window_sink.h"
 
@@ -104,7 +105,9 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent),
     rows->addLayout(BuildTopRow());
     rows->addWidget(BuildPages());
     rows->addLayout(BuildTimeRow());
-    chartFrame_ = new ChartFrame(font(), session_.State().tables, [this](int n) { navigator_->ShowRecordNumber(n); });
+    chartFrame_ = new ChartFrame(
+        font(), session_.State().tables, [this](int n) { navigator_->ShowRecordNumber(n); },
+        [this](int channel, UtcMilliseconds time) { ShowArchivedRecord(channel, time); });
     rows->addWidget(chartFrame_, 1);
     rows->addLayout(BuildFootRow());
     grid_->FitToTexts();
@@ -157,6 +160,7 @@ void MainWindow::BuildMenus()
             {{"MnuOpenKISSFile", "Open KISS File", &MenuActions::openKissFile},
              {"MnuOpenServerLog", "Open SatNOGS CSV", &MenuActions::openSatnogsCsv},
              {"MnuImportArchive", "Import into Archive...", &MenuActions::importIntoArchive},
+             {"MnuOpenArchiveRange", "Open Archive Range...", &MenuActions::openArchiveRange},
              {"MnuDecodeSingleStr", "decode base64 string", &MenuActions::decodeSingleString},
              {"MnuExit", "Exit", &MenuActions::exit}});
     addMenu("TLM File",
@@ -414,6 +418,37 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
     emit Closing();
     QCoreApplication::quit();
+}
+
+namespace {
+
+// The record of a table at a reception time; 0 where the table holds none.
+int RecordAtTime(const RecordTables& tables, TableKind table, UtcMilliseconds time)
+{
+    for (int n = 1; n <= tables.Count(table); ++n) {
+        if (tables.Record(table, n).RxTime == time)
+            return n;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void MainWindow::ShowArchivedRecord(int channel, UtcMilliseconds time)
+{
+    const TableKind table = ChannelTable(channel);
+    const RecordTables& tables = session_.State().tables;
+    // What the trend charts stays as it is while the boxes move on.
+    const ChartFrame::TrendHold hold(*chartFrame_);
+    int n = RecordAtTime(tables, table, time);
+    if (n == 0 && chartFrame_->Archive()) {
+        session_.LoadArchiveRange(*chartFrame_->Archive(), chartFrame_->Trend().Visible(), *sink_);
+        n = RecordAtTime(tables, table, time);
+    }
+    if (n == 0)
+        return;
+    sink_->SelectChannelAndShow(channel);
+    navigator_->ShowRecordNumber(n);
 }
 
 }  // namespace skarvel

@@ -48,6 +48,7 @@ struct MenuActions {
     QAction* openKissFile = nullptr;        // MnuOpenKISSFile
     QAction* openSatnogsCsv = nullptr;      // MnuOpenServerLog
     QAction* importIntoArchive = nullptr;   // MnuImportArchive
+    QAction* openArchiveRange = nullptr;    // MnuOpenArchiveRange
     QAction* decodeSingleString = nullptr;  // MnuDecodeSingleStr
     QAction* exit = nullptr;                // MnuExit
     QAction* writeCsvFile = nullptr;        // WriteCSVFile
@@ -90,6 +91,9 @@ public:
     void ShowAboutBox();
     // Asks for a record number (Ctrl+G) and shows that record.
     void AskForRecordNumber();
+    // A record the trend drew was clicked: it is shown in the boxes, its neighbourhood (the
+    // trend's visible span) loaded from the archive first where the tables do not hold it.
+    void ShowArchivedRecord(int channel, UtcMilliseconds time);
 
 signals:
     // The window is closing, however it was closed: the program ends.

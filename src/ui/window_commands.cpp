@@ -1,12 +1,17 @@
 #include "ui/window_commands.h"
 
 #include "session/session.h"
+#include "ui/archive_range_dialog.h"
+#include "ui/channel_chart.h"
 #include "ui/chart_drop.h"
+#include "ui/chart_frame.h"
 #include "ui/open_files_dialog.h"
 #include "ui/window_sink.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDateTime>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,9 +20,19 @@
 
 namespace skarvel {
 
+std::optional<ArchiveRangeChoice> ExecArchiveRangeDialog(QWidget* parent, const QString& archive)
+{
+    ArchiveRangeDialog dialog(parent, archive, QDateTime::currentMSecsSinceEpoch(), [parent] {
+        return QFileDialog::getOpenFileName(parent, u"Archive"_qs, {}, u"Archives (*.sqlite);;All files (*)"_qs);
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return ArchiveRangeChoice{dialog.ArchivePath(), dialog.Range()};
+}
+
 CommandSeams PlatformCommandSeams()
 {
-    return {ExecOpenFilesDialog, ExecMessageBox, FindConverter};
+    return {ExecOpenFilesDialog, ExecMessageBox, FindConverter, ExecArchiveRangeDialog};
 }
 
 WindowCommands::WindowCommands(MainWindow& window)
@@ -48,6 +63,7 @@ void WindowCommands::ConnectMenu()
     connect(menus.openSatnogsCsv, &QAction::triggered, this, [this] { open_.OpenSatnogsCsv(); });
     connect(menus.decodeSingleString, &QAction::triggered, this, &WindowCommands::ShowSingleStringWindow);
     connect(menus.importIntoArchive, &QAction::triggered, this, &WindowCommands::ImportIntoArchive);
+    connect(menus.openArchiveRange, &QAction::triggered, this, &WindowCommands::OpenArchiveRange);
     connect(&Model().Import(), &BackgroundImport::RunningChanged, this, &WindowCommands::OfferImport);
     OfferImport();
     connect(menus.writeCsvFile, &QAction::triggered, this, [=, this] { status(Model().WriteCsvFile(QLocale())); });
@@ -58,7 +74,7 @@ void WindowCommands::ConnectMenu()
     // The commands that change the tables wait for the end of a load; a drop is refused with a
     // status line.
     connect(&Model().Load(), &BackgroundLoad::RunningChanged, this, [menus](bool running) {
-        for (QAction* action : {menus.openKissFile, menus.openSatnogsCsv, menus.decodeSingleString})
+        for (QAction* action : {menus.openKissFile, menus.openSatnogsCsv, menus.openArchiveRange, menus.decodeSingleString})
             action->setEnabled(!running);
     });
 }
@@ -87,6 +103,29 @@ void WindowCommands::ImportIntoArchive()
     const QStringList chosen = ChooseFiles(ImportDialogFilter());
     if (!chosen.isEmpty())
         Model().ImportInBackground(chosen, window_.Sink());
+}
+
+void WindowCommands::OpenArchiveRange()
+{
+    if (rangeArchive_.isEmpty())
+        rangeArchive_ = Model().Settings().ArchivePath;
+    const std::optional<ArchiveRangeChoice> choice = seams_.chooseArchiveRange(&window_, rangeArchive_);
+    if (!choice)
+        return;
+    rangeArchive_ = choice->archive;
+    QString problem;
+    std::unique_ptr<ArchiveView> archive = ArchiveView::Open(choice->archive, problem);
+    if (!archive) {
+        window_.Sink().SetStatus(problem);
+        return;
+    }
+    ChartFrame& chart = window_.ChartArea();
+    chart.ShowArchive(nullptr, {}, {});
+    if (!Model().LoadArchiveRange(*archive, choice->range, window_.Sink()))
+        return;
+    const QVector<int>& charted = chart.Chart().SeriesChannels();
+    chart.ShowArchive(std::move(archive), choice->range,
+                      charted.isEmpty() ? QVector<int>{Model().State().SelectedChannel} : charted);
 }
 
 void WindowCommands::OfferImport()
@@ -120,6 +159,8 @@ Feedback& WindowCommands::Sink()
 
 void WindowCommands::ClearForFreshLoad()
 {
+    // The tables will hold a file's records, not the range's.
+    window_.ChartArea().ShowArchive(nullptr, {}, {});
     window_.FillChannelCatalogue();
     window_.ClearRecordView();
     window_.ClearLog();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/archive_view.h"
 #include "ui/command_window.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
@@ -11,15 +12,23 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 namespace skarvel {
 
 // Everything the commands hand to the user or look for outside the program. Tests replace
 // these, so that no test waits for a person.
+struct ArchiveRangeChoice {
+    QString archive;
+    TimeRange range;
+};
 struct CommandSeams {
     std::function<QStringList(QWidget* parent, const QString& filter, const QString& startFolder)> openFiles;
     MessageBoxRunner runMessageBox;
     std::function<QString()> findConverter;
+    // "Open Archive Range...": the archive and range chosen, starting from archive; nothing
+    // when cancelled.
+    std::function<std::optional<ArchiveRangeChoice>(QWidget* parent, const QString& archive)> chooseArchiveRange;
 };
 CommandSeams PlatformCommandSeams();
 
@@ -37,6 +46,12 @@ public:
     // Where the open dialog starts: the folder of the files chosen last.
     const QString& LastFolder() const { return lastFolder_; }
     void SetLastFolder(const QString& folder) { lastFolder_ = folder; }
+    // The archive "Open Archive Range..." offers: the one chosen last, else the settings'.
+    const QString& RangeArchive() const { return rangeArchive_; }
+    void SetRangeArchive(const QString& archive) { rangeArchive_ = archive; }
+    // "Open Archive Range...": the chosen range of an archive into the tables, its trend on the
+    // chart's time axis.
+    void OpenArchiveRange();
     // The single-string window while it is open.
     SingleStringWindow* DecodeWindow() const { return singleStringWindow_; }
 
@@ -68,6 +83,7 @@ private:
     OpenCommands open_;
     QPointer<SingleStringWindow> singleStringWindow_;  // Form2
     QString lastFolder_;
+    QString rangeArchive_;
 };
 
 }  // namespace skarvel

@@ -40,6 +40,9 @@ struct CommandsWindow {
     std::vector<ShownMessage> messages;
     QMessageBox::StandardButton answer = QMessageBox::NoButton;
     QString converter;
+    // What "Open Archive Range..." is answered with, once; and the archives it offered.
+    std::optional<ArchiveRangeChoice> rangeChoice;
+    QStringList offeredArchives;
 
     explicit CommandsWindow(const Config& config = {}) : shown(config)
     {
@@ -59,6 +62,12 @@ struct CommandsWindow {
                     button->click();
             },
             [this] { return converter; },
+            [this](QWidget*, const QString& archive) {
+                offeredArchives << archive;
+                std::optional<ArchiveRangeChoice> next = rangeChoice;
+                rangeChoice.reset();
+                return next;
+            },
         };
     }
 

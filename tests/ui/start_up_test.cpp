@@ -165,7 +165,8 @@ private slots:
         QCOMPARE(Control<QCheckBox>(window, u"Check5"_qs)->text(), u"TCP client"_qs);
         QVERIFY(!Control<QCheckBox>(window, u"Check5"_qs)->isChecked());
         QCOMPARE(Control<QCustomPlot>(window, u"MSChart1"_qs)->toolTip(), u"graphical value"_qs);
-        QCOMPARE(Control<QCustomPlot>(window, u"MSChart1"_qs)->parentWidget(), Control<QWidget>(window, u"Frame1"_qs));
+        // The chart shares its place in the frame with the archive's trend.
+        QVERIFY(Control<QWidget>(window, u"Frame1"_qs)->isAncestorOf(Control<QCustomPlot>(window, u"MSChart1"_qs)));
         QVERIFY(window.LiveLinkControls().stateLamp);
 
         // Nothing the user can see overlaps or sticks out: the window's controls, the pages and
