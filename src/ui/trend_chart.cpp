@@ -199,7 +199,9 @@ void TrendChart::Refresh()
         return;
     }
     const std::int64_t span = *visible.to - *visible.from;
-    const int width = std::max(1, drawn_.front().rect->width());
+    // The widget's width, not the axis rect's: a trend just brought into view is drawn before
+    // its first layout, and a few columns more than the rect has cost nothing.
+    const int width = std::max(1, plot_->width());
     const std::int64_t resolution = std::max<std::int64_t>(1, span / width);
     const auto beyond = static_cast<std::int64_t>(static_cast<double>(span) * ReadBeyond);
     const TimeRange read{*visible.from - beyond, *visible.to + beyond};

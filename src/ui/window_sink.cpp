@@ -6,6 +6,7 @@
 #include "ui/chart_frame.h"
 #include "ui/log_pane.h"
 #include "ui/record_navigator.h"
+#include "ui/trend_chart.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -128,6 +129,11 @@ void WindowSink::ShowLiveRecords(int channel)
     }
     const int newest = parts_.navigator.ScrollMaximum();
     parts_.navigator.ShowRecordNumber(showNewest ? newest : std::min(shown, newest));
+    // The trend of an archive range follows as the record chart does, once the archive has them.
+    if (follow && parts_.chartFrame.ShowsTrend()) {
+        const RecordTables& tables = parts_.state.tables;
+        parts_.chartFrame.Trend().FollowNewest(tables.Record(table, tables.Count(table)).RxTime);
+    }
 }
 
 }  // namespace skarvel

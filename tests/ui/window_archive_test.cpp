@@ -5,11 +5,16 @@
 
 #include "support/fixed_clock.h"
 #include "support/test_frames.h"
+#include "ui/channel_chart.h"
+#include "ui/chart_frame.h"
 #include "ui/decoder_window.h"
+#include "ui/trend_chart.h"
+#include "ui/window_commands.h"
 
 #include "capture_encoding.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QProgressBar>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -151,6 +156,37 @@ private slots:
             QCOMPARE(QDir(live.folder.path()).entryList({u"*.sqlite"_qs}), QStringList());
         }
         QVERIFY(!live.Log().contains(u"Archive:"_qs));
+    }
+
+    // With an archive range open on the time axis and "follow" ticked, the trend moves on to
+    // each live frame once the archive holds it.
+    void LiveFramesExtendTheTrend()
+    {
+        LiveStation live("ARCHIVE = mission.sqlite\n");
+        const QString path = live.folder.filePath(u"mission.sqlite"_qs);
+        QTRY_VERIFY(live.Connected());
+        live.peer->write(LiveFrames(6));
+        QTRY_COMPARE_WITH_TIMEOUT(Count(path, "SELECT count(*) FROM beacon"), 3, 30000);
+
+        const UtcMilliseconds first = test::Utc(2026, 12, 1, 18, 30, 0, 0).toMSecsSinceEpoch();
+        MainWindow& window = live.program->Window();
+        live.program->Commands().Seams().chooseArchiveRange = [&](QWidget*, const QString&) {
+            return std::optional<ArchiveRangeChoice>({path, {first - 3'600'000, first + 1000}});
+        };
+        Control<QAction>(window, u"MnuOpenArchiveRange"_qs)->trigger();
+        ChartFrame& frame = window.ChartArea();
+        frame.ChooseTimeAxis(true);
+        Control<QCheckBox>(window, u"FollowNewest"_qs)->setChecked(true);
+        window.Chart().ChartOneChannel(0);
+        QVERIFY(frame.ShowsTrend());
+        TrendChart& trend = frame.Trend();
+        QCOMPARE(trend.ColumnsOf(0, 0)->keys.back(), static_cast<double>(first) / 1000);
+
+        const UtcMilliseconds later = first + 600'000;
+        live.clock.Set(QDateTime::fromMSecsSinceEpoch(later, Qt::UTC));
+        live.peer->write(LiveFrames(2, 6));
+        QTRY_COMPARE_WITH_TIMEOUT(trend.ColumnsOf(0, 0)->keys.back(), static_cast<double>(later) / 1000, 30000);
+        QVERIFY(*trend.Visible().to > later);
     }
 
     // An archive whose folder is not made yet is told once, in the log and the status line, while
