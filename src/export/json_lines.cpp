@@ -6,6 +6,7 @@
 #include "core/reception_time.h"
 #include "core/record_sequence.h"
 #include "core/record_tables.h"
+#include "export/export_target.h"
 
 #include <QByteArray>
 #include <QString>
@@ -127,6 +128,11 @@ std::string JsonLinesText(const RecordTables& tables)
     TextStream whole;
     WriteJsonLines(TablesSequence(tables), whole);
     return whole.TakeText();
+}
+
+bool IsJsonLinesFile(const QString& path)
+{
+    return FileHead(path, 16).startsWith(R"({"table":")");
 }
 
 }  // namespace skarvel

@@ -3,6 +3,7 @@
 #include "core/channel_catalogue.h"
 #include "export/text_stream.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -23,6 +24,8 @@ struct TelemetryRecord;
 std::string JsonLinesText(const RecordTables& tables);
 // Marks the stream failed when the records could not all be read.
 void WriteJsonLines(const RecordSequence& records, TextStream& stream);
+// Whether a file begins as these lines do: an earlier export of them.
+bool IsJsonLinesFile(const QString& path);
 
 // The lines of JsonLinesText one record at a time, for a writer that streams them; the
 // captions are quoted once for all.

@@ -12,6 +12,7 @@
 #include "live/live_capture.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace skarvel {
 
@@ -146,24 +147,41 @@ QString Session::NamedAfter(QStringView defaultName, bool afterLiveDay)
     return defaultName_;
 }
 
+ExportResult Session::Exported(const QString& namedAfter, ExportResult result)
+{
+    if (result.Ok)
+        lastExportFolder_ = QFileInfo(namedAfter).absolutePath();
+    return result;
+}
+
 ExportResult Session::WriteCsvFile(const QLocale& locale)
 {
-    return skarvel::WriteCsvFile(NamedAfter({}), state_.tables, locale);
+    const QString named = NamedAfter({});
+    return Exported(named, skarvel::WriteCsvFile(named, state_.tables, locale));
 }
 
 ExportResult Session::WriteTlmFile(const TlmReportTexts& shown, const QLocale& locale)
 {
-    return skarvel::WriteTlmFile(NamedAfter(DefaultTlmInputPath), shown, locale);
+    const QString named = NamedAfter(DefaultTlmInputPath);
+    return Exported(named, skarvel::WriteTlmFile(named, shown, locale));
 }
 
 ExportResult Session::WriteMagFiles(const QLocale& locale)
 {
-    return skarvel::WriteMagFiles(NamedAfter(DefaultMagInputPath), state_.tables, locale);
+    const QString named = NamedAfter(DefaultMagInputPath);
+    return Exported(named, skarvel::WriteMagFiles(named, state_.tables, locale));
 }
 
 ExportResult Session::WriteTablesCsv()
 {
-    return skarvel::WriteTablesCsv(NamedAfter({}), state_.tables);
+    const QString named = NamedAfter({});
+    return Exported(named, skarvel::WriteTablesCsv(named, state_.tables));
+}
+
+ExportResult Session::WriteShownSpan(const QString& archive, const TimeRange& span)
+{
+    const QString folder = lastExportFolder_.isEmpty() ? QFileInfo(archive).absolutePath() : lastExportFolder_;
+    return Exported(QDir(folder).filePath(ArchiveRangeName(span)), WriteArchiveSpan(archive, span, folder));
 }
 
 ScreenshotTarget Session::ScreenshotBase(std::span<const ExportFileKind> files)

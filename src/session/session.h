@@ -163,12 +163,21 @@ public:
     };
     std::optional<ArchiveLoad> LoadArchiveRange(ArchiveView& archive, const TimeRange& range, Feedback& sink);
 
+    // "Write Shown Span": the tables CSV and the JSON Lines of a time span of an archive, read
+    // from it as they are written: archive_FROM_TO_beacon.csv, _obc.csv and .jsonl in folder,
+    // never over a file that is not an earlier export of its kind (the names then take "_2", ...).
+    static ExportResult WriteArchiveSpan(const QString& archive, const TimeRange& span, const QString& folder);
+    // The same from the window, in the folder of its last export (the archive's before any).
+    ExportResult WriteShownSpan(const QString& archive, const TimeRange& span);
+
 private:
     // The tables a fresh load of the kind empties.
     void StartFreshLoad(InputKind kind);
     // What an export is named after (see the exports above); defaultName is the export's own
     // default, empty for one that has none.
     QString NamedAfter(QStringView defaultName, bool afterLiveDay = true);
+    // An export's result, its folder kept as the last export's when it was written.
+    ExportResult Exported(const QString& namedAfter, ExportResult result);
 
     Config config_;
     std::unique_ptr<FrameForwarder> forwarder_;
@@ -182,6 +191,7 @@ private:
     UtcMilliseconds newestLiveFrame_ = UnknownTime;
     // What the exports are named after while no file was read, once one export gave it.
     QString defaultName_;
+    QString lastExportFolder_;
 };
 
 }  // namespace skarvel

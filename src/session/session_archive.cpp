@@ -1,6 +1,10 @@
 #include "session/session.h"
 
 #include "archive/sqlite_store.h"
+#include "export/file_commit.h"
+#include "export/json_lines.h"
+#include "export/tables_csv.h"
+#include "session/output_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -139,6 +143,34 @@ std::optional<Session::ArchiveLoad> Session::LoadArchiveRange(ArchiveView& archi
         load = loading;
     });
     return load;
+}
+
+ExportResult Session::WriteArchiveSpan(const QString& archive, const TimeRange& span, const QString& folder)
+{
+    const QString beaconEnding = TableCsvEnding(TableKind::Beacon);
+    const QString obcEnding = TableCsvEnding(TableKind::Obc);
+    const ExportFileKind kinds[] = {
+        {beaconEnding, IsBeaconTableCsvFile}, {obcEnding, IsObcTableCsvFile}, {u".jsonl", IsJsonLinesFile}};
+    const QString base = QDir(folder).filePath(ArchiveRangeName(span));
+    const std::optional<ChosenBase> chosen = ChooseExportBase(base, kinds, {});
+    if (!chosen)
+        return NotWritten(base + beaconEnding, QStringLiteral("every name for it is taken by other files"));
+    const ArchiveRange records(archive, span);
+    const TextProducer producers[] = {
+        [&](TextStream& out) { TableCsv(records, TableKind::Beacon, out); },
+        [&](TextStream& out) { TableCsv(records, TableKind::Obc, out); },
+        [&](TextStream& out) { JsonLines(records, out); },
+    };
+    QStringList written;
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        const QString path = chosen->base + kinds[i].ending.toString();
+        if (const QString problem = WriteCliOutput(path, producers[i]); !problem.isEmpty()) {
+            const ExportResult failed{false, records.Problem().isEmpty() ? problem : records.Problem()};
+            return written.isEmpty() ? failed : ExportResult{false, Written(written).Status + u"; "_qs + failed.Status};
+        }
+        written << path;
+    }
+    return Written(written);
 }
 
 }  // namespace skarvel

@@ -167,7 +167,8 @@ void MainWindow::BuildMenus()
             {{"WriteCSVFile", "Write CSV File", &MenuActions::writeCsvFile},
              {"WriteTLMFile", "Write TLM File", &MenuActions::writeTlmFile},
              {"MnuWriteMagFile", "Write Mag File", &MenuActions::writeMagFile},
-             {"WriteTablesCSV", "Write Tables CSV", &MenuActions::writeTablesCsv}});
+             {"WriteTablesCSV", "Write Tables CSV", &MenuActions::writeTablesCsv},
+             {"WriteShownSpan", "Write Shown Span", &MenuActions::writeShownSpan}});
     QAction* info = menuBar()->addAction(u"Info"_qs);
     info->setObjectName(u"MnuInfo"_qs);
     connect(info, &QAction::triggered, this, &MainWindow::ShowAboutBox);

@@ -55,6 +55,7 @@ struct MenuActions {
     QAction* writeTlmFile = nullptr;        // WriteTLMFile
     QAction* writeMagFile = nullptr;        // MnuWriteMagFile
     QAction* writeTablesCsv = nullptr;
+    QAction* writeShownSpan = nullptr;      // greyed without an archive range
 };
 
 // The main window (Form1): the record view on two tab pages, the log on the third, the

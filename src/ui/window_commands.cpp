@@ -6,6 +6,7 @@
 #include "ui/chart_drop.h"
 #include "ui/chart_frame.h"
 #include "ui/open_files_dialog.h"
+#include "ui/trend_chart.h"
 #include "ui/window_sink.h"
 
 #include <QAbstractButton>
@@ -71,6 +72,12 @@ void WindowCommands::ConnectMenu()
             [=, this] { status(Model().WriteTlmFile(ShownTexts(), QLocale())); });
     connect(menus.writeMagFile, &QAction::triggered, this, [=, this] { status(Model().WriteMagFiles(QLocale())); });
     connect(menus.writeTablesCsv, &QAction::triggered, this, [=, this] { status(Model().WriteTablesCsv()); });
+    connect(menus.writeShownSpan, &QAction::triggered, this, [=, this] {
+        ChartFrame& chart = window_.ChartArea();
+        if (chart.Archive())
+            status(Model().WriteShownSpan(chart.Archive()->Path(), chart.Trend().Visible()));
+    });
+    OfferShownSpan();
     // The commands that change the tables wait for the end of a load; a drop is refused with a
     // status line.
     connect(&Model().Load(), &BackgroundLoad::RunningChanged, this, [menus](bool running) {
@@ -126,6 +133,15 @@ void WindowCommands::OpenArchiveRange()
     const QVector<int>& charted = chart.Chart().SeriesChannels();
     chart.ShowArchive(std::move(archive), choice->range,
                       charted.isEmpty() ? QVector<int>{Model().State().SelectedChannel} : charted);
+    OfferShownSpan();
+}
+
+void WindowCommands::OfferShownSpan()
+{
+    QAction* write = window_.Menus().writeShownSpan;
+    const bool range = window_.ChartArea().Archive() != nullptr;
+    write->setEnabled(range);
+    write->setToolTip(range ? QString() : u"Open an archive range first: File, Open Archive Range..."_qs);
 }
 
 void WindowCommands::OfferImport()
@@ -161,6 +177,7 @@ void WindowCommands::ClearForFreshLoad()
 {
     // The tables will hold a file's records, not the range's.
     window_.ChartArea().ShowArchive(nullptr, {}, {});
+    OfferShownSpan();
     window_.FillChannelCatalogue();
     window_.ClearRecordView();
     window_.ClearLog();

@@ -75,6 +75,8 @@ private:
     void ImportIntoArchive();
     // Greyed without an archive, saying why, and while an import runs.
     void OfferImport();
+    // "Write Shown Span" greyed without an archive range, saying why.
+    void OfferShownSpan();
     void TakeScreenshotClicked();
 
     MainWindow& window_;

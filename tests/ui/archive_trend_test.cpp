@@ -189,6 +189,31 @@ private slots:
         QCOMPARE(*trend.Range().from, Start);
     }
 
+    // "Write Shown Span": the tables CSV and JSON Lines of the span the trend shows, named after
+    // its dates, beside the archive before any other export; greyed without a range.
+    void TheShownSpanIsWrittenFromTheArchive()
+    {
+        QTemporaryDir folder;
+        const QString path = MakeArchive(folder, 200, 10 * Minute);
+        CommandsWindow w;
+        auto* write = Control<QAction>(w.Window(), u"WriteShownSpan"_qs);
+        QVERIFY(!write->isEnabled());
+        OpenRange(w, path, {Start, Start + 200 * 10 * Minute});
+        QVERIFY(write->isEnabled());
+        // 2022-08-30 12:00 to 2022-08-31 00:00: 72 records.
+        w.Window().ChartArea().Trend().SetVisible(Start, Start + 72 * 10 * Minute);
+        write->trigger();
+        const QString base = folder.filePath(u"archive_2022-08-30_2022-08-31"_qs);
+        QVERIFY2(w.Status().endsWith(u"have been written"_qs), qPrintable(w.Status()));
+        QFile beacons(base + u"_beacon.csv"_qs);
+        QVERIFY(beacons.open(QIODevice::ReadOnly));
+        QCOMPARE(beacons.readAll().count("\r\n"), 73);
+        QFile json(base + u".jsonl"_qs);
+        QVERIFY(json.open(QIODevice::ReadOnly));
+        QCOMPARE(json.readAll().count('\n'), 72);
+        QVERIFY(QFile::exists(base + u"_obc.csv"_qs));
+    }
+
     // With "stack" ticked the next channel chosen gets a chart of its own; zoom and pan move all.
     void StackedChartsShareOneTimeAxis()
     {
