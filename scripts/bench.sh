@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a Release build folder: the core decoders, the readers and exports
-# in-process, skarvel-cli on a full-size pass, the window (offscreen), the live link, and the
-# mission archive beside the sqlite3 shell.
+# in-process, skarvel-cli on a full-size pass, the window (offscreen) and the trend of an
+# archive range, the live link, and the mission archive beside the sqlite3 shell.
 set -euo pipefail
 build=${1:-build/release}
 export QT_QPA_PLATFORM=offscreen
@@ -9,6 +9,11 @@ for bench in core_bench cli_export_bench ui_bench live_bench live_load_bench liv
   echo "== $bench"
   "$build/bin/$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 done
+# The trend of an archive range on a two-year archive of 1,000,000 records per kind (made once
+# in the build folder); the window's peak memory in a process of its own.
+echo "== trend_bench"
+"$build/bin/trend_bench" --benchmark_filter=-BM_WindowPeak --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+"$build/bin/trend_bench" --benchmark_filter=BM_WindowPeak
 echo "== skarvel-cli"
 cmake --build "$build" --target cli_bench
 echo "== mission archive"

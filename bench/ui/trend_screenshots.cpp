@@ -1,0 +1,69 @@
+// Pictures of the trend for a person to look at: the window with the whole of an archive open
+// as a range and the trend of a channel over it, then zoomed to one pass, each as a PNG. Run it
+// under a virtual X server at 100 % and 200 % scale (QT_SCALE_FACTOR=2) to see that nothing is
+// cut or overlaps.
+//   trend_screenshots ARCHIVE OUTPUT_FOLDER
+#include "session/archive_view.h"
+#include "session/session.h"
+#include "ui/channel_chart.h"
+#include "ui/chart_frame.h"
+#include "ui/main_window.h"
+#include "ui/record_navigator.h"
+#include "ui/trend_chart.h"
+#include "ui/window_commands.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <algorithm>
+
+int main(int argc, char* argv[])
+{
+    using namespace skarvel;
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 3) {
+        QTextStream(stderr) << "usage: trend_screenshots ARCHIVE OUTPUT_FOLDER\n";
+        return 2;
+    }
+    const QString archive = arguments[1];
+    const QDir output(arguments[2]);
+    QString problem;
+    const std::unique_ptr<ArchiveView> counting = ArchiveView::Open(archive, problem);
+    if (!counting) {
+        QTextStream(stderr) << problem << '\n';
+        return 1;
+    }
+    const RangeTallies tallies = counting->Tally({}).value();
+    const TimeRange whole{std::min(tallies[0].first, tallies[1].first), std::max(tallies[0].last, tallies[1].last) + 1};
+
+    Session session;
+    MainWindow window(session);
+    WindowCommands commands(window);
+    window.FillChannelCatalogue();
+    window.resize(1280, 900);
+    window.show();
+    commands.Seams().chooseArchiveRange = [&](QWidget*, const QString&) {
+        return std::optional<ArchiveRangeChoice>({archive, whole});
+    };
+    window.Menus().openArchiveRange->trigger();
+    window.ChartArea().ChooseTimeAxis(true);
+    // The CPU's temperature above the OBC's, chosen as a user chooses them.
+    window.Navigator().ChannelClicked(5, false);
+    window.ChartArea().ChooseStacking(true);
+    window.Navigator().ChannelClicked(FirstObcChannel + 1, false);
+    const qreal scale = window.devicePixelRatioF();
+    const QString suffix = QStringLiteral("_%1.png").arg(qRound(scale * 100));
+    const auto shoot = [&](const QString& name) {
+        QApplication::processEvents();
+        window.grab().save(output.filePath(name + suffix));
+    };
+    shoot(u"trend_two_years"_qs);
+    // The tenth pass from the end: a quarter of an hour.
+    TrendChart& trend = window.ChartArea().Trend();
+    const UtcMilliseconds passStart = tallies[0].last - 15 * 60'000;
+    trend.SetVisible(passStart - 2 * 60'000, tallies[0].last + 2 * 60'000);
+    shoot(u"trend_one_pass"_qs);
+    return 0;
+}
