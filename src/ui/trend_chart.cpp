@@ -65,6 +65,9 @@ TrendChart::TrendChart(QCustomPlot* plot, PickRecord pick) : plot_(plot), pick_(
 {
     plot_->plotLayout()->clear();
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    // A line through a thousand columns, drawn as one polyline rather than segment by segment:
+    // twenty times faster smoothed, and the pens are solid, which it draws alike.
+    plot_->setPlottingHint(QCP::phFastPolylines, true);
     margins_ = new QCPMarginGroup(plot_);
     plot_->installEventFilter(this);
 }
@@ -183,6 +186,8 @@ void TrendChart::Rebuild()
             QColor light = colour;
             light.setAlpha(110);
             band->setPen(QPen(light, 1));
+            // Upright lines a pixel apart: smoothing them only costs drawing time.
+            band->setAntialiased(false);
             chart.series.push_back({channel, line, band, {}});
         }
         rect->axis(QCPAxis::atLeft)->setLabel(captions.join(u", "_qs));
