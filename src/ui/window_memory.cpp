@@ -18,6 +18,7 @@ const QString GeometryKey = QStringLiteral("window/geometry");
 const QString BarsKey = QStringLiteral("chart/bars");
 const QString TimeAxisKey = QStringLiteral("chart/timeAxis");
 const QString FolderKey = QStringLiteral("open/folder");
+const QString RangeArchiveKey = QStringLiteral("range/archive");
 
 // The screen a window stands on, by its centre; the nearest one when it stands on none.
 QScreen* ScreenOf(const QWidget& window)
@@ -76,6 +77,7 @@ void WindowMemory::Restore()
     if (settings_.contains(TimeAxisKey))
         window_.ChartArea().ChooseTimeAxis(settings_.value(TimeAxisKey).toBool());
     commands_.SetLastFolder(settings_.value(FolderKey).toString());
+    commands_.SetRangeArchive(settings_.value(RangeArchiveKey).toString());
     KeepOnScreen(window_);
 }
 
@@ -85,6 +87,7 @@ void WindowMemory::Save()
     settings_.setValue(BarsKey, window_.ChartArea().BarsChosen());
     settings_.setValue(TimeAxisKey, window_.ChartArea().TimeAxisChosen());
     settings_.setValue(FolderKey, commands_.LastFolder());
+    settings_.setValue(RangeArchiveKey, commands_.RangeArchive());
     settings_.sync();
 }
 

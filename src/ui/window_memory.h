@@ -10,9 +10,9 @@ namespace skarvel {
 class MainWindow;
 class WindowCommands;
 
-// What the window keeps between runs: its size and place, bars or lines, the time axis, and
-// the folder the open dialog starts in. They are saved whenever the window closes, however
-// it is closed.
+// What the window keeps between runs: its size and place, bars or lines, the time axis, the
+// folder the open dialog starts in, and the archive "Open Archive Range..." offers. They are
+// saved whenever the window closes, however it is closed.
 class WindowMemory : public QObject {
     Q_OBJECT
 public:

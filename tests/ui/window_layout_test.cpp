@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(UnreachableControl(w.Window()), QString());
     }
 
-    void SizeBarsTimeAxisAndFolderAreKeptWhenTheWindowCloses()
+    void SizeBarsTimeAxisFolderAndRangeArchiveAreKeptWhenTheWindowCloses()
     {
         QTemporaryDir folder;
         QSettings settings(folder.filePath(u"window.ini"_qs), QSettings::IniFormat);
@@ -155,6 +155,9 @@ private slots:
             first.choices = {{capture}};
             first.Trigger(u"MnuOpenKISSFile");
             QCOMPARE(first.commands.LastFolder(), captures);
+            // An archive chosen in the range dialog, though it cannot be read.
+            first.rangeChoice = ArchiveRangeChoice{folder.filePath(u"other.sqlite"_qs), {0, 1}};
+            first.Trigger(u"MnuOpenArchiveRange");
             CloseByItsButton(first.Window());
             QVERIFY(!first.Window().isVisible());
         }
@@ -167,6 +170,8 @@ private slots:
         QVERIFY(Control<QCheckBox>(second.Window(), u"TimeAxis"_qs)->isChecked());
         second.Trigger(u"MnuOpenKISSFile");
         QCOMPARE(second.dialogFolders, QStringList{captures});
+        second.Trigger(u"MnuOpenArchiveRange");
+        QCOMPARE(second.offeredArchives, QStringList{folder.filePath(u"other.sqlite"_qs)});
     }
 
     // A settings file edited by hand, or damaged, cannot put the window off every screen or
