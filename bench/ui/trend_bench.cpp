@@ -2,14 +2,11 @@
 // years: opening the trend of one channel over the whole archive, each zoom or pan step, the
 // range dialog's count, and the window's peak memory with the range and its trend open. The
 // archive is made once in the work folder and kept for later runs.
+#include "archive_window.h"
+
 #include "archive/sqlite_store.h"
 #include "mission_model.h"
-#include "session/archive_view.h"
-#include "session/session.h"
-#include "ui/chart_frame.h"
-#include "ui/main_window.h"
 #include "ui/trend_chart.h"
-#include "ui/window_commands.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,12 +78,6 @@ QString MissionArchive()
     flush();
     QFile(done).open(QIODevice::WriteOnly);
     return path;
-}
-
-TimeRange WholeArchive(ArchiveView& archive)
-{
-    const std::optional<RangeTallies> tallies = archive.Tally({});
-    return {std::min((*tallies)[0].first, (*tallies)[1].first), std::max((*tallies)[0].last, (*tallies)[1].last) + 1};
 }
 
 // A shown plot of a window's size with a trend on it.
@@ -187,24 +178,8 @@ BENCHMARK(BM_RangeCount)->Unit(benchmark::kMillisecond);
 void BM_WindowPeakMemoryWithTheRangeOpen(benchmark::State& run)
 {
     const QString path = MissionArchive();
-    for (auto _ : run) {
-        Session session;
-        MainWindow window(session);
-        WindowCommands commands(window);
-        window.FillChannelCatalogue();
-        window.resize(1280, 900);
-        window.show();
-        QCoreApplication::processEvents();
-        QString problem;
-        std::unique_ptr<ArchiveView> counting = ArchiveView::Open(path, problem);
-        const TimeRange whole = WholeArchive(*counting);
-        commands.Seams().chooseArchiveRange = [&](QWidget*, const QString&) {
-            return std::optional<ArchiveRangeChoice>({path, whole});
-        };
-        window.Menus().openArchiveRange->trigger();
-        window.ChartArea().ChooseTimeAxis(true);
-        QCoreApplication::processEvents();
-    }
+    for (auto _ : run)
+        ArchiveWindow window(path);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     run.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

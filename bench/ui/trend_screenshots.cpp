@@ -3,20 +3,15 @@
 // under a virtual X server at 100 % and 200 % scale (QT_SCALE_FACTOR=2) to see that nothing is
 // cut or overlaps.
 //   trend_screenshots ARCHIVE OUTPUT_FOLDER
-#include "session/archive_view.h"
-#include "session/session.h"
-#include "ui/channel_chart.h"
-#include "ui/chart_frame.h"
-#include "ui/main_window.h"
+#include "archive_window.h"
+
 #include "ui/record_navigator.h"
 #include "ui/trend_chart.h"
-#include "ui/window_commands.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
 
-#include <algorithm>
 
 int main(int argc, char* argv[])
 {
@@ -36,19 +31,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     const RangeTallies tallies = counting->Tally({}).value();
-    const TimeRange whole{std::min(tallies[0].first, tallies[1].first), std::max(tallies[0].last, tallies[1].last) + 1};
-
-    Session session;
-    MainWindow window(session);
-    WindowCommands commands(window);
-    window.FillChannelCatalogue();
-    window.resize(1280, 900);
-    window.show();
-    commands.Seams().chooseArchiveRange = [&](QWidget*, const QString&) {
-        return std::optional<ArchiveRangeChoice>({archive, whole});
-    };
-    window.Menus().openArchiveRange->trigger();
-    window.ChartArea().ChooseTimeAxis(true);
+    ArchiveWindow shown(archive);
+    MainWindow& window = shown.window;
     // The CPU's temperature above the OBC's, chosen as a user chooses them.
     window.Navigator().ChannelClicked(5, false);
     window.ChartArea().ChooseStacking(true);
@@ -60,7 +44,7 @@ int main(int argc, char* argv[])
         window.grab().save(output.filePath(name + suffix));
     };
     shoot(u"trend_two_years"_qs);
-    // The tenth pass from the end: a quarter of an hour.
+    // The last pass: a quarter of an hour.
     TrendChart& trend = window.ChartArea().Trend();
     const UtcMilliseconds passStart = tallies[0].last - 15 * 60'000;
     trend.SetVisible(passStart - 2 * 60'000, tallies[0].last + 2 * 60'000);

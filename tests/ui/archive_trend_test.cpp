@@ -97,6 +97,22 @@ private:
         w.Window().Chart().ChartOneChannel(0);
     }
 
+    // A click on the top chart of the trend at a time; where it clicked.
+    static QPoint ClickAt(CommandsWindow& w, UtcMilliseconds time)
+    {
+        auto* plot = Control<QCustomPlot>(w.Window(), u"TrendChart"_qs);
+        QCPAxisRect* rect = plot->axisRect(0);
+        const QPoint at(static_cast<int>(rect->axis(QCPAxis::atBottom)->coordToPixel(static_cast<double>(time) / 1000)),
+                        rect->center().y());
+        QTest::mouseClick(plot, Qt::LeftButton, {}, at);
+        return at;
+    }
+    // The beacon record the boxes show.
+    static TelemetryRecord ShownBeacon(CommandsWindow& w)
+    {
+        return w.State().tables.Record(TableKind::Beacon, Control<QScrollBar>(w.Window(), u"HScroll1"_qs)->value());
+    }
+
 private slots:
     void TheDialogCountsTheRangeAsItChanges()
     {
@@ -150,14 +166,8 @@ private slots:
         const TrendColumns& columns = *trend.ColumnsOf(0, 0);
         QVERIFY(std::count_if(columns.lowest.begin(), columns.lowest.end(), [](double v) { return std::isfinite(v); }) >= 9);
 
-        // A click on the spike's point.
-        auto* plot = Control<QCustomPlot>(w.Window(), u"TrendChart"_qs);
-        QCPAxisRect* rect = plot->axisRect(0);
-        const QPoint at(static_cast<int>(rect->axis(QCPAxis::atBottom)->coordToPixel(static_cast<double>(spikeTime) / 1000)),
-                        rect->center().y());
-        QTest::mouseClick(plot, Qt::LeftButton, {}, at);
-        const int shown = Control<QScrollBar>(w.Window(), u"HScroll1"_qs)->value();
-        const TelemetryRecord record = w.State().tables.Record(TableKind::Beacon, shown);
+        const QPoint at = ClickAt(w, spikeTime);
+        const TelemetryRecord record = ShownBeacon(w);
         QCOMPARE(record.RxTime, spikeTime);
         QCOMPARE(record.Values[0], 5000.0);
         QVERIFY2(w.ValueBox(0).contains(u"5000"_qs), qPrintable(w.ValueBox(0)));
@@ -177,14 +187,10 @@ private slots:
         QVERIFY(w.State().tables.Record(TableKind::Beacon, 1).RxTime > spikeTime);
         trend.SetVisible(spikeTime - 5 * Minute, spikeTime + 5 * Minute);
         QCOMPARE(trend.Level(), TrendLevel::Record);
-        auto* plot = Control<QCustomPlot>(w.Window(), u"TrendChart"_qs);
-        QCPAxisRect* rect = plot->axisRect(0);
-        const QPoint at(static_cast<int>(rect->axis(QCPAxis::atBottom)->coordToPixel(static_cast<double>(spikeTime) / 1000)),
-                        rect->center().y());
-        QTest::mouseClick(plot, Qt::LeftButton, {}, at);
-        const int shown = Control<QScrollBar>(w.Window(), u"HScroll1"_qs)->value();
-        QCOMPARE(w.State().tables.Record(TableKind::Beacon, shown).RxTime, spikeTime);
-        QCOMPARE(w.State().tables.Record(TableKind::Beacon, shown).Values[0], 5000.0);
+        ClickAt(w, spikeTime);
+        const TelemetryRecord record = ShownBeacon(w);
+        QCOMPARE(record.RxTime, spikeTime);
+        QCOMPARE(record.Values[0], 5000.0);
         // The trend still covers the whole range.
         QCOMPARE(*trend.Range().from, Start);
     }
