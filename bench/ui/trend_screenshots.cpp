@@ -1,10 +1,11 @@
 // Pictures of the trend for a person to look at: the window with the whole of an archive open
-// as a range and the trend of a channel over it, then zoomed to one pass, each as a PNG. Run it
-// under a virtual X server at 100 % and 200 % scale (QT_SCALE_FACTOR=2) to see that nothing is
-// cut or overlaps.
+// as a range and the trend of a channel over it, then zoomed to one pass, and the range dialog,
+// each as a PNG. Run it under a virtual X server at 100 % and 200 % scale (QT_SCALE_FACTOR=2)
+// to see that nothing is cut or overlaps.
 //   trend_screenshots ARCHIVE OUTPUT_FOLDER
 #include "archive_window.h"
 
+#include "ui/archive_range_dialog.h"
 #include "ui/record_navigator.h"
 #include "ui/trend_chart.h"
 
@@ -49,5 +50,11 @@ int main(int argc, char* argv[])
     const UtcMilliseconds passStart = tallies[0].last - 15 * 60'000;
     trend.SetVisible(passStart - 2 * 60'000, tallies[0].last + 2 * 60'000);
     shoot(u"trend_one_pass"_qs);
+    // The range dialog, counting the last 30 days of the archive.
+    ArchiveRangeDialog dialog(&window, archive, tallies[0].last, [] { return QString(); });
+    dialog.ChooseLast(30 * 24);
+    dialog.show();
+    QApplication::processEvents();
+    dialog.grab().save(output.filePath(u"range_dialog"_qs + suffix));
     return 0;
 }

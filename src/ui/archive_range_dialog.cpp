@@ -37,6 +37,8 @@ ArchiveRangeDialog::ArchiveRangeDialog(QWidget* parent, const QString& archivePa
     pathLine_ = new QLineEdit;
     pathLine_->setObjectName(u"ArchivePath"_qs);
     pathLine_->setReadOnly(true);
+    // Room for a usual path; a longer one shows its end, the file's name, and whole as a tip.
+    pathLine_->setMinimumWidth(pathLine_->fontMetrics().averageCharWidth() * 56);
     auto* chooseButton = new QPushButton(u"Choose..."_qs);
     chooseButton->setObjectName(u"ChooseArchive"_qs);
     auto* pathRow = new QHBoxLayout;
@@ -153,6 +155,7 @@ void ArchiveRangeDialog::ChooseWholeArchive()
 void ArchiveRangeDialog::ChooseArchive(const QString& path)
 {
     pathLine_->setText(path);
+    pathLine_->setToolTip(path);
     QString problem;
     archive_ = ArchiveView::Open(path, problem);
     if (!archive_)

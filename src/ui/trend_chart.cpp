@@ -204,10 +204,14 @@ void TrendChart::Refresh()
         return;
     }
     const std::int64_t span = *visible.to - *visible.from;
-    // The widget's width, not the axis rect's: a trend just brought into view is drawn before
-    // its first layout, and a few columns more than the rect has cost nothing.
-    const int width = std::max(1, plot_->width());
-    const std::int64_t resolution = std::max<std::int64_t>(1, span / width);
+    // A column a pixel of the charts wide: laid out first, for a trend just brought into view
+    // has not been since its last resize.
+    plot_->setViewport(plot_->rect());
+    plot_->plotLayout()->setOuterRect(plot_->viewport());
+    for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+        plot_->plotLayout()->update(phase);
+    const double columnMs = static_cast<double>(span) / std::max(1, drawn_.front().rect->width());
+    const auto resolution = std::max<std::int64_t>(1, static_cast<std::int64_t>(columnMs));
     const auto beyond = static_cast<std::int64_t>(static_cast<double>(span) * ReadBeyond);
     const TimeRange read{*visible.from - beyond, *visible.to + beyond};
     std::vector<TrendPoint> points;
@@ -219,7 +223,8 @@ void TrendChart::Refresh()
             series.columns = {};
             if (level) {
                 level_ = *level;
-                series.columns = GatherTrendColumns(points, *read.from, resolution, TrendGapMs(*level, resolution));
+                series.columns =
+                    GatherTrendColumns(points, *level, *read.from, columnMs, TrendGapMs(*level, resolution));
             }
             const TrendColumns& columns = series.columns;
             QVector<double> keys(columns.keys.begin(), columns.keys.end());

@@ -1,6 +1,7 @@
 #include "ui/trend_columns.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace skarvel {
@@ -27,15 +28,16 @@ std::int64_t TrendGapMs(TrendLevel level, std::int64_t resolution)
     return std::max({2 * BucketMs(level), GapColumns * resolution, ShortestGapMs});
 }
 
-TrendColumns GatherTrendColumns(const std::vector<TrendPoint>& points, UtcMilliseconds from, std::int64_t resolution,
-                                std::int64_t gapMs)
+TrendColumns GatherTrendColumns(const std::vector<TrendPoint>& points, TrendLevel level, UtcMilliseconds from,
+                                double columnMs, std::int64_t gapMs)
 {
+    columnMs = std::max(1.0, columnMs);
     TrendColumns columns;
     constexpr double Break = std::numeric_limits<double>::quiet_NaN();
     std::int64_t column = std::numeric_limits<std::int64_t>::min();
     UtcMilliseconds last = UnknownTime;
     for (const TrendPoint& point : points) {
-        const std::int64_t at = (point.time - from) / std::max<std::int64_t>(1, resolution);
+        const auto at = static_cast<std::int64_t>(std::floor(static_cast<double>(point.time - from) / columnMs));
         if (at == column) {
             columns.lowest.back() = std::min(columns.lowest.back(), point.lowest);
             columns.highest.back() = std::max(columns.highest.back(), point.highest);
@@ -49,7 +51,10 @@ TrendColumns GatherTrendColumns(const std::vector<TrendPoint>& points, UtcMillis
         }
         column = at;
         last = point.time;
-        columns.keys.push_back(static_cast<double>(point.time) / 1000.0);
+        const double key = level == TrendLevel::Record
+            ? static_cast<double>(point.time)
+            : static_cast<double>(from) + (static_cast<double>(at) + 0.5) * columnMs;
+        columns.keys.push_back(key / 1000.0);
         columns.lowest.push_back(point.lowest);
         columns.highest.push_back(point.highest);
     }

@@ -20,9 +20,10 @@ struct TrendColumns {
 // hours apart stand apart.
 std::int64_t TrendGapMs(TrendLevel level, std::int64_t resolution);
 
-// The points of a trend gathered into columns of resolution milliseconds from from on. Single
-// records keep their own time; a column's bucket starts where its first point does.
-TrendColumns GatherTrendColumns(const std::vector<TrendPoint>& points, UtcMilliseconds from, std::int64_t resolution,
-                                std::int64_t gapMs);
+// The points of a trend read at a level gathered into columns of columnMs milliseconds (a
+// pixel's) from from on. Single records keep their own time; a column of reductions stands at its
+// middle, so that each takes a pixel of its own.
+TrendColumns GatherTrendColumns(const std::vector<TrendPoint>& points, TrendLevel level, UtcMilliseconds from,
+                                double columnMs, std::int64_t gapMs);
 
 }  // namespace skarvel
