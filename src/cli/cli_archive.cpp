@@ -3,6 +3,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_outputs.h"
 #include "cli/cli_sink.h"
+#include "cli/cli_summary.h"
 #include "session/session.h"
 
 #include <QFileInfo>
@@ -89,8 +90,16 @@ int RunArchiveCli(const CliOptions& options)
         ReportError(problem);
         return Failure;
     }
-    if (!options.HasOutput())
-        return WriteOutput(QStringLiteral("-"), (told + RangeText(range->tallies)).toStdString()) ? Success : Failure;
+    if (!options.HasOutput()) {
+        // Any range of the archive is checked against the limits.
+        const QString limits = options.limits ? LimitsSummaryText(*range->records, *options.limits) : QString();
+        if (const QString readProblem = range->records->Problem(); !readProblem.isEmpty()) {
+            ReportError(readProblem);
+            return Failure;
+        }
+        return WriteOutput(QStringLiteral("-"), (told + RangeText(range->tallies) + limits).toStdString()) ? Success
+                                                                                                          : Failure;
+    }
     if (!told.isEmpty())
         std::fputs(qPrintable(told), stderr);
     const bool written = WriteOutputs(options, *range->records, nullptr);

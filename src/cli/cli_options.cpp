@@ -2,6 +2,7 @@
 
 #include "core/range_time.h"
 #include "session/input_kinds.h"
+#include "session/limits_reading.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
@@ -68,7 +69,8 @@ bool HasBaseName(const std::optional<QString>& base)
 bool WritesToStandardOutput(const CliOptions& options)
 {
     const auto isStandardOutput = [](const std::optional<QString>& path) { return path == QStringLiteral("-"); };
-    return isStandardOutput(options.csvPath) || isStandardOutput(options.tlmPath) || isStandardOutput(options.jsonPath);
+    return isStandardOutput(options.csvPath) || isStandardOutput(options.tlmPath) || isStandardOutput(options.jsonPath)
+        || isStandardOutput(options.limitsReport);
 }
 
 }  // namespace
@@ -135,8 +137,21 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     const QCommandLineOption redecode(
         QStringLiteral("redecode"),
         QStringLiteral("With --archive alone: decode every frame of the archive again (after a decoder fix)."));
-    parser.addOptions(
-        {help, version, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale, archive, from, to, redecode});
+    const QCommandLineOption limits(
+        QStringLiteral("limits"),
+        QStringLiteral("The channels' red and yellow limits (a limits file, see limits.example.ini): each --json "
+                       "line tells the channels outside them, and the summary counts their records per state."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption limitsSet(QStringLiteral("limits-set"),
+                                       QStringLiteral("With --limits: the named set of the file, over its base limits."),
+                                       QStringLiteral("NAME"));
+    const QCommandLineOption limitsReport(
+        QStringLiteral("limits-report"),
+        QStringLiteral("With --limits: write every change of a channel's limit state (time, channel, value, from, to) "
+                       "as CSV."),
+        QStringLiteral("FILE"));
+    parser.addOptions({help, version, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale, archive, from,
+                       to, redecode, limits, limitsSet, limitsReport});
     const LiveCliOptionSet liveOptions;
     parser.addOptions(liveOptions.Options());
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("KISS captures and SatNOGS exports."),
@@ -186,6 +201,20 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
         }
     }
 
+    options.limitsReport = valueOf(limitsReport);
+    if ((parser.isSet(limitsSet) || options.limitsReport) && !parser.isSet(limits)) {
+        result.usageError = QStringLiteral("--limits-set and --limits-report go with --limits");
+        return result;
+    }
+    if (parser.isSet(limits)) {
+        QString problem;
+        options.limits = ReadLimitsFile(parser.value(limits), parser.value(limitsSet), problem);
+        if (!options.limits) {
+            result.usageError = problem;
+            return result;
+        }
+    }
+
     options.live = liveOptions.Read(parser, options.archive.has_value(), result.usageError);
     if (!result.usageError.isEmpty())
         return result;
@@ -194,7 +223,7 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
             result.usageError = QStringLiteral("--kiss-tcp reads no input files");
         else if (options.csvPath || options.magBase || options.tlmPath || parser.isSet(record) || options.tablesBase
                  || options.frameText || options.log || options.dedupe || options.from || options.to
-                 || options.redecode)
+                 || options.redecode || options.limits)
             result.usageError = QStringLiteral("--kiss-tcp writes --json and --archive only");
         else
             result.options = options;

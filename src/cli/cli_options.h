@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cli_live_options.h"
+#include "core/limits.h"
 #include "core/reception_time.h"
 
 #include <QString>
@@ -30,10 +31,13 @@ struct CliOptions {
     std::optional<UtcMilliseconds> from;
     std::optional<UtcMilliseconds> to;
     bool redecode = false;
+    // The limits of --limits FILE with --limits-set NAME over its base; --limits-report FILE.
+    std::optional<LimitSet> limits;
+    std::optional<QString> limitsReport;
     // Set for a live run (--kiss-tcp): no inputs, --json streams.
     std::optional<LiveCliOptions> live;
 
-    bool HasOutput() const { return csvPath || magBase || tlmPath || jsonPath || tablesBase; }
+    bool HasOutput() const { return csvPath || magBase || tlmPath || jsonPath || tablesBase || limitsReport; }
 };
 
 struct CliParseResult {

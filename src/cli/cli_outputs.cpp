@@ -18,7 +18,7 @@ namespace {
 QStringList OutputPaths(const CliOptions& options)
 {
     QStringList paths;
-    for (const auto& path : {options.csvPath, options.tlmPath, options.jsonPath})
+    for (const auto& path : {options.csvPath, options.tlmPath, options.jsonPath, options.limitsReport})
         if (path)
             paths << *path;
     if (options.magBase) {
@@ -98,8 +98,11 @@ bool WriteOutputs(const CliOptions& options, const RecordSequence& records, cons
             out.Text().append(tables->TlmReport(record, locale));
         });
     }
+    const LimitSet* limits = options.limits ? &*options.limits : nullptr;
     if (options.jsonPath)
-        write(*options.jsonPath, [&](TextStream& out) { Session::JsonLines(records, out); });
+        write(*options.jsonPath, [&](TextStream& out) { Session::JsonLines(records, out, limits); });
+    if (options.limitsReport)
+        write(*options.limitsReport, [&](TextStream& out) { Session::LimitsReport(records, *limits, out); });
     if (options.tablesBase) {
         for (TableKind table : {TableKind::Beacon, TableKind::Obc})
             write(TableOutputName(*options.tablesBase, table),

@@ -80,7 +80,10 @@ int RunCli(const CliOptions& options)
     }
     const bool written = options.HasOutput()
         ? WriteOutputs(options, TablesSequence(tables), &session)
-        : WriteOutput(QStringLiteral("-"), SummaryText(tables, sink.Tally()).toStdString());
+        : WriteOutput(QStringLiteral("-"),
+                      (SummaryText(tables, sink.Tally())
+                       + (options.limits ? LimitsSummaryText(TablesSequence(tables), *options.limits) : QString()))
+                          .toStdString());
     // What was stored is written all the same; the status tells a script that it is not all.
     const QString notStored = NotStoredText(sink.Tally());
     if (!notStored.isEmpty())

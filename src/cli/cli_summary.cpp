@@ -1,6 +1,7 @@
 #include "cli/cli_summary.h"
 
 #include "cli/frame_tally.h"
+#include "core/limit_watch.h"
 #include "core/reception_time.h"
 #include "core/record_tables.h"
 
@@ -46,6 +47,24 @@ QString NotStoredText(const FrameTally& tally)
     return QStringLiteral("%1 frames were not stored: a table holds at most %2 records of a kind")
         .arg(kinds.join(u" and "_qs))
         .arg(RecordLimit);
+}
+
+QString LimitsSummaryText(const RecordSequence& records, const LimitSet& limits)
+{
+    const std::optional<LimitTallies> tallies = TallyLimits(records, limits);
+    if (!tallies)
+        return {};
+    QString text;
+    for (int k = 0; k < ChannelCount; ++k) {
+        const ChannelLimitTally& tally = (*tallies)[static_cast<size_t>(k)];
+        if (tally.yellow + tally.red == 0)
+            continue;
+        text += QStringLiteral("limits, %1: yellow %2, red %3").arg(ChannelCaption(k)).arg(tally.yellow).arg(tally.red);
+        if (tally.worstExcess >= 0)
+            text += QStringLiteral(", worst %1").arg(tally.worst, 0, 'g', 17);
+        text += u'\n';
+    }
+    return text.isEmpty() ? QStringLiteral("limits: every channel within its limits\n") : text;
 }
 
 }  // namespace skarvel

@@ -2,6 +2,7 @@
 
 #include "core/channel_catalogue.h"
 #include "core/hex_text.h"
+#include "core/limit_watch.h"
 #include "core/number_text.h"
 #include "core/reception_time.h"
 #include "core/record_sequence.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace skarvel {
@@ -72,7 +74,8 @@ JsonRecordLines::JsonRecordLines()
     }
 }
 
-void JsonRecordLines::Append(std::string& out, TableKind table, qint64 number, const TelemetryRecord& record) const
+void JsonRecordLines::Append(std::string& out, TableKind table, qint64 number, const TelemetryRecord& record,
+                             const LimitWatch* limits) const
 {
     const TableRange& range = Tables[table == TableKind::Beacon ? 0 : 1];
     out.append(R"({"table":")").append(range.name).append(R"(","record":)");
@@ -99,12 +102,31 @@ void JsonRecordLines::Append(std::string& out, TableKind table, qint64 number, c
         else
             out += "null";
     }
-    out += "}}\n";
+    out += '}';
+    if (limits) {
+        out += R"(,"limits":{)";
+        bool first = true;
+        for (int k = range.firstChannel; k <= range.lastChannel; ++k) {
+            const LimitState state = limits->StateOf(k);
+            if (state == LimitState::None)
+                continue;
+            if (!first)
+                out += ',';
+            first = false;
+            out += quotedCaptions_[static_cast<size_t>(k)];
+            out.append(1, '"').append(LimitStateName(state).toString().toStdString()).append(1, '"');
+        }
+        out += '}';
+    }
+    out += "}\n";
 }
 
-void WriteJsonLines(const RecordSequence& records, TextStream& stream)
+void WriteJsonLines(const RecordSequence& records, TextStream& stream, const LimitSet* limits)
 {
     const JsonRecordLines lines;
+    std::optional<LimitWatch> watch;
+    if (limits)
+        watch.emplace(*limits);
     // A line is about a kilobyte: the quoted captions and a number for each.
     constexpr size_t TypicalLineBytes = 1024;
     stream.Reserve(TypicalLineBytes
@@ -113,7 +135,9 @@ void WriteJsonLines(const RecordSequence& records, TextStream& stream)
     for (const TableRange& range : Tables) {
         qint64 number = 0;
         const bool whole = records.ForEachRecord(range.table, [&](const TelemetryRecord& record) {
-            lines.Append(out, range.table, ++number, record);
+            if (watch)
+                watch->Take(range.table, record);
+            lines.Append(out, range.table, ++number, record, watch ? &*watch : nullptr);
             stream.LineDone();
         });
         if (!whole) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/channel_catalogue.h"
+#include "core/limits.h"
 #include "export/text_stream.h"
 
 #include <QString>
@@ -11,6 +12,7 @@
 
 namespace skarvel {
 
+class LimitWatch;
 class RecordSequence;
 class RecordTables;
 struct TelemetryRecord;
@@ -22,8 +24,10 @@ struct TelemetryRecord;
 // so that they read back to the same double; NaN and infinities, which JSON cannot hold, are null, and so is
 // a channel the frame did not fill. UTF-8, LF line ends.
 std::string JsonLinesText(const RecordTables& tables);
-// Marks the stream failed when the records could not all be read.
-void WriteJsonLines(const RecordSequence& records, TextStream& stream);
+// Marks the stream failed when the records could not all be read. With limits, each line ends
+// with "limits": the channels of its table outside their limits, persistence applied, and the
+// state each is in ({"MCU Voltage":"red_low"}; {} when none is).
+void WriteJsonLines(const RecordSequence& records, TextStream& stream, const LimitSet* limits = nullptr);
 // Whether a file begins as these lines do: an earlier export of them.
 bool IsJsonLinesFile(const QString& path);
 
@@ -32,8 +36,10 @@ bool IsJsonLinesFile(const QString& path);
 class JsonRecordLines {
 public:
     JsonRecordLines();
-    // The record's line, its line end included, numbered as the number-th of its table.
-    void Append(std::string& out, TableKind table, qint64 number, const TelemetryRecord& record) const;
+    // The record's line, its line end included, numbered as the number-th of its table; with
+    // "limits" as the watch, which has taken the record, has them.
+    void Append(std::string& out, TableKind table, qint64 number, const TelemetryRecord& record,
+                const LimitWatch* limits = nullptr) const;
 
 private:
     std::array<std::string, ChannelCount> quotedCaptions_;

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "core/record_sequence.h"
 #include "core/record_tables.h"
+#include "export/csv_fields.h"
 #include "export/export_target.h"
 #include "export/export_text.h"
 
@@ -16,8 +17,6 @@
 namespace skarvel {
 
 namespace {
-
-constexpr std::string_view CsvLineEnd = "\r\n";
 
 struct TableColumns {
     TableKind table;
@@ -36,23 +35,6 @@ const TableColumns& ColumnsOf(TableKind table)
     return Tables[table == TableKind::Beacon ? 0 : 1];
 }
 
-// A field holding a comma, a quote or a line break is quoted, its quotes doubled.
-void AppendCsvField(std::string& out, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n')) {
-        out.append(bytes.constData(), static_cast<size_t>(bytes.size()));
-        return;
-    }
-    out += '"';
-    for (char c : bytes) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 void AppendHeader(std::string& out, const TableColumns& columns)
 {
     out += "rx_time_utc";
@@ -62,16 +44,6 @@ void AppendHeader(std::string& out, const TableColumns& columns)
         AppendCsvField(out, unit.isEmpty() ? ChannelCaption(k) : ChannelCaption(k) + u" ("_qs + unit + u')');
     }
     out += CsvLineEnd;
-}
-
-// std::to_chars without a precision writes the shortest text that reads back to the same
-// double, in the C locale's form whatever the user's.
-void AppendNumber(std::string& out, double value)
-{
-    if (!std::isfinite(value))
-        return;
-    std::array<char, MaxGeneralNumberLength> buffer;
-    out.append(buffer.data(), WriteShortestNumberText(buffer.data(), value));
 }
 
 bool BeginsWithHeader(const QString& path, TableKind table)
@@ -101,7 +73,7 @@ void WriteTableCsv(const RecordSequence& records, TableKind table, TextStream& s
         for (int k = columns.firstChannel; k <= columns.lastChannel; ++k) {
             out += ',';
             if (record.IsFilled(k))
-                AppendNumber(out, record.Values[static_cast<size_t>(k)]);
+                AppendCsvNumber(out, record.Values[static_cast<size_t>(k)]);
         }
         out += CsvLineEnd;
         stream.LineDone();

@@ -26,6 +26,8 @@ enum class Key {
     ForwardLatitude,
     ForwardLongitude,
     Archive,
+    Limits,
+    LimitsSet,
 };
 
 struct KeyName {
@@ -47,6 +49,8 @@ constexpr KeyName KeyNames[] = {
     {u"FORWARD_LATITUDE", Key::ForwardLatitude},
     {u"FORWARD_LONGITUDE", Key::ForwardLongitude},
     {u"ARCHIVE", Key::Archive},
+    {u"LIMITS", Key::Limits},
+    {u"LIMITS_SET", Key::LimitsSet},
 };
 
 bool IsYes(QStringView value)
@@ -181,6 +185,12 @@ struct Reading {
             break;
         case Key::Archive:
             config.ArchivePath = ArchiveFile(programFolder, value);
+            break;
+        case Key::Limits:
+            config.LimitsPath = value.isEmpty() ? QString() : FolderOfTheProgram(programFolder, value);
+            break;
+        case Key::LimitsSet:
+            config.LimitsSet = value;
             break;
         }
     }

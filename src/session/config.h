@@ -34,6 +34,10 @@ struct Config {
     // relative file is the program's folder's; without the key, DefaultArchivePath(); empty with
     // ARCHIVE = none, which turns it off.
     QString ArchivePath;
+    // The limits file (LIMITS; a relative file is the program's folder's) and its named set
+    // over the base limits (LIMITS_SET); none without the key.
+    QString LimitsPath;
+    QString LimitsSet;
 };
 
 // The window's archive when conf.ini names none: archive.sqlite in the user's data folder

@@ -1,5 +1,7 @@
 #include "session/session.h"
 
+#include "export/limits_report.h"
+
 #include "core/feedback.h"
 #include "core/record_sequence.h"
 #include "export/beacon_csv.h"
@@ -210,9 +212,14 @@ std::string Session::TlmReport(int n, const QLocale& locale) const
     return TlmReportText(CatalogueReportTexts(RecordValueTexts(state_.tables, n, locale)), locale);
 }
 
-void Session::JsonLines(const RecordSequence& records, TextStream& stream)
+void Session::JsonLines(const RecordSequence& records, TextStream& stream, const LimitSet* limits)
 {
-    WriteJsonLines(records, stream);
+    WriteJsonLines(records, stream, limits);
+}
+
+void Session::LimitsReport(const RecordSequence& records, const LimitSet& limits, TextStream& stream)
+{
+    WriteLimitsReport(records, limits, stream);
 }
 
 void Session::TableCsv(const RecordSequence& records, TableKind table, TextStream& stream)

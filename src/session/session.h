@@ -105,7 +105,10 @@ public:
     // One magnetometer file; the two can be written side by side.
     static void MagFile(const RecordSequence& records, Magnetometer magnetometer, const QLocale& locale,
                         TextStream& stream);
-    static void JsonLines(const RecordSequence& records, TextStream& stream);
+    // With limits, each line tells the channels outside them.
+    static void JsonLines(const RecordSequence& records, TextStream& stream, const LimitSet* limits = nullptr);
+    // Every change of a channel's limit state over the records, as CSV.
+    static void LimitsReport(const RecordSequence& records, const LimitSet& limits, TextStream& stream);
     static void TableCsv(const RecordSequence& records, TableKind table, TextStream& stream);
     // The report of record n as the window shows it, with the catalogue's captions and units.
     std::string TlmReport(int n, const QLocale& locale) const;
