@@ -1,6 +1,7 @@
 #include "cli/cli_live.h"
 
 #include "cli/cli_options.h"
+#include "cli/limit_command.h"
 #include "cli/live_json_output.h"
 #include "cli/live_record_writer.h"
 #include "cli/no_telemetry_report.h"
@@ -125,8 +126,16 @@ int RunLiveCli(const CliOptions& options)
         session.StartLiveArchive(*options.archive, live.station, [&log](const QString& line) { log.LogLine(line); });
     }
 
+    std::optional<LimitCommand> onLimit;
+    if (options.onLimit)
+        onLimit.emplace(*options.onLimit, log);
     // A full disk only drops lines, but a reader that has gone takes none ever again.
-    LiveRecordWriter records(session.State(), log, json ? &*json : nullptr, [] { QCoreApplication::exit(Failure); });
+    LiveRecordWriter records(
+        session.State(), log, json ? &*json : nullptr, [] { QCoreApplication::exit(Failure); },
+        options.limits ? &*options.limits : nullptr, [&onLimit](const LimitChange& change) {
+            if (onLimit)
+                onLimit->Changed(change);
+        });
     const std::chrono::milliseconds retry = RetryInterval();
     const std::unique_ptr<LiveLink> link = session.MakeLiveLink(records, clock, {.retryInterval = retry});
     LinkReport report(log, live, retry, records);
@@ -157,6 +166,8 @@ int RunLiveCli(const CliOptions& options)
         summary += QStringLiteral(", %1 frames that were no telemetry of the satellite").arg(report.NoTelemetry());
     if (json && json->Dropped() > 0)
         summary += QStringLiteral(", %1 JSON lines dropped").arg(json->Dropped());
+    if (onLimit && onLimit->Dropped() > 0)
+        summary += QStringLiteral(", %1 --on-limit commands dropped (too many waiting)").arg(onLimit->Dropped());
     if (const FrameForwarder* forwarder = session.Forwarder())
         summary += QStringLiteral("; %1 frames wait in the forwarding spool").arg(forwarder->Waiting());
     log.LogLine(summary);

@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include "cli/command_words.h"
 #include "core/range_time.h"
 #include "session/input_kinds.h"
 #include "session/limits_reading.h"
@@ -150,8 +151,14 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
         QStringLiteral("With --limits: write every change of a channel's limit state (time, channel, value, from, to) "
                        "as CSV."),
         QStringLiteral("FILE"));
+    const QCommandLineOption onLimit(
+        QStringLiteral("on-limit"),
+        QStringLiteral("With --kiss-tcp and --limits: run COMMAND (split into arguments as a shell would, but not "
+                       "run through one) on each change of a channel's limit state, with LIMIT_CHANNEL, LIMIT_STATE, "
+                       "LIMIT_PREVIOUS, LIMIT_VALUE and LIMIT_TIME set; one at a time, each ended after 30 s."),
+        QStringLiteral("COMMAND"));
     parser.addOptions({help, version, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale, archive, from,
-                       to, redecode, limits, limitsSet, limitsReport});
+                       to, redecode, limits, limitsSet, limitsReport, onLimit});
     const LiveCliOptionSet liveOptions;
     parser.addOptions(liveOptions.Options());
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("KISS captures and SatNOGS exports."),
@@ -202,9 +209,16 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     }
 
     options.limitsReport = valueOf(limitsReport);
-    if ((parser.isSet(limitsSet) || options.limitsReport) && !parser.isSet(limits)) {
-        result.usageError = QStringLiteral("--limits-set and --limits-report go with --limits");
+    if ((parser.isSet(limitsSet) || options.limitsReport || parser.isSet(onLimit)) && !parser.isSet(limits)) {
+        result.usageError = QStringLiteral("--limits-set, --limits-report and --on-limit go with --limits");
         return result;
+    }
+    if (parser.isSet(onLimit)) {
+        options.onLimit = CommandWords(parser.value(onLimit));
+        if (!options.onLimit || options.onLimit->isEmpty()) {
+            result.usageError = QStringLiteral("--on-limit needs a command, its quotes closed");
+            return result;
+        }
     }
     if (parser.isSet(limits)) {
         QString problem;
@@ -223,10 +237,14 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
             result.usageError = QStringLiteral("--kiss-tcp reads no input files");
         else if (options.csvPath || options.magBase || options.tlmPath || parser.isSet(record) || options.tablesBase
                  || options.frameText || options.log || options.dedupe || options.from || options.to
-                 || options.redecode || options.limits)
-            result.usageError = QStringLiteral("--kiss-tcp writes --json and --archive only");
+                 || options.redecode || options.limitsReport)
+            result.usageError = QStringLiteral("--kiss-tcp writes --json and --archive only (and checks --limits)");
         else
             result.options = options;
+        return result;
+    }
+    if (options.onLimit) {
+        result.usageError = QStringLiteral("--on-limit acts on the changes of a live run: --kiss-tcp");
         return result;
     }
     // The first rule a command line breaks is its usage error.

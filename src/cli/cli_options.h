@@ -34,6 +34,8 @@ struct CliOptions {
     // The limits of --limits FILE with --limits-set NAME over its base; --limits-report FILE.
     std::optional<LimitSet> limits;
     std::optional<QString> limitsReport;
+    // --on-limit COMMAND of a live run, split into the program and its arguments.
+    std::optional<QStringList> onLimit;
     // Set for a live run (--kiss-tcp): no inputs, --json streams.
     std::optional<LiveCliOptions> live;
 

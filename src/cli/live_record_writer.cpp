@@ -5,9 +5,12 @@
 
 namespace skarvel {
 
-LiveRecordWriter::LiveRecordWriter(ProgramState& state, Feedback& log, LiveJsonOutput* json, std::function<void()> gone)
-    : state_(state), log_(log), json_(json), gone_(std::move(gone))
+LiveRecordWriter::LiveRecordWriter(ProgramState& state, Feedback& log, LiveJsonOutput* json, std::function<void()> gone,
+                                   const LimitSet* limits, LimitChanged changed)
+    : state_(state), log_(log), json_(json), gone_(std::move(gone)), changed_(std::move(changed))
 {
+    if (limits)
+        limits_.emplace(*limits);
     state_.streams.Subscribe(static_cast<TableSubscriber&>(*this));
 }
 
@@ -26,14 +29,31 @@ void LiveRecordWriter::RecordsComplete(TableKind table, int first, int last)
     for (int position = first; position <= last; ++position) {
         ++decoded_;
         const qint64 number = ++written_[static_cast<size_t>(table)];
+        const TelemetryRecord record = state_.tables.Record(table, position);
+        if (limits_)
+            TakeLimits(table, record);
         if (!json_ || !writable_)
             continue;
         line_.clear();
-        lines_.Append(line_, table, number, state_.tables.Record(table, position));
+        lines_.Append(line_, table, number, record, limits_ ? &*limits_ : nullptr);
         if (!json_->Write(line_)) {
             writable_ = false;
             gone_();
         }
+    }
+}
+
+void LiveRecordWriter::TakeLimits(TableKind table, const TelemetryRecord& record)
+{
+    changes_.clear();
+    limits_->Take(table, record, &changes_);
+    for (const LimitChange& change : changes_) {
+        log_.LogLine(QStringLiteral("limit: %1 is %2 at %3 (was %4)")
+                         .arg(ChannelCaption(change.channel), LimitStateName(change.to))
+                         .arg(change.value, 0, 'g', 17)
+                         .arg(LimitStateName(change.from)));
+        if (changed_)
+            changed_(change);
     }
 }
 

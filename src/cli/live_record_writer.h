@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/feedback.h"
+#include "core/limit_watch.h"
 #include "core/record_streams.h"
 #include "session/session.h"
 
@@ -8,7 +9,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace skarvel {
 
@@ -24,8 +27,11 @@ struct ProgramState;
 class LiveRecordWriter : public Feedback, private TableSubscriber {
 public:
     // Subscribes to the state's table stream for its life. json may be null: records are only
-    // counted. gone hears when json's reader has gone for good.
-    LiveRecordWriter(ProgramState& state, Feedback& log, LiveJsonOutput* json, std::function<void()> gone);
+    // counted. gone hears when json's reader has gone for good. With limits, the lines tell the
+    // channels outside them, and each change of a channel's state is logged and told to changed.
+    using LimitChanged = std::function<void(const LimitChange&)>;
+    LiveRecordWriter(ProgramState& state, Feedback& log, LiveJsonOutput* json, std::function<void()> gone,
+                     const LimitSet* limits = nullptr, LimitChanged changed = {});
     ~LiveRecordWriter() override;
     LiveRecordWriter(const LiveRecordWriter&) = delete;
     LiveRecordWriter& operator=(const LiveRecordWriter&) = delete;
@@ -40,6 +46,7 @@ public:
 private:
     void RecordsComplete(TableKind table, int first, int last) override;
     void LiveFramesTaken() override;
+    void TakeLimits(TableKind table, const TelemetryRecord& record);
 
     ProgramState& state_;
     Feedback& log_;
@@ -47,6 +54,9 @@ private:
     std::function<void()> gone_;
     bool writable_ = true;
     JsonRecordLines lines_;
+    std::optional<LimitWatch> limits_;
+    LimitChanged changed_;
+    std::vector<LimitChange> changes_;
     std::string line_;  // reused, so a line costs no allocation
     std::array<qint64, 2> written_{};
     qint64 decoded_ = 0;

@@ -424,6 +424,64 @@ TEST_F(LiveCliTest, WithoutReconnectARefusedOrDroppedConnectionEndsTheRunWithOne
     EXPECT_TRUE(refused.contains(": Connection refused\n")) << refused.toStdString();
 }
 
+// With --limits a station logs each change of a channel's state, the JSON lines tell the states,
+// and --on-limit runs the user's command with the change in its environment; a command that fails
+// is logged and reception goes on.
+TEST_F(LiveCliTest, AStationTellsEachChangeOfALimitStateAndRunsTheCommandForIt)
+{
+    const QString limits = folder.filePath("limits.ini");
+    {
+        QFile file(limits);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[MCU Voltage]\nred_high = 3315\n");
+    }
+    const QString changes = folder.filePath("changes.txt");
+    const QString record = QStringLiteral(R"(sh -c 'printf "%s,%s,%s,%s,%s\n" "$LIMIT_CHANNEL" "$LIMIT_STATE" )"
+                                          R"("$LIMIT_PREVIOUS" "$LIMIT_VALUE" "$LIMIT_TIME" >> "%1"')")
+                               .arg(changes);
+    // The pass's MCU voltage climbs above 3315 and comes back below it.
+    constexpr int Frames = 13;
+    std::vector<bool> red;
+    int changesExpected = 0;
+    for (int i = 0; i < Frames; ++i) {
+        red.push_back(DecodedValues(PassBeaconFrame(i))[3] > 3315);
+        changesExpected += red.back() != (i > 0 && red[static_cast<size_t>(i) - 1]) ? 1 : 0;
+    }
+    ASSERT_GE(changesExpected, 2);
+    for (const QString& command : {record, QStringLiteral("false")}) {
+        SCOPED_TRACE(command.toStdString());
+        QFile::remove(JsonPath());
+        StartCli(LiveArguments({"--limits", limits, "--on-limit", command}));
+        QTcpSocket* peer = Accept();
+        ASSERT_NE(peer, nullptr);
+        for (int i = 0; i < Frames; ++i)
+            Send(peer, KissDataFrame(PassBeaconFrame(i)));
+        ASSERT_TRUE(WaitFor([&] { return JsonLineCount() == Frames; }));
+        const QList<QJsonObject> lines = JsonRecords();
+        for (int i = 0; i < Frames; ++i) {
+            EXPECT_EQ(lines[i].value("limits").toObject().value("MCU Voltage").toString(),
+                      red[static_cast<size_t>(i)] ? "red_high" : "")
+                << i;
+        }
+        if (command == record) {
+            ASSERT_TRUE(WaitFor([&] { return FileBytes(changes).count('\n') == changesExpected; }));
+            const QList<QByteArray> told = FileBytes(changes).split('\n');
+            EXPECT_TRUE(told[0].startsWith("MCU Voltage,red_high,none,3320,20")) << told[0].toStdString();
+            EXPECT_TRUE(told[0].endsWith("Z"));
+            EXPECT_TRUE(told[1].startsWith("MCU Voltage,none,red_high,")) << told[1].toStdString();
+        } else {
+            ASSERT_TRUE(WaitFor([&] {
+                return errorOutput.append(cli.readAllStandardError()).count("exited with 1") == changesExpected;
+            }));
+        }
+        EXPECT_EQ(Terminate(), 0);
+        errorOutput += cli.readAllStandardError();
+        EXPECT_TRUE(errorOutput.contains("Z limit: MCU Voltage is red_high at 3320 (was none)\n"))
+            << errorOutput.toStdString();
+        errorOutput.clear();
+    }
+}
+
 TEST_F(LiveCliTest, BadUseOfTheLiveOptions)
 {
     const QString url = "https://db.satnogs.org/api/telemetry/";
@@ -452,6 +510,13 @@ TEST_F(LiveCliTest, BadUseOfTheLiveOptions)
          2,
          "--forward, --norad, --callsign, --lat and --lon go together"},
         {"live option alone", {"--reconnect", Sample("pass.kss")}, 2, "go with --kiss-tcp"},
+        {"a command on limits without limits", {"--kiss-tcp", "localhost:8001", "--on-limit", "true"}, 2,
+         "--on-limit go with --limits"},
+        {"a command on limits of files", {"--limits", plain, "--on-limit", "true", Sample("pass.kss")}, 2,
+         "--on-limit acts on the changes of a live run"},
+        {"a command with a quote left open",
+         {"--kiss-tcp", "localhost:8001", "--limits", plain, "--on-limit", "sh -c 'echo"}, 2,
+         "--on-limit needs a command, its quotes closed"},
         {"station incomplete",
          {"--kiss-tcp", "localhost:8001", "--capture-dir", folder.path(), "--forward", url, "--norad", "99999"},
          2,
