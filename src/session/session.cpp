@@ -61,7 +61,10 @@ void ReadOnWorker(const QString& path, InputKind kind, FrameStamp& stamp, BatchT
 
 }  // namespace
 
-Session::Session(Config config) : config_(std::move(config)) {}
+Session::Session(Config config) : config_(std::move(config))
+{
+    limitsProblem_ = limits_.Load(config_.LimitsPath, config_.LimitsSet);
+}
 
 Session::~Session()
 {

@@ -18,6 +18,7 @@
 #include "session/config.h"
 #include "session/input_kinds.h"
 #include "session/single_string.h"
+#include "session/table_limit_states.h"
 
 #include <QLocale>
 #include <QString>
@@ -58,6 +59,11 @@ public:
     const ProgramState& State() const { return state_; }
     const Config& Settings() const { return config_; }
     CommandGate& Gate() { return gate_; }
+    // The limit states of the tables' records, by the settings' limits (LIMITS, LIMITS_SET).
+    TableLimitStates& Limits() { return limits_; }
+    const TableLimitStates& Limits() const { return limits_; }
+    // Why the settings' limits file is not used; empty when it is, or none is named.
+    const QString& LimitsProblem() const { return limitsProblem_; }
     // The window's loads, read on a worker: whether one runs, its batches and its end.
     BackgroundLoad& Load() { return load_; }
 
@@ -195,6 +201,8 @@ private:
     // What the exports are named after while no file was read, once one export gave it.
     QString defaultName_;
     QString lastExportFolder_;
+    TableLimitStates limits_;
+    QString limitsProblem_;
 };
 
 }  // namespace skarvel

@@ -121,16 +121,21 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent),
     linkStateTimer_->setObjectName(u"Timer1"_qs);
 
     ProgramState& state = session_.State();
-    view_ = std::make_unique<RecordView>(state, grid_->Widgets().values, receptionTimeLabel_);
+    view_ = std::make_unique<RecordView>(state, session_.Limits(), grid_->Widgets(), receptionTimeLabel_);
     navigator_ = std::make_unique<RecordNavigator>(
         state, RecordNavigator::Widgets{grid_->Widgets(), chartFrame_, recordScrollBar_, positionText_}, *view_,
         chartFrame_->Chart());
     sink_ = std::make_unique<WindowSink>(WindowSink::Parts{state, *grid_, *logPane_, *chartFrame_, *navigator_,
                                                            statusLine_, positionText_, progressBar_, addressLineLabel_,
-                                                           recordScrollBar_});
+                                                           recordScrollBar_, session_.Limits()});
     new RecordKeys(recordScrollBar_, {chartFrame_->Plot()});
     ConnectHandlers();
     ShowSettings();
+    // A limits file with a mistake leaves the window without limits rather than with half.
+    if (const QString& problem = session_.LimitsProblem(); !problem.isEmpty()) {
+        sink_->LogLine(u"Limits not used: "_qs + problem);
+        sink_->SetStatus(u"Limits not used: "_qs + problem);
+    }
 }
 
 // An import tells this window's sink, so it ends with the window.

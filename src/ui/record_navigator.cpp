@@ -1,5 +1,7 @@
 #include "ui/record_navigator.h"
 
+#include "ui/box_colours.h"
+
 #include "ui/channel_chart.h"
 #include "ui/record_view.h"
 
@@ -15,9 +17,6 @@
 namespace skarvel {
 
 namespace {
-
-const QColor HighlightBackground(255, 255, 192);
-const QColor PlainBackground(255, 255, 255);
 
 void SetBackground(QLineEdit* box, const QColor& colour)
 {

@@ -2,13 +2,17 @@
 
 #include "core/channel_catalogue.h"
 #include "core/program_state.h"
+#include "session/table_limit_states.h"
+#include "ui/channel_widgets.h"
 
 #include <QFont>
+#include <QPalette>
 
 #include <array>
 
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 
 namespace skarvel {
 
@@ -17,7 +21,9 @@ namespace skarvel {
 // the time stamp is that of the selected channel's table.
 class RecordView {
 public:
-    RecordView(const ProgramState& state, const std::array<QLineEdit*, ChannelCount>& valueBoxes,
+    // A channel outside its limits shows it in its value box and option (colour, and the box's
+    // tool tip in words).
+    RecordView(const ProgramState& state, const TableLimitStates& limits, const ChannelWidgets& channels,
                QLabel* timestampLabel);
 
     // n is a record number; 0 shows nothing.
@@ -26,8 +32,17 @@ public:
     void Clear();
 
 private:
+    // The box and option of a channel as its state at record n asks.
+    void ShowLimitState(int channel, int n);
+
     const ProgramState& state_;
+    const TableLimitStates& limits_;
     std::array<QLineEdit*, ChannelCount> valueBoxes_;
+    std::array<QRadioButton*, ChannelCount> options_;
+    // As designed, for channels within their limits.
+    std::array<QPalette, ChannelCount> boxPalettes_;
+    std::array<QPalette, ChannelCount> optionPalettes_;
+    std::array<bool, ChannelCount> marked_{};  // the box shows a limit state
     QLabel* timestampLabel_;
     // Every box shows in this font when its text fits.
     QFont designFont_;

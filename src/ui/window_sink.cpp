@@ -1,6 +1,7 @@
 #include "ui/window_sink.h"
 
 #include "core/program_state.h"
+#include "session/table_limit_states.h"
 #include "ui/channel_chart.h"
 #include "ui/channel_grid.h"
 #include "ui/chart_frame.h"
@@ -96,11 +97,21 @@ void WindowSink::RecordsComplete(TableKind table, int first, int last)
 void WindowSink::LoadFinished(const QString& source)
 {
     Q_UNUSED(source);
+    parts_.limits.Recount(parts_.state.tables);
     SelectChannelAndShow(1);
 }
 
 void WindowSink::LiveFramesTaken()
 {
+    // A change of a channel's limit state is told as it happens.
+    for (const LimitChange& change : parts_.limits.Extend(parts_.state.tables)) {
+        const QString line = QStringLiteral("limit: %1 is %2 at %3 (was %4)")
+                                 .arg(ChannelCaption(change.channel), LimitStateName(change.to))
+                                 .arg(change.value, 0, 'g', 17)
+                                 .arg(LimitStateName(change.from));
+        LogLine(line);
+        SetStatus(line);
+    }
     ShowLiveRecords(parts_.state.SelectedChannel);
 }
 

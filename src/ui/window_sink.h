@@ -15,6 +15,7 @@ class ChartFrame;
 class LogPane;
 class RecordNavigator;
 struct ProgramState;
+class TableLimitStates;
 
 // How the readers, decoders, exports and the state's streams reach the main window: each call
 // goes to the part that shows it. It subscribes to both streams of the state for its life, and
@@ -32,6 +33,7 @@ public:
         QProgressBar* progressBar;          // ProgressBar1
         QLabel* addressLine;                // Label5
         const QScrollBar* recordScrollBar;  // HScroll1
+        TableLimitStates& limits;
     };
 
     explicit WindowSink(const Parts& parts);

@@ -189,6 +189,21 @@ private slots:
         QVERIFY(*trend.Visible().to > later);
     }
 
+    // A change of a channel's limit state during live reception goes to the log and the status line.
+    void LiveLimitChangesAreToldInTheLogAndTheStatusLine()
+    {
+        QTemporaryDir limitsFolder;
+        const QString limits = test::WriteFile(limitsFolder, u"limits.ini"_qs, "[MCU Voltage]\nred_high = 3315\n");
+        LiveStation live("ARCHIVE = none\nLIMITS = " + limits.toUtf8() + "\n");
+        QTRY_VERIFY(live.Connected());
+        // The beacons' MCU voltage: 3300, 3310, then 3320.
+        live.peer->write(LiveFrames(8));
+        QTRY_COMPARE(live.Records(), 8);
+        const QString change = u"limit: MCU Voltage is red_high at 3320 (was none)"_qs;
+        QTRY_COMPARE(live.Log().count(change), 1);
+        QCOMPARE(live.statuses.filter(change).size(), 1);
+    }
+
     // An archive whose folder is not made yet is told once, in the log and the status line, while
     // the live frames go on into the tables; once the folder is there, they go into the archive.
     void ArchiveInAFolderNotYetMadeIsTriedAgain()

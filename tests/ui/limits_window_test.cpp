@@ -1,0 +1,80 @@
+// Limits in the window: a value box and option of a channel outside its limits show it in colour
+// and say it in words; a limits file with a mistake leaves the window without limits and says so.
+#include "commands_test_support.h"
+
+#include "ui/record_navigator.h"
+
+#include <QRadioButton>
+#include <QTest>
+
+namespace skarvel {
+
+using test::CommandsWindow;
+using test::Control;
+
+class LimitsWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder_;
+
+    Config WithLimits(const QByteArray& text)
+    {
+        const QString path = test::WriteFile(folder_, u"limits.ini"_qs, text);
+        Config config;
+        config.LimitsPath = path;
+        return config;
+    }
+
+private slots:
+    // The sample pass's MCU voltage (channel 3): 3300, 3310, then 3320.
+    void AValueOutsideItsLimitsShowsInColourAndWords()
+    {
+        CommandsWindow w(WithLimits("[MCU Voltage]\nyellow_high = 3305\nred_high = 3315\n"));
+        w.choices.push_back({QStringLiteral(SKARVEL_SAMPLES_DIR "/pass.kss")});
+        w.Trigger(u"MnuOpenKISSFile");
+        auto* box = Control<QLineEdit>(w.Window(), u"Text1_3"_qs);
+        auto* option = Control<QRadioButton>(w.Window(), u"Option1_3"_qs);
+        const QPalette within = box->palette();
+        const struct {
+            int record;
+            QString words;  // empty: within its limits
+        } records[] = {{3, u"red_high: 3320 is 5 above red_high 3315"_qs},
+                       {2, u"yellow_high: 3310 is 5 above yellow_high 3305"_qs},
+                       {1, QString()}};
+        for (const auto& shown : records) {
+            w.Window().Navigator().ShowRecordNumber(shown.record);
+            QCOMPARE(box->text().toInt(), 3300 + 10 * (shown.record - 1));
+            QCOMPARE(box->toolTip(), shown.words);
+            QCOMPARE(option->toolTip(), shown.words);
+            QCOMPARE(option->autoFillBackground(), !shown.words.isEmpty());
+            if (shown.words.isEmpty())
+                QCOMPARE(box->palette().color(QPalette::Base), within.color(QPalette::Base));
+            else
+                QVERIFY(box->palette().color(QPalette::Base) != within.color(QPalette::Base));
+        }
+        // Red and yellow are not the same colour.
+        w.Window().Navigator().ShowRecordNumber(3);
+        const QColor red = box->palette().color(QPalette::Base);
+        w.Window().Navigator().ShowRecordNumber(2);
+        QVERIFY(box->palette().color(QPalette::Base) != red);
+    }
+
+    void ALimitsFileWithAMistakeLeavesTheWindowWithoutLimitsAndSaysSo()
+    {
+        CommandsWindow w(WithLimits("[MCU Voltage]\nred_high = 3315 mV\n"));
+        const QString expected = u"Limits not used: "_qs + folder_.filePath(u"limits.ini"_qs)
+            + u":2: red_high = 3315 mV is no number"_qs;
+        QCOMPARE(w.Status(), expected);
+        QVERIFY(w.Log().contains(expected));
+        w.choices.push_back({QStringLiteral(SKARVEL_SAMPLES_DIR "/pass.kss")});
+        w.Trigger(u"MnuOpenKISSFile");
+        w.Window().Navigator().ShowRecordNumber(3);
+        QCOMPARE(Control<QLineEdit>(w.Window(), u"Text1_3"_qs)->toolTip(), QString());
+    }
+};
+
+}  // namespace skarvel
+
+QTEST_MAIN(skarvel::LimitsWindowTest)
+#include "limits_window_test.moc"
