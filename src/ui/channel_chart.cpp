@@ -1,6 +1,8 @@
 #include "ui/channel_chart.h"
 
 #include "core/channel_catalogue.h"
+#include "session/table_limit_states.h"
+#include "ui/box_colours.h"
 #include "ui/category_bars.h"
 #include "ui/category_ticker.h"
 #include "ui/column_lines.h"
@@ -284,6 +286,7 @@ bool ChannelChart::DrawSeries(std::span<const int> channels)
         seriesChannels_.append(channel);
     }
 
+    DrawLimitLines(channels);
     rows_ = rows;
     categoryTicker_->SetLabels(std::move(labels));
     const int step = CategoryTicker::StepForRows(rows);
@@ -294,8 +297,30 @@ bool ChannelChart::DrawSeries(std::span<const int> channels)
     return true;
 }
 
+void ChannelChart::DrawLimitLines(std::span<const int> channels)
+{
+    for (QCPItemStraightLine* line : limitLines_)
+        plot_->removeItem(line);
+    limitLines_.clear();
+    const ChannelLimits* limits = limits_ && channels.size() == 1 ? limits_->LimitsOf(channels.front()) : nullptr;
+    if (!limits)
+        return;
+    for (const LimitState state : {LimitState::RedLow, LimitState::YellowLow, LimitState::YellowHigh, LimitState::RedHigh}) {
+        const std::optional<double> value = limits->LimitOf(state);
+        if (!value)
+            continue;
+        auto* line = new QCPItemStraightLine(plot_);
+        line->point1->setCoords(0, *value);
+        line->point2->setCoords(1, *value);
+        line->setPen(QPen(IsRed(state) ? RedLimitBackground : YellowLimitBackground.darker(130), 1, Qt::DashLine));
+        line->setSelectable(false);
+        limitLines_.push_back(line);
+    }
+}
+
 void ChannelChart::Clear()
 {
+    DrawLimitLines({});
     plot_->clearPlottables();
     seriesChannels_.clear();
     rows_ = 0;

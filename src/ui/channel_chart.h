@@ -19,6 +19,7 @@ class QCustomPlot;
 namespace skarvel {
 
 class CategoryTicker;
+class TableLimitStates;
 class TimeTicker;
 
 // Charts one, two or three channels over every record of their table: one category per
@@ -35,6 +36,8 @@ public:
     void ChartOneChannel(int k);
     void ChartTwoChannels(int a, int b);
     void ChartThreeChannels(int a, int b, int c);
+    // The limits whose lines a single channel's chart draws; null: none.
+    void SetLimits(const TableLimitStates* limits) { limits_ = limits; }
     // Tells each choice of channels to chart (one, or a combined group), drawn or not.
     void OnChannelsChosen(std::function<void(const QVector<int>&)> chosen) { channelsChosen_ = std::move(chosen); }
     // The channels of the chart again, on the axis the time button now asks for.
@@ -80,6 +83,8 @@ private:
     void PlaceRecords(TableKind table);
     void UseAxis(bool time);
     void QueueReplot();
+    // Dashed lines across the chart at the limits of a lone channel.
+    void DrawLimitLines(std::span<const int> channels);
 
     QCustomPlot* plot_;
     const RecordTables& tables_;
@@ -87,6 +92,8 @@ private:
     const QAbstractButton* timeAxisButton_;
     std::function<void(int)> showRecord_;
     std::function<void(const QVector<int>&)> channelsChosen_;
+    const TableLimitStates* limits_ = nullptr;
+    std::vector<QCPItemStraightLine*> limitLines_;
     QSharedPointer<CategoryTicker> categoryTicker_;
     QSharedPointer<TimeTicker> timeTicker_;
     QCPBarsGroup* barsGroup_;

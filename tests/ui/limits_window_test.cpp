@@ -5,6 +5,10 @@
 #include "ui/record_navigator.h"
 
 #include <QRadioButton>
+
+#include <qcustomplot.h>
+
+#include <algorithm>
 #include <QTest>
 
 namespace skarvel {
@@ -53,6 +57,17 @@ private slots:
             else
                 QVERIFY(box->palette().color(QPalette::Base) != within.color(QPalette::Base));
         }
+        // The channel's chart draws its limits as lines across it.
+        w.Window().Navigator().ChannelClicked(3, false);
+        auto* plot = Control<QCustomPlot>(w.Window(), u"MSChart1"_qs);
+        QList<double> lines;
+        for (int i = 0; i < plot->itemCount(); ++i) {
+            if (auto* line = qobject_cast<QCPItemStraightLine*>(plot->item(i)); line && line->visible()
+                && line->point1->coords().y() == line->point2->coords().y())
+                lines << line->point1->coords().y();
+        }
+        std::sort(lines.begin(), lines.end());
+        QCOMPARE(lines, (QList<double>{3305, 3315}));
         // Red and yellow are not the same colour.
         w.Window().Navigator().ShowRecordNumber(3);
         const QColor red = box->palette().color(QPalette::Base);
