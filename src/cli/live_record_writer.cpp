@@ -2,6 +2,7 @@
 
 #include "cli/live_json_output.h"
 #include "core/program_state.h"
+#include "session/table_limit_states.h"
 
 namespace skarvel {
 
@@ -48,10 +49,7 @@ void LiveRecordWriter::TakeLimits(TableKind table, const TelemetryRecord& record
     changes_.clear();
     limits_->Take(table, record, &changes_);
     for (const LimitChange& change : changes_) {
-        log_.LogLine(QStringLiteral("limit: %1 is %2 at %3 (was %4)")
-                         .arg(ChannelCaption(change.channel), LimitStateName(change.to))
-                         .arg(change.value, 0, 'g', 17)
-                         .arg(LimitStateName(change.from)));
+        log_.LogLine(LimitChangeText(change));
         if (changed_)
             changed_(change);
     }

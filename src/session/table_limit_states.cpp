@@ -78,6 +78,14 @@ LimitState TableLimitStates::StateAt(int channel, int record) const
     return table.states[static_cast<size_t>((record - 1) * channels.count + channel - channels.firstChannel)];
 }
 
+QString LimitChangeText(const LimitChange& change)
+{
+    return QStringLiteral("limit: %1 is %2 at %3 (was %4)")
+        .arg(ChannelCaption(change.channel), LimitStateName(change.to))
+        .arg(change.value, 0, 'g', 17)
+        .arg(LimitStateName(change.from));
+}
+
 QString LimitStateText(const ChannelLimits& limits, LimitState state, double value)
 {
     const std::optional<double> limit = limits.LimitOf(state);

@@ -43,6 +43,9 @@ private:
     std::array<Table, 2> tables_;
 };
 
+// A change of state as the log tells it: "limit: MCU Voltage is red_high at 3620 (was none)".
+QString LimitChangeText(const LimitChange& change);
+
 // A value box's tool tip for a state: "red_high: 3620 is 20 above red_high 3600".
 QString LimitStateText(const ChannelLimits& limits, LimitState state, double value);
 

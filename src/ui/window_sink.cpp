@@ -105,10 +105,7 @@ void WindowSink::LiveFramesTaken()
 {
     // A change of a channel's limit state is told as it happens.
     for (const LimitChange& change : parts_.limits.Extend(parts_.state.tables)) {
-        const QString line = QStringLiteral("limit: %1 is %2 at %3 (was %4)")
-                                 .arg(ChannelCaption(change.channel), LimitStateName(change.to))
-                                 .arg(change.value, 0, 'g', 17)
-                                 .arg(LimitStateName(change.from));
+        const QString line = LimitChangeText(change);
         LogLine(line);
         SetStatus(line);
     }
