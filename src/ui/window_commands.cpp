@@ -190,6 +190,9 @@ void WindowCommands::ClearLog()
 
 void WindowCommands::ShowChannel(int channel)
 {
+    // The single-string decode stores without telling the streams: the records' limit states
+    // are counted afresh here.
+    Model().Limits().Recount(Model().State().tables);
     window_.Sink().SelectChannelAndShow(channel);
 }
 

@@ -2,8 +2,14 @@
 // and say it in words; a limits file with a mistake leaves the window without limits and says so.
 #include "commands_test_support.h"
 
+#include "support/recording_sink.h"
+#include "support/test_frames.h"
 #include "ui/record_navigator.h"
+#include "ui/single_string_window.h"
 
+#include "capture_encoding.h"
+
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <qcustomplot.h>
@@ -73,6 +79,37 @@ private slots:
         const QColor red = box->palette().color(QPalette::Base);
         w.Window().Navigator().ShowRecordNumber(2);
         QVERIFY(box->palette().color(QPalette::Base) != red);
+    }
+
+    // The single-string decode replaces the OBC records: their states are counted afresh.
+    void ADecodedStringTakesItsOwnLimitState()
+    {
+        const int obcTemp = FirstObcChannel + 1;
+        const QString pass = QStringLiteral(SKARVEL_SAMPLES_DIR "/pass.kss");
+        Session reading;
+        test::RecordingSink quiet;
+        reading.ReadFile(pass, InputKind::KissCapture, quiet);
+        const double fromPass = reading.State().tables.Record(TableKind::Obc, 1).Values[obcTemp];
+        const capturegen::ObcPayload payload = capturegen::ObcPayloadAt(400.0, 1661860800, 40);
+        const double decoded = test::DecodedValues(capturegen::ObcFrame(payload))[obcTemp];
+        QVERIFY(fromPass != decoded);
+        // A limit between the two: the pass's first record outside it, the decoded one inside.
+        const QByteArray key = fromPass > decoded ? "red_high" : "red_low";
+        CommandsWindow w(WithLimits("[OBC Temp]\n" + key + " = " + QByteArray::number((fromPass + decoded) / 2, 'g', 17)));
+        w.choices.push_back({pass});
+        w.Trigger(u"MnuOpenKISSFile");
+        w.Window().Sink().SelectChannelAndShow(obcTemp);
+        auto* box = Control<QLineEdit>(w.Window(), u"Text1_%1"_qs.arg(obcTemp));
+        QVERIFY(box->toolTip().startsWith(QString::fromLatin1(key)));
+
+        w.answer = QMessageBox::Yes;
+        w.Trigger(u"MnuDecodeSingleStr");
+        SingleStringWindow* form = w.commands.DecodeWindow();
+        QVERIFY(form);
+        Control<QLineEdit>(*form, u"Text1"_qs)->setText(QString::fromLatin1(test::PayloadBytes(payload).toBase64()));
+        QTest::mouseClick(Control<QPushButton>(*form, u"Command1"_qs), Qt::LeftButton);
+        QCOMPARE(w.State().tables.ObcCount, 1);
+        QCOMPARE(box->toolTip(), QString());
     }
 
     void ALimitsFileWithAMistakeLeavesTheWindowWithoutLimitsAndSaysSo()
