@@ -18,12 +18,6 @@ constexpr std::array<ReductionLevel, 3> Levels = {{
     {TrendLevel::Day, "day", 24 * 60 * MinuteMs},
 }};
 
-// Minute 0, hour 1, day 2.
-size_t IndexOf(const ReductionLevel& level)
-{
-    return static_cast<size_t>(level.level) - 1;
-}
-
 // The bucket a source row falls in, as SQL: floored, for times before 1970 too.
 std::string BucketOf(const std::string& time, std::int64_t bucketMs)
 {
@@ -50,8 +44,8 @@ std::string ReductionColumns(TableKind table, bool fromRecords, bool declare)
 
 std::string Fill(TableKind table, const ReductionLevel& level, const std::string& where)
 {
-    const bool fromRecords = IndexOf(level) == 0;
-    const std::string source = fromRecords ? ArchiveTableName(table) : ReductionTableName(table, Levels[IndexOf(level) - 1]);
+    const bool fromRecords = ReductionIndex(level) == 0;
+    const std::string source = fromRecords ? ArchiveTableName(table) : ReductionTableName(table, Levels[ReductionIndex(level) - 1]);
     const std::string time = fromRecords ? "rx_time" : "bucket";
     return "INSERT INTO " + ReductionTableName(table, level) + " SELECT " + BucketOf(time, level.bucketMs) + " AS b, "
         + (fromRecords ? "count(*)" : "sum(records)") + ReductionColumns(table, fromRecords, false) + " FROM "
@@ -124,7 +118,7 @@ std::string MergeReductionSql(TableKind table, const ReductionLevel& level)
 
 std::string FillReductionSql(TableKind table, const ReductionLevel& level)
 {
-    const std::string time = IndexOf(level) == 0 ? "rx_time" : "bucket";
+    const std::string time = ReductionIndex(level) == 0 ? "rx_time" : "bucket";
     return Fill(table, level, " >= ?1 AND " + time + " < ?2");
 }
 

@@ -21,6 +21,11 @@ struct ReductionLevel {
 
 // Minute, hour and day, finest first.
 std::span<const ReductionLevel> ReductionLevels();
+// A level's place in ReductionLevels(): minute 0, hour 1, day 2.
+constexpr size_t ReductionIndex(const ReductionLevel& level)
+{
+    return static_cast<size_t>(level.level) - 1;
+}
 
 // The coarsest level whose buckets are no wider than resolution (milliseconds a pixel column
 // spans): a chart drawn from it misses no detail it could show. Records below a minute.

@@ -73,7 +73,7 @@ SqliteArchive::SqliteArchive(SqliteDatabase db, QString path)
         statements.timeOf =
             SqliteStatement(db_.get(), std::string("SELECT rx_time FROM ") + ArchiveTableName(table) + " WHERE id = ?1");
         for (const ReductionLevel& level : ReductionLevels()) {
-            const auto index = static_cast<size_t>(&level - ReductionLevels().data());
+            const size_t index = ReductionIndex(level);
             statements.clearReduction[index] = SqliteStatement(db_.get(), ClearReductionSql(table, level));
             statements.fillReduction[index] = SqliteStatement(db_.get(), FillReductionSql(table, level));
             statements.mergeReduction[index] = SqliteStatement(db_.get(), MergeReductionSql(table, level));
@@ -280,7 +280,7 @@ bool SqliteArchive::RefreshReductions()
         std::vector<std::int64_t>& remade = remade_[t];
         // Each level's buckets are made from the level below, already brought up to date.
         for (const ReductionLevel& level : ReductionLevels()) {
-            const auto index = static_cast<size_t>(&level - ReductionLevels().data());
+            const size_t index = ReductionIndex(level);
             for (std::int64_t& bucket : remade)
                 bucket = BucketStart(bucket, level.bucketMs);
             std::sort(remade.begin(), remade.end());
