@@ -12,6 +12,7 @@ namespace skarvel {
 // Where a value stands against its channel's limits. Red is outside yellow; a value equal to a
 // limit is inside it.
 enum class LimitState { None, YellowLow, YellowHigh, RedLow, RedHigh };
+inline constexpr size_t LimitStateCount = 5;
 
 // "yellow_low", ...; "none" for None.
 QStringView LimitStateName(LimitState state);

@@ -144,6 +144,12 @@ std::string_view WriteIsoUtcText(UtcMilliseconds time, IsoUtcChars& out)
     return {out.data(), out.size()};
 }
 
+QString UtcStampText(UtcMilliseconds time)
+{
+    UtcStampChars stamp;
+    return WriteUtcStampText(time, stamp) ? QString::fromLatin1(stamp.data(), UtcStampLength) : QString();
+}
+
 QString IsoUtcText(UtcMilliseconds time)
 {
     IsoUtcChars iso;

@@ -27,6 +27,8 @@ UtcMilliseconds UtcMillisecondsFromStamp(QByteArrayView text);
 inline constexpr int UtcStampLength = 27;
 using UtcStampChars = std::array<char, UtcStampLength>;
 bool WriteUtcStampText(UtcMilliseconds time, UtcStampChars& out);
+// The same as a text; empty when unknown.
+QString UtcStampText(UtcMilliseconds time);
 
 // ISO 8601 in UTC with milliseconds and "Z", "2022-08-30T12:00:10.137Z"; empty when unknown.
 QString IsoUtcText(UtcMilliseconds time);

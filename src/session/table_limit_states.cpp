@@ -3,6 +3,7 @@
 #include "core/record_tables.h"
 #include "session/limits_reading.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace skarvel {
@@ -37,6 +38,8 @@ void TableLimitStates::Recount(const RecordTables& tables)
 {
     for (Table& table : tables_)
         table = Table{};
+    spans_ = {};
+    ++generation_;
     Extend(tables);
 }
 
@@ -53,17 +56,27 @@ std::vector<LimitChange> TableLimitStates::Extend(const RecordTables& tables)
 void TableLimitStates::CountFrom(const RecordTables& tables, TableKind kind, std::vector<LimitChange>* changes)
 {
     Table& table = tables_[IndexOf(kind)];
+    const TableChannels channels = ChannelsOf(kind);
+    if (tables.Count(kind) != table.counted)
+        ++generation_;
     // Fewer records than counted: the tables were emptied, and their records are others now.
-    if (tables.Count(kind) < table.counted)
+    if (tables.Count(kind) < table.counted) {
         table = Table{};
+        for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k)
+            spans_[static_cast<size_t>(k)] = {};
+    }
     if (!table.watch)
         table.watch = std::make_unique<LimitWatch>(*limits_);
-    const TableChannels channels = ChannelsOf(kind);
     table.states.reserve(static_cast<size_t>(tables.Count(kind) * channels.count));
     for (int n = table.counted + 1; n <= tables.Count(kind); ++n) {
-        table.watch->Take(kind, tables.Record(kind, n), changes);
-        for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k)
-            table.states.push_back(table.watch->StateOf(k));
+        const TelemetryRecord& record = tables.Record(kind, n);
+        table.watch->Take(kind, record, changes);
+        for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k) {
+            const LimitState state = table.watch->StateOf(k);
+            table.states.push_back(state);
+            if (LimitsOf(k))
+                AddToSpan(k, state, record.RxTime);
+        }
     }
     table.counted = tables.Count(kind);
 }
@@ -76,6 +89,21 @@ LimitState TableLimitStates::StateAt(int channel, int record) const
         return LimitState::None;
     const TableChannels channels = ChannelsOf(kind);
     return table.states[static_cast<size_t>((record - 1) * channels.count + channel - channels.firstChannel)];
+}
+
+const TableLimitStates::StateSpan& TableLimitStates::SpanOf(int channel, LimitState state) const
+{
+    return spans_[static_cast<size_t>(channel)][static_cast<size_t>(state)];
+}
+
+void TableLimitStates::AddToSpan(int channel, LimitState state, UtcMilliseconds time)
+{
+    StateSpan& span = spans_[static_cast<size_t>(channel)][static_cast<size_t>(state)];
+    ++span.records;
+    if (time == UnknownTime)
+        return;
+    span.first = span.first == UnknownTime ? time : std::min(span.first, time);
+    span.last = span.last == UnknownTime ? time : std::max(span.last, time);
 }
 
 QString LimitChangeText(const LimitChange& change)

@@ -31,6 +31,19 @@ public:
     // The state of a channel at a record (from 1) of its table; None beyond those counted.
     LimitState StateAt(int channel, int record) const;
 
+    // A channel's records in one state, and the earliest and latest known reception time among
+    // them (a SatNOGS export's records run backwards in time).
+    struct StateSpan {
+        qint64 records = 0;
+        UtcMilliseconds first = UnknownTime;
+        UtcMilliseconds last = UnknownTime;
+    };
+    // Over the records counted; all zero for a channel without limits.
+    const StateSpan& SpanOf(int channel, LimitState state) const;
+    // Goes up whenever records are counted or the counts start afresh: a view of the spans
+    // redraws only when it changed.
+    quint64 Generation() const { return generation_; }
+
 private:
     struct Table {
         std::unique_ptr<LimitWatch> watch;
@@ -39,8 +52,12 @@ private:
     };
     void CountFrom(const RecordTables& tables, TableKind table, std::vector<LimitChange>* changes);
 
+    void AddToSpan(int channel, LimitState state, UtcMilliseconds time);
+
     std::optional<LimitSet> limits_;
     std::array<Table, 2> tables_;
+    std::array<std::array<StateSpan, LimitStateCount>, ChannelCount> spans_{};
+    quint64 generation_ = 0;
 };
 
 // A change of state as the log tells it: "limit: MCU Voltage is red_high at 3620 (was none)".

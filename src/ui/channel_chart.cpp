@@ -28,6 +28,7 @@ const QColor MarkerColour(230, 120, 0);
 
 constexpr double BarPenWidth = 1;
 constexpr double LinePenWidth = 2;
+constexpr double LimitMarkSize = 9;
 // Share of the value range left free above and below the values.
 constexpr double ValueAxisRoom = 0.05;
 // Room left between the bars of neighbouring records.
@@ -287,6 +288,7 @@ bool ChannelChart::DrawSeries(std::span<const int> channels)
     }
 
     DrawLimitLines(channels);
+    MarkLimitStates(channels);
     rows_ = rows;
     categoryTicker_->SetLabels(std::move(labels));
     const int step = CategoryTicker::StepForRows(rows);
@@ -315,6 +317,41 @@ void ChannelChart::DrawLimitLines(std::span<const int> channels)
         line->setPen(QPen(IsRed(state) ? RedLimitBackground : YellowLimitBackground.darker(130), 1, Qt::DashLine));
         line->setSelectable(false);
         limitLines_.push_back(line);
+    }
+}
+
+void ChannelChart::MarkLimitStates(std::span<const int> channels)
+{
+    if (!limits_ || channels.size() != 1 || !limits_->LimitsOf(channels.front()))
+        return;
+    const int channel = channels.front();
+    // Shapes apart as well as colours, and the legend names them, so colour alone tells nothing.
+    const struct {
+        bool red;
+        QCPScatterStyle::ScatterShape shape;
+        QString name;
+    } marks[] = {{false, QCPScatterStyle::ssDiamond, u"outside yellow limits"_qs},
+                 {true, QCPScatterStyle::ssSquare, u"outside red limits"_qs}};
+    for (const auto& mark : marks) {
+        QVector<double> keys;
+        QVector<double> values;
+        for (const auto& [key, row] : keyOrder_) {
+            const LimitState state = limits_->StateAt(channel, row);
+            const double value = tables_.Record(table_, row).Values[static_cast<size_t>(channel)];
+            if (state != LimitState::None && IsRed(state) == mark.red && std::isfinite(value)) {
+                keys.append(key);
+                values.append(value);
+            }
+        }
+        if (keys.isEmpty())
+            continue;
+        const QColor fill = mark.red ? RedLimitBackground : YellowLimitBackground;
+        auto* marked = new QCPGraph(plot_->xAxis, plot_->yAxis);
+        marked->setData(keys, values, true);
+        marked->setLineStyle(QCPGraph::lsNone);
+        marked->setScatterStyle(QCPScatterStyle(mark.shape, QPen(fill.darker(170), 1), fill, LimitMarkSize));
+        marked->setName(mark.name);
+        marked->setSelectable(QCP::stNone);
     }
 }
 

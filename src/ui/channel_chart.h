@@ -49,7 +49,8 @@ public:
     // width. A chart showing all records goes on showing them all.
     void ShowNewRecords(bool follow);
 
-    // The channels drawn, series 1 first; empty before the first chart and when cleared.
+    // The channels drawn, series 1 first; empty before the first chart and when cleared. The
+    // chart's first plottables are their series.
     const QVector<int>& SeriesChannels() const { return seriesChannels_; }
     int Rows() const { return rows_; }
     const CategoryTicker& Ticker() const { return *categoryTicker_; }
@@ -85,6 +86,9 @@ private:
     void QueueReplot();
     // Dashed lines across the chart at the limits of a lone channel.
     void DrawLimitLines(std::span<const int> channels);
+    // A lone channel's records outside its limits marked on their values, yellow and red apart,
+    // after the series, which stay the first plottables.
+    void MarkLimitStates(std::span<const int> channels);
 
     QCustomPlot* plot_;
     const RecordTables& tables_;

@@ -22,17 +22,6 @@ namespace {
 // so the gap between two passes names none.
 constexpr double TimeAxisReach = 8;
 
-// "2022-08-30 12:00:10.137 UTC", the full reception time.
-QString FullTimeText(UtcMilliseconds time)
-{
-    QString text = IsoUtcText(time);
-    if (text.isEmpty())
-        return text;
-    text[10] = u' ';
-    text.chop(1);
-    return text + u" UTC"_qs;
-}
-
 }  // namespace
 
 ChartInteraction::ChartInteraction(QCustomPlot* plot, ChannelChart& chart, ShowRecord showRecord)
@@ -66,9 +55,9 @@ QString ChartInteraction::HoverText(QPoint position) const
     if (row == 0)
         return {};
     const QChar separator = DecimalSeparator(QLocale());
-    const QString when = chart_.OnTimeAxis() ? FullTimeText(chart_.TimeOf(row)) : chart_.Ticker().Labels()[row - 1];
+    const QString when = chart_.OnTimeAxis() ? UtcStampText(chart_.TimeOf(row)) : chart_.Ticker().Labels()[row - 1];
     QString text = u'#' + QString::number(row) + u"  "_qs + when;
-    for (int i = 0; i < plot_->plottableCount(); ++i) {
+    for (int i = 0; i < chart_.SeriesChannels().size(); ++i) {
         const double value = chart_.StoredValue(i, row);
         text += u'\n' + plot_->plottable(i)->name() + u": "_qs + GeneralNumberText(value, separator);
         if (!std::isfinite(value))

@@ -8,6 +8,7 @@
 #include "ui/chart_frame.h"
 #include "ui/design_units.h"
 #include "ui/filled_shape.h"
+#include "ui/limits_page.h"
 #include "ui/log_pane.h"
 #include "ui/record_keys.h"
 #include "ui/record_navigator.h"
@@ -121,7 +122,8 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent),
     linkStateTimer_->setObjectName(u"Timer1"_qs);
 
     ProgramState& state = session_.State();
-    view_ = std::make_unique<RecordView>(state, session_.Limits(), grid_->Widgets(), receptionTimeLabel_);
+    view_ = std::make_unique<RecordView>(state, session_.Limits(), grid_->Widgets(), receptionTimeLabel_,
+                                         *limitsPage_);
     chartFrame_->Chart().SetLimits(&session_.Limits());
     navigator_ = std::make_unique<RecordNavigator>(
         state, RecordNavigator::Widgets{grid_->Widgets(), chartFrame_, recordScrollBar_, positionText_}, *view_,
@@ -242,6 +244,9 @@ QWidget* MainWindow::BuildPages()
     auto* fill = new QVBoxLayout(infoPage);
     fill->setContentsMargins(DesignMargin, DesignMargin, DesignMargin, DesignMargin);
     fill->addWidget(logPane_);
+
+    limitsPage_ = new LimitsPage(session_.State(), session_.Limits(), session_.LimitsProblem());
+    pages_->addTab(limitsPage_, u"Limits"_qs);
     return pages_;
 }
 

@@ -28,6 +28,7 @@ class ChannelChart;
 class ChannelGrid;
 class ChartFrame;
 class FilledShape;
+class LimitsPage;
 class LogPane;
 class RecordNavigator;
 class RecordView;
@@ -58,11 +59,11 @@ struct MenuActions {
     QAction* writeShownSpan = nullptr;      // greyed without an archive range
 };
 
-// The main window (Form1): the record view on two tab pages, the log on the third, the
-// channel chart below and the record scroll bar at the foot. The window can be resized; the
-// chart takes what room there is, and the pages scroll where the channel grid does not fit.
-// It is a view of its session; it puts its parts together and holds the menus and the status
-// line. The readers and decoders reach the parts through its sink.
+// The main window (Form1): the record view on two tab pages, the log on the third, the limits
+// on the fourth, the channel chart below and the record scroll bar at the foot. The window can
+// be resized; the chart takes what room there is, and the pages scroll where the channel grid
+// does not fit. It is a view of its session; it puts its parts together and holds the menus and
+// the status line. The readers and decoders reach the parts through its sink.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -121,6 +122,7 @@ private:
     QTabWidget* pages_ = nullptr;              // SSTab1
     ChannelGrid* grid_ = nullptr;              // Option1, Text1, Label1
     LogPane* logPane_ = nullptr;               // Text5
+    LimitsPage* limitsPage_ = nullptr;
     QLabel* receptionTimeLabel_ = nullptr;     // Label4
     QLabel* addressLineLabel_ = nullptr;       // Label5
     QProgressBar* progressBar_ = nullptr;      // ProgressBar1

@@ -2,6 +2,7 @@
 
 #include "session/value_texts.h"
 #include "ui/box_colours.h"
+#include "ui/limits_page.h"
 #include "ui/value_box.h"
 
 #include <QLabel>
@@ -18,12 +19,13 @@ const QString TimestampCaption = QStringLiteral("RX Timestamp: ");
 }  // namespace
 
 RecordView::RecordView(const ProgramState& state, const TableLimitStates& limits, const ChannelWidgets& channels,
-                       QLabel* timestampLabel)
+                       QLabel* timestampLabel, LimitsPage& limitsPage)
     : state_(state),
       limits_(limits),
       valueBoxes_(channels.values),
       options_(channels.options),
       timestampLabel_(timestampLabel),
+      limitsPage_(limitsPage),
       designFont_(channels.values[0]->font())
 {
     for (size_t k = 0; k < ChannelCount; ++k) {
@@ -90,6 +92,7 @@ void RecordView::ShowRecord(int n)
     }
     const TableKind shownTable = ChannelTable(state_.SelectedChannel);
     timestampLabel_->setText(TimestampCaption + state_.tables.Record(shownTable, n).RxTimestamp());
+    limitsPage_.ShowRecord(n);
 }
 
 void RecordView::Clear()
@@ -99,6 +102,7 @@ void RecordView::Clear()
         ShowLimitState(static_cast<int>(k), 0);
     }
     timestampLabel_->clear();
+    limitsPage_.ShowRecord(0);
 }
 
 }  // namespace skarvel

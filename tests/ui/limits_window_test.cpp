@@ -4,6 +4,7 @@
 
 #include "support/recording_sink.h"
 #include "support/test_frames.h"
+#include "ui/box_colours.h"
 #include "ui/record_navigator.h"
 #include "ui/single_string_window.h"
 
@@ -11,10 +12,13 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <QTest>
 
 namespace skarvel {
@@ -34,6 +38,19 @@ private:
         Config config;
         config.LimitsPath = path;
         return config;
+    }
+
+    // A table's cells, a row to a line, " | " between the cells.
+    static QStringList Rows(const QTableWidget* table)
+    {
+        QStringList rows;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columnCount(); ++column)
+                cells << table->item(row, column)->text();
+            rows << cells.join(u" | "_qs);
+        }
+        return rows;
     }
 
 private slots:
@@ -74,11 +91,74 @@ private slots:
         }
         std::sort(lines.begin(), lines.end());
         QCOMPARE(lines, (QList<double>{3305, 3315}));
+        // And marks the records outside them, named in the legend: here a record's own state.
+        QMap<QString, QList<QPointF>> marks;
+        for (int i = 1; i < plot->plottableCount(); ++i) {
+            const QCPPlottableInterface1D* points = plot->plottable(i)->interface1D();
+            for (int k = 0; k < points->dataCount(); ++k)
+                marks[plot->plottable(i)->name()] << QPointF(points->dataMainKey(k), points->dataMainValue(k));
+        }
+        QMap<QString, QList<QPointF>> outside;
+        for (int n = 1; n <= w.State().tables.BeaconCount; ++n) {
+            const double value = w.State().tables.Record(TableKind::Beacon, n).Values[3];
+            if (value > 3305)
+                outside[value > 3315 ? u"outside red limits"_qs : u"outside yellow limits"_qs] << QPointF(n, value);
+        }
+        QCOMPARE(outside[u"outside yellow limits"_qs].front(), QPointF(2, 3310));
+        QCOMPARE(outside[u"outside red limits"_qs].front(), QPointF(3, 3320));
+        QCOMPARE(marks, outside);
         // Red and yellow are not the same colour.
         w.Window().Navigator().ShowRecordNumber(3);
         const QColor red = box->palette().color(QPalette::Base);
         w.Window().Navigator().ShowRecordNumber(2);
         QVERIFY(box->palette().color(QPalette::Base) != red);
+    }
+
+    // The page lists the shown record's channels outside their limits, and every channel's records
+    // per state over the loaded records, in words.
+    void TheLimitsPageListsTheShownRecordAndTheCountsOverTheRecords()
+    {
+        CommandsWindow w(WithLimits("[MCU Voltage]\nyellow_high = 3305\nred_high = 3315\n"
+                                    "[Reset Counter]\nred_low = -1e9\n"));
+        w.choices.push_back({QStringLiteral(SKARVEL_SAMPLES_DIR "/pass.kss")});
+        w.Trigger(u"MnuOpenKISSFile");
+        auto* shown = Control<QTableWidget>(w.Window(), u"LimitsInRecord"_qs);
+        w.Window().Navigator().ShowRecordNumber(3);
+        QCOMPARE(Rows(shown), (QStringList{u"MCU Voltage | 3320 | red_high: 3320 is 5 above red_high 3315"_qs}));
+        QCOMPARE(shown->item(0, 2)->background().color(), RedLimitBackground);
+        w.Window().Navigator().ShowRecordNumber(1);
+        QCOMPARE(Rows(shown), QStringList());
+
+        // The pass's MCU voltage goes up and down through the limits: the counts and times as
+        // each record's own state gives them.
+        const RecordTables& tables = w.State().tables;
+        struct Span {
+            int records = 0;
+            UtcMilliseconds first = std::numeric_limits<UtcMilliseconds>::max();
+            UtcMilliseconds last = std::numeric_limits<UtcMilliseconds>::min();
+        };
+        std::map<int, Span> spans;  // 0 within, 1 yellow_high, 2 red_high; -1 every record
+        for (int n = 1; n <= tables.BeaconCount; ++n) {
+            const TelemetryRecord& record = tables.Record(TableKind::Beacon, n);
+            const double value = record.Values[3];
+            for (const int state : {value > 3315 ? 2 : value > 3305 ? 1 : 0, -1}) {
+                Span& span = spans[state];
+                ++span.records;
+                span.first = std::min(span.first, record.RxTime);
+                span.last = std::max(span.last, record.RxTime);
+            }
+        }
+        QCOMPARE(spans.size(), 4U);
+        const auto row = [](const QString& channel, const QString& state, const Span& span) {
+            return u"%1 | %2 | %3 | %4 | %5"_qs.arg(channel, state)
+                .arg(span.records)
+                .arg(UtcStampText(span.first), UtcStampText(span.last));
+        };
+        const QStringList counts{row(u"Reset Counter"_qs, u"within limits"_qs, spans[-1]),
+                                 row(u"MCU Voltage"_qs, u"within limits"_qs, spans[0]),
+                                 row(u"MCU Voltage"_qs, u"yellow_high"_qs, spans[1]),
+                                 row(u"MCU Voltage"_qs, u"red_high"_qs, spans[2])};
+        QCOMPARE(Rows(Control<QTableWidget>(w.Window(), u"LimitsOverRecords"_qs)), counts);
     }
 
     // The single-string decode replaces the OBC records: their states are counted afresh.
@@ -119,6 +199,7 @@ private slots:
             + u":2: red_high = 3315 mV is no number"_qs;
         QCOMPARE(w.Status(), expected);
         QVERIFY(w.Log().contains(expected));
+        QCOMPARE(Control<QLabel>(w.Window(), u"LimitsNotUsed"_qs)->text(), expected);
         w.choices.push_back({QStringLiteral(SKARVEL_SAMPLES_DIR "/pass.kss")});
         w.Trigger(u"MnuOpenKISSFile");
         w.Window().Navigator().ShowRecordNumber(3);

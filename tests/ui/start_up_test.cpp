@@ -148,9 +148,10 @@ private slots:
         QCOMPARE(menus, (QStringList{u"File"_qs, u"TLM File"_qs, u"Info"_qs}));
 
         auto* tabs = Control<QTabWidget>(window, u"SSTab1"_qs);
-        QCOMPARE(tabs->count(), 3);
-        QCOMPARE((QStringList{tabs->tabText(0), tabs->tabText(1), tabs->tabText(2)}),
-                 (QStringList{u"Beacon"_qs, u"OBC Telemetry"_qs, u"Info"_qs}));
+        QStringList tabTexts;
+        for (int i = 0; i < tabs->count(); ++i)
+            tabTexts << tabs->tabText(i);
+        QCOMPARE(tabTexts, (QStringList{u"Beacon"_qs, u"OBC Telemetry"_qs, u"Info"_qs, u"Limits"_qs}));
         QCOMPARE(Control<QWidget>(window, u"Text5"_qs)->parentWidget(), tabs->widget(2));
 
         auto* scroll = Control<QScrollBar>(window, u"HScroll1"_qs);

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QTcpServer>
+#include <QTableWidget>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -202,6 +203,19 @@ private slots:
         const QString change = u"limit: MCU Voltage is red_high at 3320 (was none)"_qs;
         QTRY_COMPARE(live.Log().count(change), 1);
         QCOMPARE(live.statuses.filter(change).size(), 1);
+        // The limits page counts the records as they come.
+        auto* counts = Control<QTableWidget>(live.program->Window(), u"LimitsOverRecords"_qs);
+        const auto counted = [counts] {
+            int records = 0;
+            for (int row = 0; row < counts->rowCount(); ++row)
+                records += counts->item(row, 2)->text().toInt();
+            return records;
+        };
+        QCOMPARE(counts->item(1, 1)->text(), u"red_high"_qs);
+        QCOMPARE(counted(), 4);
+        live.peer->write(LiveFrames(4, 8));
+        QTRY_COMPARE(live.Records(), 12);
+        QTRY_COMPARE(counted(), 6);
     }
 
     // An archive whose folder is not made yet is told once, in the log and the status line, while

@@ -83,8 +83,9 @@ inline QString LogPaneText(QWidget& window)
     window.show();
     auto* pages = Control<QTabWidget>(window, QStringLiteral("SSTab1"));
     const int shown = pages->currentIndex();
-    pages->setCurrentIndex(pages->count() - 1);
-    const QString text = Control<QPlainTextEdit>(window, QStringLiteral("Text5"))->toPlainText();
+    auto* log = Control<QPlainTextEdit>(window, QStringLiteral("Text5"));
+    pages->setCurrentIndex(pages->indexOf(log->parentWidget()));
+    const QString text = log->toPlainText();
     pages->setCurrentIndex(shown);
     return text;
 }
