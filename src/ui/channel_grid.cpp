@@ -1,7 +1,7 @@
 #include "ui/channel_grid.h"
 
+#include "ui/box_colours.h"
 #include "ui/design_units.h"
-#include "ui/text_colour.h"
 #include "ui/value_box.h"
 
 #include <QButtonGroup>
@@ -73,8 +73,12 @@ QWidget* ChannelGrid::BuildPage(int firstChannel, int lastChannel, QPoint pageOr
         auto* value = new QLineEdit(grid);
         value->setObjectName(u"Text1_"_qs + index);
         value->setGeometry(TwipRect(ValueLeft + shift, top, ValueWidth, GridControlHeight).translated(-pageOrigin));
-        if (ChannelCatalogue()[static_cast<size_t>(k)].grey)
-            SetTextColour(value, LightGreyText);
+        // The boxes keep the design's light background in a dark desktop theme too, so their
+        // text colour is set with it.
+        QPalette palette = value->palette();
+        palette.setColor(QPalette::Base, PlainBackground);
+        palette.setColor(QPalette::Text, ChannelCatalogue()[static_cast<size_t>(k)].grey ? LightGreyText : BoxText);
+        value->setPalette(palette);
         channels_.values[k] = value;
 
         auto* unit = new QLabel(grid);

@@ -1,8 +1,8 @@
 #include "ui/limits_page.h"
 
-#include "core/number_text.h"
 #include "core/program_state.h"
 #include "session/table_limit_states.h"
+#include "session/value_texts.h"
 #include "ui/box_colours.h"
 #include "ui/design_units.h"
 
@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <cmath>
+#include <optional>
 
 namespace skarvel {
 
@@ -102,7 +102,8 @@ void LimitsPage::ShowRecord(int n)
     if (n == 0) {
         recordHeading_->setText(u"No record shown"_qs);
     } else {
-        const QChar separator = DecimalSeparator(QLocale());
+        // The values as their boxes show them.
+        const std::array<std::optional<QString>, ChannelCount> texts = RecordBoxTexts(state_.tables, n, QLocale());
         for (int k = 0; k < ChannelCount; ++k) {
             const LimitState state = limits_.StateAt(k, n);
             if (state == LimitState::None)
@@ -111,7 +112,7 @@ void LimitsPage::ShowRecord(int n)
             const int row = recordTable_->rowCount();
             recordTable_->insertRow(row);
             recordTable_->setItem(row, 0, new QTableWidgetItem(ChannelCaption(k)));
-            recordTable_->setItem(row, 1, new QTableWidgetItem(GeneralNumberText(value, separator)));
+            recordTable_->setItem(row, 1, new QTableWidgetItem(texts[static_cast<size_t>(k)].value_or(QString())));
             recordTable_->setItem(row, 2, StateCell(LimitStateText(*limits_.LimitsOf(k), state, value), state));
         }
         const int outside = recordTable_->rowCount();

@@ -71,8 +71,8 @@ void RecordView::ShowLimitState(int channel, int n)
     box->setToolTip(box->toolTip().isEmpty() ? words : box->toolTip() + u'\n' + words);
     if (option) {
         QPalette marked = optionPalettes_[k];
-        marked.setColor(QPalette::Window, background);
-        marked.setColor(QPalette::WindowText, text);
+        marked.setColor(option->backgroundRole(), background);
+        marked.setColor(option->foregroundRole(), text);
         option->setPalette(marked);
         option->setAutoFillBackground(true);
         option->setToolTip(words);

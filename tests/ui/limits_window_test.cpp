@@ -10,6 +10,7 @@
 
 #include "capture_encoding.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -17,6 +18,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <QTest>
@@ -159,6 +161,41 @@ private slots:
                                  row(u"MCU Voltage"_qs, u"yellow_high"_qs, spans[1]),
                                  row(u"MCU Voltage"_qs, u"red_high"_qs, spans[2])};
         QCOMPARE(Rows(Control<QTableWidget>(w.Window(), u"LimitsOverRecords"_qs)), counts);
+    }
+
+    // Under a dark desktop palette every value box and marked option still sets a text colour
+    // that stands apart from its background: plain, chosen, yellow and red.
+    void ColoursReadInADarkTheme()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark;
+        for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(45, 45, 48)},
+                                           {QPalette::WindowText, QColor(230, 230, 230)},
+                                           {QPalette::Base, QColor(30, 30, 30)},
+                                           {QPalette::Text, QColor(230, 230, 230)},
+                                           {QPalette::Button, QColor(45, 45, 48)},
+                                           {QPalette::ButtonText, QColor(230, 230, 230)}})
+            dark.setColor(role, colour);
+        QApplication::setPalette(dark);
+        {
+            CommandsWindow w(WithLimits("[MCU Voltage]\nyellow_high = 3305\nred_high = 3315\n"));
+            w.choices.push_back({QStringLiteral(SKARVEL_SAMPLES_DIR "/pass.kss")});
+            w.Trigger(u"MnuOpenKISSFile");
+            const auto apart = [](const QColor& a, const QColor& b) { return std::abs(a.lightness() - b.lightness()) >= 100; };
+            for (const int record : {1, 2, 3}) {
+                w.Window().Navigator().ShowRecordNumber(record);
+                for (const int channel : {1, 2, 3}) {  // a load chooses channel 1: its own background
+                    auto* box = Control<QLineEdit>(w.Window(), u"Text1_%1"_qs.arg(channel));
+                    QVERIFY2(apart(box->palette().color(QPalette::Base), box->palette().color(QPalette::Text)),
+                             qPrintable(box->objectName()));
+                }
+                auto* option = Control<QRadioButton>(w.Window(), u"Option1_3"_qs);
+                if (option->autoFillBackground())
+                    QVERIFY(apart(option->palette().color(option->backgroundRole()),
+                                  option->palette().color(option->foregroundRole())));
+            }
+        }
+        QApplication::setPalette(before);
     }
 
     // The single-string decode replaces the OBC records: their states are counted afresh.
