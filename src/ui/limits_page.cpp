@@ -102,17 +102,19 @@ void LimitsPage::ShowRecord(int n)
     if (n == 0) {
         recordHeading_->setText(u"No record shown"_qs);
     } else {
-        // The values as their boxes show them.
-        const std::array<std::optional<QString>, ChannelCount> texts = RecordBoxTexts(state_.tables, n, QLocale());
+        // The values as their boxes show them, written only for a record with a channel outside.
+        std::optional<std::array<std::optional<QString>, ChannelCount>> texts;
         for (int k = 0; k < ChannelCount; ++k) {
             const LimitState state = limits_.StateAt(k, n);
             if (state == LimitState::None)
                 continue;
+            if (!texts)
+                texts = RecordBoxTexts(state_.tables, n, QLocale());
             const double value = state_.tables.Record(ChannelTable(k), n).Values[static_cast<size_t>(k)];
             const int row = recordTable_->rowCount();
             recordTable_->insertRow(row);
             recordTable_->setItem(row, 0, new QTableWidgetItem(ChannelCaption(k)));
-            recordTable_->setItem(row, 1, new QTableWidgetItem(texts[static_cast<size_t>(k)].value_or(QString())));
+            recordTable_->setItem(row, 1, new QTableWidgetItem((*texts)[static_cast<size_t>(k)].value_or(QString())));
             recordTable_->setItem(row, 2, StateCell(LimitStateText(*limits_.LimitsOf(k), state, value), state));
         }
         const int outside = recordTable_->rowCount();
