@@ -3,10 +3,12 @@
 set -euo pipefail
 # qt6-httpserver-dev serves the forwarding tests; its CMake package needs qt6-websockets-dev too.
 # linux-perf gives the command-line benchmark its instruction counts; libcurl sends the forwarded frames;
-# SQLite holds the mission archive, and its shell is the archive benchmark's yardstick.
+# SQLite holds the mission archive, and its shell is the archive benchmark's yardstick; PostgreSQL
+# holds a shared one (libpq found through pkg-config), and the tests start a server of their own.
 packages=(g++ cmake ninja-build make qt6-base-dev libqcustomplot-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth time clang libclang-rt-14-dev iproute2 python3-pandas qt6-httpserver-dev
-          qt6-websockets-dev linux-perf libcurl4-openssl-dev libsqlite3-dev sqlite3)
+          qt6-websockets-dev linux-perf libcurl4-openssl-dev libsqlite3-dev sqlite3
+          pkg-config libpq-dev postgresql)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

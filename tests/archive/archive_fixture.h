@@ -1,10 +1,13 @@
 #pragma once
 
+#include "archive/archive_open.h"
 #include "archive/archive_store.h"
 #include "archive/sqlite_store.h"
 #include "core/frame.h"
 #include "core/frame_decode.h"
+#include "sql_probe.h"
 #include "support/test_frames.h"
+#include "support/test_postgres.h"
 
 #include <QTemporaryDir>
 
@@ -72,5 +75,56 @@ protected:
 
     QTemporaryDir folder_;
 };
+
+enum class StoreKind { Sqlite, Postgres };
+
+// The archive's behaviour, the same on either store: an SQLite file, or a database of its own on
+// the test server.
+class StoreFixture : public ArchiveFixture, public ::testing::WithParamInterface<StoreKind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() != StoreKind::Postgres)
+            return;
+        database_ = std::make_unique<TestDatabase>();
+        if (!database_->Address().isEmpty())
+            return;
+        // Run alone, without the test command's server, the server's half has nothing to test.
+        if (TestServerAddress().isEmpty())
+            GTEST_SKIP() << database_->Why().toStdString();
+        FAIL() << database_->Why().toStdString();
+    }
+
+    QString Address() const { return database_ ? database_->Address() : ArchivePath(); }
+
+    std::unique_ptr<ArchiveStore> Open(ArchiveAccess access = ArchiveAccess::Write)
+    {
+        QString problem;
+        auto store = OpenArchive(Address(), access, problem);
+        EXPECT_TRUE(store) << problem.toStdString();
+        return store;
+    }
+
+public:
+    // The first column of the first row of a query on the store, as a number; -1 when it fails.
+    std::int64_t Query(const std::string& sql) const
+    {
+        return database_ ? database_->QueryNumber(sql) : QueryNumber(ArchivePath(), sql);
+    }
+    bool Execute(const std::string& sql) const
+    {
+        return database_ ? database_->Execute(sql) : ExecuteSql(ArchivePath(), sql);
+    }
+    // The column of a record's time in milliseconds.
+    std::string TimeColumn() const { return database_ ? "rx_ms" : "rx_time"; }
+
+private:
+    std::unique_ptr<TestDatabase> database_;
+};
+
+inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info)
+{
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
 
 }  // namespace skarvel::test

@@ -11,11 +11,11 @@
 namespace skarvel::test {
 namespace {
 
-using ArchiveStoreTest = ArchiveFixture;
+using ArchiveStoreTest = StoreFixture;
 
 constexpr UtcMilliseconds Noon = 1661860800000;  // 2022-08-30 12:00:00 UTC
 
-TEST_F(ArchiveStoreTest, AFrameHeardByStationsIsKeptOnceAtItsEarliestReceptionWithEveryReception)
+TEST_P(ArchiveStoreTest, AFrameHeardByStationsIsKeptOnceAtItsEarliestReceptionWithEveryReception)
 {
     auto store = Open();
     const QByteArray beacon = PassBeaconFrame(0);
@@ -33,11 +33,11 @@ TEST_F(ArchiveStoreTest, AFrameHeardByStationsIsKeptOnceAtItsEarliestReceptionWi
     ASSERT_EQ(beacons.size(), 1u);
     EXPECT_EQ(beacons[0].time, Noon + 100);
     EXPECT_EQ(beacons[0].stamp, QStringLiteral("earliest"));
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM reception"), 4);
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)"), 2);
+    EXPECT_EQ(Query("SELECT count(*) FROM reception"), 4);
+    EXPECT_EQ(Query("SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)"), 2);
 }
 
-TEST_F(ArchiveStoreTest, TheSameReceptionAddedAgainAddsNothing)
+TEST_P(ArchiveStoreTest, TheSameReceptionAddedAgainAddsNothing)
 {
     auto store = Open();
     const std::vector<ArchivedFrame> file = {Heard(PassBeaconFrame(0), "a.kss", Noon),
@@ -47,10 +47,10 @@ TEST_F(ArchiveStoreTest, TheSameReceptionAddedAgainAddsNothing)
     EXPECT_EQ(again.records, 0);
     EXPECT_EQ(again.receptions, 0);
     EXPECT_EQ(again.alreadyThere, 2);
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM reception"), 2);
+    EXPECT_EQ(Query("SELECT count(*) FROM reception"), 2);
 }
 
-TEST_F(ArchiveStoreTest, ARangeTakesItsStartAndLeavesItsEndAndUntimedRecordsComeLastWithoutBounds)
+TEST_P(ArchiveStoreTest, ARangeTakesItsStartAndLeavesItsEndAndUntimedRecordsComeLastWithoutBounds)
 {
     auto store = Open();
     std::vector<ArchivedFrame> frames;
@@ -78,7 +78,7 @@ TEST_F(ArchiveStoreTest, ARangeTakesItsStartAndLeavesItsEndAndUntimedRecordsCome
     EXPECT_EQ(store->Tally(TableKind::Obc, {})->first, UnknownTime);
 }
 
-TEST_F(ArchiveStoreTest, ChannelsTheFrameDidNotFillAreEmptyAndNaNStaysNaN)
+TEST_P(ArchiveStoreTest, ChannelsTheFrameDidNotFillAreEmptyAndNaNStaysNaN)
 {
     auto store = Open();
     // A beacon cut short: the channels after its last field are not filled.
@@ -95,10 +95,10 @@ TEST_F(ArchiveStoreTest, ChannelsTheFrameDidNotFillAreEmptyAndNaNStaysNaN)
     EXPECT_TRUE(std::isnan(record.own[0]));
     EXPECT_EQ(record.own[static_cast<size_t>(filled)], 0);
     const std::string unfilled = ChannelColumn(filled);
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT count(*) FROM beacon WHERE " + unfilled + " IS NULL"), 1);
+    EXPECT_EQ(Query("SELECT count(*) FROM beacon WHERE " + unfilled + " IS NULL"), 1);
 }
 
-TEST_F(ArchiveStoreTest, HostileTextIsStoredAsText)
+TEST_P(ArchiveStoreTest, HostileTextIsStoredAsText)
 {
     auto store = Open();
     const QString hostile = QStringLiteral("x'); DROP TABLE beacon; --\"");
@@ -107,17 +107,17 @@ TEST_F(ArchiveStoreTest, HostileTextIsStoredAsText)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].stamp, hostile);
     EXPECT_EQ(
-        QueryNumber(ArchivePath(), "SELECT count(*) FROM receptions WHERE source = 'x''); DROP TABLE beacon; --\"'"),
+        Query("SELECT count(*) FROM receptions WHERE source = 'x''); DROP TABLE beacon; --\"'"),
         1);
 }
 
-TEST_F(ArchiveStoreTest, RedecodeWritesEveryRecordFromItsFrameAgain)
+TEST_P(ArchiveStoreTest, RedecodeWritesEveryRecordFromItsFrameAgain)
 {
     auto store = Open();
     Add(*store, {Heard(PassBeaconFrame(0), "a.csv", Noon), Heard(PassObcFrame(0), "a.csv", Noon)});
     const double obcTemp = ReadAll(*store, TableKind::Obc)[0].own[1];
     ASSERT_TRUE(
-        ExecuteSql(ArchivePath(), "UPDATE beacon SET uptime_total = -1, filled = 1; UPDATE obc SET obc_temp = 999"));
+        Execute("UPDATE beacon SET uptime_total = -1, filled = 1; UPDATE obc SET obc_temp = 999"));
 
     RedecodeCounts counts;
     auto again = Open();
@@ -160,7 +160,7 @@ QByteArray BeaconWith(int value, int serial = 0)
 
 // Every reduction row of the first beacon channel against the records grouped afresh: how many
 // rows differ either way (0 when they agree).
-std::int64_t ReductionRowsAstray(const QString& path)
+std::int64_t ReductionRowsAstray(const StoreFixture& store)
 {
     const std::string c = ChannelColumn(0);
     std::int64_t astray = 0;
@@ -168,44 +168,45 @@ std::int64_t ReductionRowsAstray(const QString& path)
         const std::string s = std::to_string(span);
         const std::string stored =
             "SELECT bucket, records, " + c + "_min, " + c + "_max, " + c + "_n FROM beacon_" + level;
-        const std::string fresh = "SELECT rx_time - ((rx_time % " + s + ") + " + s + ") % " + s
-            + " AS b, count(*), min(" + c + "), max(" + c + "), count(" + c
-            + ") FROM beacon WHERE rx_time IS NOT NULL GROUP BY b";
-        astray += QueryNumber(path, "SELECT count(*) FROM (" + stored + " EXCEPT " + fresh + ")");
-        astray += QueryNumber(path, "SELECT count(*) FROM (" + fresh + " EXCEPT " + stored + ")");
+        const std::string t = store.TimeColumn();
+        const std::string fresh = "SELECT " + t + " - ((" + t + " % " + s + ") + " + s + ") % " + s
+            + " AS b, count(*), min(" + c + "), max(" + c + "), count(" + c + ") FROM beacon WHERE " + t
+            + " IS NOT NULL GROUP BY b";
+        astray += store.Query("SELECT count(*) FROM (" + stored + " EXCEPT " + fresh + ") AS d");
+        astray += store.Query("SELECT count(*) FROM (" + fresh + " EXCEPT " + stored + ") AS d");
     }
     return astray;
 }
 
-TEST_F(ArchiveStoreTest, ReductionsFollowEveryRecordAddedMovedToAnEarlierTimeOrDecodedAgain)
+TEST_P(ArchiveStoreTest, ReductionsFollowEveryRecordAddedMovedToAnEarlierTimeOrDecodedAgain)
 {
     auto store = Open();
     // Station b hears two frames just after noon; station a heard the first a few seconds
     // before noon, in the minute and hour before.
     Add(*store, {Heard(BeaconWith(5), "b.csv", Noon + 2000), Heard(BeaconWith(7), "b.csv", Noon + 3000),
                  Heard(BeaconWith(900), "b.csv", Noon + 2 * Day)});
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT records FROM beacon_minute WHERE bucket = " + std::to_string(Noon)), 2);
+    EXPECT_EQ(Query("SELECT records FROM beacon_minute WHERE bucket = " + std::to_string(Noon)), 2);
     Add(*store, {Heard(BeaconWith(5), "a.csv", Noon - 4000)});
     const std::string c = ChannelColumn(0);
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT " + c + "_max FROM beacon_minute WHERE bucket = "
+    EXPECT_EQ(Query("SELECT " + c + "_max FROM beacon_minute WHERE bucket = "
                                              + std::to_string(Noon - Minute)),
               5);
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT " + c + "_min FROM beacon_minute WHERE bucket = " + std::to_string(Noon)),
+    EXPECT_EQ(Query("SELECT " + c + "_min FROM beacon_minute WHERE bucket = " + std::to_string(Noon)),
               7);
     // New records merge into the rows there, lowering the lowest and raising the highest.
     Add(*store, {Heard(BeaconWith(1, 1), "c.csv", Noon + 5000), Heard(BeaconWith(2000, 2), "c.csv", Noon + 6000)});
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT " + c + "_max FROM beacon_day WHERE bucket = " + std::to_string(Noon - 12 * 60 * Minute)), 2000);
-    EXPECT_EQ(ReductionRowsAstray(ArchivePath()), 0);
+    EXPECT_EQ(Query("SELECT " + c + "_max FROM beacon_day WHERE bucket = " + std::to_string(Noon - 12 * 60 * Minute)), 2000);
+    EXPECT_EQ(ReductionRowsAstray(*this), 0);
 
     // Values changed behind the archive's back come back from the frames, reductions too.
-    ASSERT_TRUE(ExecuteSql(ArchivePath(), "UPDATE beacon SET " + c + " = 123"));
+    ASSERT_TRUE(Execute("UPDATE beacon SET " + c + " = 123"));
     RedecodeCounts counts;
     ASSERT_TRUE(store->Redecode(counts)) << store->Problem().toStdString();
-    EXPECT_EQ(QueryNumber(ArchivePath(), "SELECT max(" + c + "_max) FROM beacon_day"), 2000);
-    EXPECT_EQ(ReductionRowsAstray(ArchivePath()), 0);
+    EXPECT_EQ(Query("SELECT max(" + c + "_max) FROM beacon_day"), 2000);
+    EXPECT_EQ(ReductionRowsAstray(*this), 0);
 }
 
-TEST_F(ArchiveStoreTest, ARangeIsCountedFromTheReductionsAsTheRecordsWouldBe)
+TEST_P(ArchiveStoreTest, ARangeIsCountedFromTheReductionsAsTheRecordsWouldBe)
 {
     auto store = Open();
     std::vector<ArchivedFrame> frames;
@@ -225,14 +226,14 @@ TEST_F(ArchiveStoreTest, ARangeIsCountedFromTheReductionsAsTheRecordsWouldBe)
         const std::int64_t to = range.to.value_or(std::numeric_limits<std::int64_t>::max());
         const auto tally = store->Tally(TableKind::Beacon, range);
         ASSERT_TRUE(tally);
-        EXPECT_EQ(tally->records, QueryNumber(ArchivePath(), "SELECT count(*) FROM beacon WHERE rx_time >= "
-                                                                 + std::to_string(from) + " AND rx_time < "
+        EXPECT_EQ(tally->records, Query("SELECT count(*) FROM beacon WHERE " + TimeColumn() + " >= "
+                                                                 + std::to_string(from) + " AND " + TimeColumn() + " < "
                                                                  + std::to_string(to)))
             << from << ".." << to;
     }
 }
 
-TEST_F(ArchiveStoreTest, ATrendIsReadAsFinelyAsAskedAndASpikeShowsAtEveryLevel)
+TEST_P(ArchiveStoreTest, ATrendIsReadAsFinelyAsAskedAndASpikeShowsAtEveryLevel)
 {
     auto store = Open();
     std::vector<ArchivedFrame> frames;
@@ -271,7 +272,7 @@ TEST_F(ArchiveStoreTest, ATrendIsReadAsFinelyAsAskedAndASpikeShowsAtEveryLevel)
     EXPECT_FALSE(store->ReadTrend(TableKind::Beacon, FirstObcChannel, range, 1000, [](const TrendPoint&) {}));
 }
 
-TEST_F(ArchiveStoreTest, TheNewestRecordsOfARangeComeInTimeOrder)
+TEST_P(ArchiveStoreTest, TheNewestRecordsOfARangeComeInTimeOrder)
 {
     auto store = Open();
     std::vector<ArchivedFrame> frames;
@@ -283,6 +284,8 @@ TEST_F(ArchiveStoreTest, TheNewestRecordsOfARangeComeInTimeOrder)
                                          [&](const ArchivedRecord& record) { times.push_back(record.time); }));
     EXPECT_EQ(times, (std::vector<UtcMilliseconds>{Noon + 2 * Minute, Noon + 3 * Minute, Noon + 4 * Minute}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ArchiveStoreTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
 
 }  // namespace
 }  // namespace skarvel::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "archive/archive_store.h"
+#include "archive/postgres_connection.h"
+#include "archive/sqlite_store.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace skarvel {
+
+// The archive in a PostgreSQL database, or null with the problem naming the server (never the
+// password): not reachable, no archive of this program where one is to be read, of a newer
+// schema, or tables that this role may not create. Several stations may write at once: each
+// addition holds the archive's lock while it runs.
+std::unique_ptr<ArchiveStore> OpenServerArchive(const QString& archive, ArchiveAccess access, QString& problem);
+
+// The archive store on a PostgreSQL server, opened by OpenServerArchive.
+class PostgresArchive : public ArchiveStore {
+public:
+    PostgresArchive(std::unique_ptr<PgConnection> connection, QString shown);
+
+    bool Add(std::span<const ArchivedFrame> frames, AddCounts& counts) override;
+    std::optional<RangeTally> Tally(TableKind table, const TimeRange& range) override;
+    bool ReadRecords(TableKind table, const TimeRange& range, const ArchivedRecordTaker& take) override;
+    bool ReadNewestRecords(TableKind table, const TimeRange& range, qint64 most,
+                           const ArchivedRecordTaker& take) override;
+    std::optional<TrendLevel> ReadTrend(TableKind table, int channel, const TimeRange& range, std::int64_t resolution,
+                                        const TrendPointTaker& take) override;
+    bool Redecode(RedecodeCounts& counts) override;
+    QString Problem() const override { return problem_; }
+
+private:
+    bool Fail();
+    // Runs SQL in the open transaction; false (rolled back) on an error.
+    bool Run(const std::string& sql, std::span<const PgParameter> parameters = {});
+    bool AddTable(TableKind table, AddCounts& counts);
+    // Hands on each row of a query of rx_ms, rx_stamp, filled and the table's channels, read
+    // through a cursor so that a large range never stands whole in memory.
+    bool TakeRecords(const std::string& query, std::span<const PgParameter> parameters, TableKind table,
+                     const ArchivedRecordTaker& take);
+    bool RedecodeTable(TableKind table, RedecodeCounts& counts);
+
+    std::unique_ptr<PgConnection> db_;
+    QString shown_;
+    QString problem_;
+};
+
+}  // namespace skarvel

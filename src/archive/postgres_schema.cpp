@@ -1,0 +1,131 @@
+#include "archive/postgres_schema.h"
+
+#include "archive/archive_columns.h"
+#include "core/record_tables.h"
+
+namespace skarvel {
+
+namespace {
+
+int KindNumber(TableKind table)
+{
+    return table == TableKind::Beacon ? 0 : 1;
+}
+
+// The bucket of a time in milliseconds, floored, for times before 1970 too.
+std::string BucketOf(const std::string& time, std::int64_t bucketMs)
+{
+    const std::string span = std::to_string(bucketMs);
+    return time + " - ((" + time + " % " + span + ") + " + span + ") % " + span;
+}
+
+std::string ReductionColumns(TableKind table, bool fromRecords, bool declare)
+{
+    std::string sql;
+    const TableChannels channels = ChannelsOf(table);
+    for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k) {
+        const std::string c = ChannelColumn(k);
+        if (declare)
+            sql += ", " + c + "_min double precision, " + c + "_max double precision, " + c + "_n bigint NOT NULL";
+        else if (fromRecords)
+            sql += ", min(" + c + "), max(" + c + "), count(" + c + ")";
+        else
+            sql += ", min(" + c + "_min), max(" + c + "_max), sum(" + c + "_n)";
+    }
+    return sql;
+}
+
+std::string RecordTable(TableKind table)
+{
+    const std::string name = ArchiveTableName(table);
+    std::string sql = "CREATE TABLE " + name + " (id bigint PRIMARY KEY, rx_ms bigint, rx_time timestamptz GENERATED ALWAYS AS ("
+        + ServerTimestamp("rx_ms") + ") STORED, rx_stamp text NOT NULL, filled integer NOT NULL"
+        + ChannelColumnList(table, " double precision") + ", ax25 bytea NOT NULL UNIQUE);\n";
+    sql += "CREATE INDEX " + name + "_by_time ON " + name + " (rx_time);\n";
+    for (const ReductionLevel& level : ReductionLevels())
+        sql += "CREATE TABLE " + ReductionTableName(table, level) + " (bucket bigint PRIMARY KEY, records bigint NOT NULL"
+            + ReductionColumns(table, false, true) + ");\n";
+    return sql;
+}
+
+// The source of a level's rows and the bucket column there.
+struct LevelSource {
+    std::string table;
+    std::string time;
+    std::string count;
+};
+
+LevelSource SourceOf(TableKind table, const ReductionLevel& level)
+{
+    const size_t index = ReductionIndex(level);
+    if (index == 0)
+        return {ArchiveTableName(table), "rx_ms", "count(*)"};
+    return {ReductionTableName(table, ReductionLevels()[index - 1]), "bucket", "sum(records)"};
+}
+
+}  // namespace
+
+std::string ServerTimestamp(const std::string& milliseconds)
+{
+    return "to_timestamp((" + milliseconds + ") / 1000.0::float8)";
+}
+
+std::string ServerArchiveSchema()
+{
+    std::string sql = "CREATE TABLE skarvel_archive (version integer NOT NULL);\n"
+                      "INSERT INTO skarvel_archive VALUES (" + std::to_string(ServerSchemaVersion) + ");\n"
+                      "CREATE SEQUENCE frame_id;\n"
+                      "CREATE TABLE source (id bigserial PRIMARY KEY, name text NOT NULL, station text NOT NULL, "
+                      "UNIQUE (name, station));\n"
+                      // A reception's key holds its time, or the smallest number for none, so that the key alone
+                      // takes two untimed receptions of one source for one; the view gives NULL for none.
+                      "CREATE TABLE reception (frame_id bigint NOT NULL, source_id bigint NOT NULL, rx_key bigint NOT NULL, "
+                      "rx_stamp text NOT NULL, PRIMARY KEY (frame_id, source_id, rx_key));\n"
+                      "CREATE VIEW receptions AS SELECT r.frame_id, s.name AS source, s.station, "
+                      + ServerTimestamp("nullif(r.rx_key, -9223372036854775808)")
+                      + " AS rx_time, r.rx_stamp FROM reception r JOIN source s ON s.id = r.source_id;\n";
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc})
+        sql += RecordTable(table);
+    return sql;
+}
+
+std::string ServerSessionTablesSql()
+{
+    std::string values;
+    for (int k = 0; k < IncomingValueColumns; ++k)
+        values += ", v" + std::to_string(k) + " double precision";
+    return "CREATE TEMPORARY TABLE incoming (n integer NOT NULL, kind smallint NOT NULL, ax25 bytea NOT NULL, rx_ms bigint, "
+           "rx_stamp text NOT NULL, source text NOT NULL, station text NOT NULL, filled integer NOT NULL"
+        + values
+        + ") ON COMMIT DELETE ROWS;\n"
+          "CREATE TEMPORARY TABLE touched (kind smallint NOT NULL, ms bigint NOT NULL) ON COMMIT DELETE ROWS;\n"
+          "CREATE TEMPORARY TABLE redecoded (id bigint NOT NULL, filled integer NOT NULL"
+        + values + ") ON COMMIT DELETE ROWS;\n";
+}
+
+std::string ServerRefreshReductionSql(TableKind table, const ReductionLevel& level)
+{
+    const std::string name = ReductionTableName(table, level);
+    const std::string span = std::to_string(level.bucketMs);
+    const std::string buckets = "SELECT DISTINCT " + BucketOf("ms", level.bucketMs) + " AS b FROM touched WHERE kind = "
+        + std::to_string(KindNumber(table));
+    const LevelSource source = SourceOf(table, level);
+    // Records are found through the time index; the rows of a level below by their key.
+    const std::string within = ReductionIndex(level) == 0
+        ? "s.rx_time >= " + ServerTimestamp("t.b") + " AND s.rx_time < " + ServerTimestamp("t.b + " + span)
+        : "s.bucket >= t.b AND s.bucket < t.b + " + span;
+    return "DELETE FROM " + name + " WHERE bucket IN (" + buckets + ");\n"
+        + "INSERT INTO " + name + " SELECT t.b, " + source.count + ReductionColumns(table, ReductionIndex(level) == 0, false)
+        + " FROM (" + buckets + ") t JOIN " + source.table + " s ON " + within + " GROUP BY t.b;\n";
+}
+
+std::string ServerRebuildReductionSql(TableKind table, const ReductionLevel& level)
+{
+    const LevelSource source = SourceOf(table, level);
+    return "TRUNCATE " + ReductionTableName(table, level) + ";\nINSERT INTO " + ReductionTableName(table, level)
+        + " SELECT " + BucketOf(source.time, level.bucketMs) + " AS b, " + source.count
+        + ReductionColumns(table, ReductionIndex(level) == 0, false) + " FROM " + source.table + " WHERE " + source.time
+        + " IS NOT NULL GROUP BY b;\n";
+}
+
+}  // namespace skarvel

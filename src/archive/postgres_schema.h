@@ -1,0 +1,36 @@
+#pragma once
+
+#include "archive/archive_reductions.h"
+#include "core/channel_catalogue.h"
+
+#include <string>
+
+namespace skarvel {
+
+// The archive's tables on a PostgreSQL server, ready for Grafana: per record table a row per
+// record, a column per channel, the reception time as milliseconds (rx_ms) and as timestamptz
+// (rx_time, indexed), and the reductions per minute, hour and day.
+
+// The schema's version, kept in the table skarvel_archive.
+inline constexpr int ServerSchemaVersion = 1;
+
+// Every table, view and index of a new archive, and its version.
+std::string ServerArchiveSchema();
+
+// A time in milliseconds (a bigint parameter or column) as the timestamptz of rx_time.
+std::string ServerTimestamp(const std::string& milliseconds);
+
+// The temporary tables of one connection: the frames of an addition on their way in, the times
+// whose reductions it makes afresh, and values decoded again.
+std::string ServerSessionTablesSql();
+// The columns of the incoming frames, in COPY's order: n, kind, ax25, rx_ms, rx_stamp, source,
+// station, filled, then as many values as the larger table has channels.
+inline constexpr int IncomingValueColumns = ChannelCount - FirstObcChannel;
+
+// Makes a level's buckets afresh from the level below (the records for minutes), for the
+// buckets holding the times in touched of that table.
+std::string ServerRefreshReductionSql(TableKind table, const ReductionLevel& level);
+// Fills every bucket of a level afresh.
+std::string ServerRebuildReductionSql(TableKind table, const ReductionLevel& level);
+
+}  // namespace skarvel
