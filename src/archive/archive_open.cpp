@@ -2,6 +2,7 @@
 
 #include "archive/postgres_archive.h"
 #include "archive/postgres_connection.h"
+#include "archive/sqlite_store.h"
 
 namespace skarvel {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "archive/archive_store.h"
-#include "archive/sqlite_store.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 #include "archive/archive_range.h"
 
-#include "archive/sqlite_store.h"
+#include "archive/archive_open.h"
 
 namespace skarvel {
 
 bool ArchiveRange::ForEachRecord(TableKind table, const std::function<void(const TelemetryRecord&)>& take) const
 {
     QString problem;
-    const std::unique_ptr<ArchiveStore> store = OpenSqliteArchive(archive_, ArchiveAccess::Read, problem);
+    const std::unique_ptr<ArchiveStore> store = OpenArchive(archive_, ArchiveAccess::Read, problem);
     const TableChannels channels = ChannelsOf(table);
     if (store && store->ReadRecords(table, range_, [&](const ArchivedRecord& record) {
             take(TelemetryRecord(record.own, channels, record.filled, record.time, record.stamp));

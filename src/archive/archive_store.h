@@ -99,6 +99,11 @@ struct RedecodeCounts {
     qint64 refused = 0;  // frames the decoder no longer gives a record of their kind: kept as they were
 };
 
+enum class ArchiveAccess {
+    Write,  // created where there is none, upgraded where older
+    Read,   // must exist; upgraded where older, as for writing
+};
+
 // The archive's database behind one small door. Every call either does all it says or, returning
 // false (or nothing), changes nothing and leaves the reason in Problem().
 class ArchiveStore {

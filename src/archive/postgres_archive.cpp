@@ -406,6 +406,12 @@ bool PostgresArchive::Redecode(RedecodeCounts& counts)
 std::unique_ptr<ArchiveStore> OpenServerArchive(const QString& archive, ArchiveAccess access, QString& problem)
 {
     const QString shown = ShownServerAddress(archive);
+    // The address is shown, logged and kept in the settings: a password in it would be too.
+    if (AddressHoldsPassword(archive)) {
+        problem = shown + QStringLiteral(": the address holds a password, which would be shown and stored in the "
+                                         "clear; put it in ~/.pgpass or PGPASSWORD instead");
+        return nullptr;
+    }
     auto db = std::make_unique<PgConnection>(archive);
     if (!db->Connected()) {
         problem = QStringLiteral("cannot reach archive ") + shown + QStringLiteral(": ") + db->Error();

@@ -2,7 +2,6 @@
 
 #include "archive/archive_store.h"
 #include "archive/postgres_connection.h"
-#include "archive/sqlite_store.h"
 
 #include <QString>
 

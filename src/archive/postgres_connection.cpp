@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <map>
 #include <cstdlib>
 #include <vector>
 
@@ -13,34 +14,41 @@ bool IsServerArchive(QStringView archive)
     return archive.startsWith(u"postgresql://") || archive.startsWith(u"postgres://");
 }
 
-QString ShownServerAddress(const QString& archive)
+namespace {
+
+// The address's parts by libpq's keywords; empty when it cannot be read.
+std::map<std::string, QString> AddressParts(const QString& archive)
 {
+    std::map<std::string, QString> parts;
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(archive.toUtf8().constData(), &error);
     PQfreemem(error);
     if (!options)
-        return QStringLiteral("postgresql://(an address that cannot be read)");
-    QString user;
-    QString host;
-    QString port;
-    QString database;
+        return parts;
     for (PQconninfoOption* option = options; option->keyword; ++option) {
-        if (!option->val)
-            continue;
-        const QString value = QString::fromUtf8(option->val);
-        const std::string_view keyword = option->keyword;
-        if (keyword == "user")
-            user = value;
-        else if (keyword == "host")
-            host = value;
-        else if (keyword == "port")
-            port = value;
-        else if (keyword == "dbname")
-            database = value;
+        if (option->val)
+            parts[option->keyword] = QString::fromUtf8(option->val);
     }
     PQconninfoFree(options);
-    return QStringLiteral("postgresql://") + (user.isEmpty() ? QString() : user + u'@') + host
-        + (port.isEmpty() ? QString() : u':' + port) + u'/' + database;
+    return parts;
+}
+
+}  // namespace
+
+bool AddressHoldsPassword(const QString& archive)
+{
+    return AddressParts(archive).count("password") > 0;
+}
+
+QString ShownServerAddress(const QString& archive)
+{
+    std::map<std::string, QString> parts = AddressParts(archive);
+    if (parts.empty())
+        return QStringLiteral("postgresql://(an address that cannot be read)");
+    const QString& user = parts["user"];
+    const QString& port = parts["port"];
+    return QStringLiteral("postgresql://") + (user.isEmpty() ? QString() : user + u'@') + parts["host"]
+        + (port.isEmpty() ? QString() : u':' + port) + u'/' + parts["dbname"];
 }
 
 void PgResult::Clearer::operator()(pg_result* result) const

@@ -22,6 +22,9 @@ bool IsServerArchive(QStringView archive);
 // password.
 QString ShownServerAddress(const QString& archive);
 
+// Whether the address carries a password (postgresql://user:secret@host/db, or password=...).
+bool AddressHoldsPassword(const QString& archive);
+
 // One query's result, cleared when dropped.
 class PgResult {
 public:

@@ -10,11 +10,6 @@
 
 namespace skarvel {
 
-enum class ArchiveAccess {
-    Write,  // created where there is none, upgraded where older
-    Read,   // must exist; upgraded where older, as for writing
-};
-
 // The archive in the SQLite file at path, or null with the problem naming the file: no archive of
 // this program, damaged, of a newer schema, read-only where it is to be written, or not there to
 // be read. An archive of an older schema is copied beside itself ("PATH.vN.bak") and then

@@ -1,7 +1,7 @@
 #include "session/archive_import.h"
 
 #include "archive/archive_writer.h"
-#include "archive/sqlite_store.h"
+#include "archive/archive_open.h"
 #include "core/frame.h"
 #include "inputs/read_target.h"
 #include "session/input_kinds.h"
@@ -85,7 +85,7 @@ QString ImportIntoArchiveFile(const QString& archive, const QStringList& inputs,
 {
     // Told on the writer's thread, read once it has ended.
     QString problem;
-    ArchiveWriter writer([archive](QString& why) { return OpenSqliteArchive(archive, ArchiveAccess::Write, why); }, {},
+    ArchiveWriter writer([archive](QString& why) { return OpenArchive(archive, ArchiveAccess::Write, why); }, {},
                          [&problem](const QString& line) { problem = line; });
     if (const QString notOpened = writer.Start(); !notOpened.isEmpty())
         return notOpened;

@@ -1,6 +1,6 @@
 #include "session/archive_view.h"
 
-#include "archive/sqlite_store.h"
+#include "archive/archive_open.h"
 
 #include <QDateTime>
 
@@ -26,7 +26,7 @@ ArchiveView::ArchiveView(QString path, std::unique_ptr<ArchiveStore> store)
 
 std::unique_ptr<ArchiveView> ArchiveView::Open(const QString& path, QString& problem)
 {
-    std::unique_ptr<ArchiveStore> store = OpenSqliteArchive(path, ArchiveAccess::Read, problem);
+    std::unique_ptr<ArchiveStore> store = OpenArchive(path, ArchiveAccess::Read, problem);
     if (!store)
         return nullptr;
     return std::unique_ptr<ArchiveView>(new ArchiveView(path, std::move(store)));

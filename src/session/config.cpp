@@ -1,5 +1,7 @@
 #include "session/config.h"
 
+#include "archive/postgres_connection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +113,9 @@ QString ArchiveFile(const QString& programFolder, const QString& value)
         return DefaultArchivePath();
     if (value.compare(u"none", Qt::CaseInsensitive) == 0)
         return {};
+    // A server's address is no file name.
+    if (IsServerArchive(value))
+        return value;
     return FolderOfTheProgram(programFolder, value);
 }
 

@@ -1,6 +1,7 @@
 #include "session/session.h"
 
-#include "archive/sqlite_store.h"
+#include "archive/archive_open.h"
+#include "archive/postgres_connection.h"
 #include "export/file_commit.h"
 #include "export/json_lines.h"
 #include "export/tables_csv.h"
@@ -15,7 +16,7 @@ namespace {
 
 ArchiveOpener WritingTo(const QString& archive)
 {
-    return [archive](QString& problem) { return OpenSqliteArchive(archive, ArchiveAccess::Write, problem); };
+    return [archive](QString& problem) { return OpenArchive(archive, ArchiveAccess::Write, problem); };
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ QString Session::ArchiveProblem(const QString& archive)
 QString Session::RedecodeArchive(const QString& archive, RedecodeCounts& counts)
 {
     QString problem;
-    const std::unique_ptr<ArchiveStore> store = OpenSqliteArchive(archive, ArchiveAccess::Write, problem);
+    const std::unique_ptr<ArchiveStore> store = OpenArchive(archive, ArchiveAccess::Write, problem);
     if (store && !store->Redecode(counts))
         problem = store->Problem();
     return problem;
@@ -76,7 +77,7 @@ void Session::ImportInBackground(const QStringList& inputs, Feedback& sink)
 std::optional<Session::ArchiveRecords> Session::OpenArchiveRange(const QString& archive, const TimeRange& range,
                                                                  QString& problem)
 {
-    const std::unique_ptr<ArchiveStore> store = OpenSqliteArchive(archive, ArchiveAccess::Read, problem);
+    const std::unique_ptr<ArchiveStore> store = OpenArchive(archive, ArchiveAccess::Read, problem);
     if (!store)
         return std::nullopt;
     ArchiveRecords opened{std::make_unique<ArchiveRange>(archive, range), {}};
@@ -133,7 +134,9 @@ std::optional<Session::ArchiveLoad> Session::LoadArchiveRange(ArchiveView& archi
             sink.SetStatus(archive.Problem());
             return;
         }
-        state_.InputPath = QFileInfo(archive.Path()).dir().filePath(ArchiveRangeName(range));
+        // Exports of a range go beside the archive's file, or for a server's into the capture folder.
+        const QDir beside = IsServerArchive(archive.Path()) ? QDir(config_.CapturePath) : QFileInfo(archive.Path()).dir();
+        state_.InputPath = beside.filePath(ArchiveRangeName(range));
         for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
             if (const int count = state_.tables.Count(table); count > 0)
                 state_.streams.RecordsComplete(table, 1, count);
