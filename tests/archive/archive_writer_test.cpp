@@ -3,7 +3,11 @@
 
 #include "archive/archive_writer.h"
 
+#include "support/file_bytes.h"
+
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <mutex>
@@ -149,6 +153,65 @@ TEST_F(ArchiveWriterTest, AnArchiveRemovedDuringLiveReceptionIsMadeAgainForTheFr
     EXPECT_TRUE(Eventually(ArchivePath(), "SELECT count(*) FROM obc", 1));
     EXPECT_TRUE(writer.Finish());
     EXPECT_TRUE(Reports().join('\n').contains("the file was removed")) << Reports().join('\n').toStdString();
+}
+
+// A PostgreSQL server of the test's own, to be killed and started again.
+class PrivateServer {
+public:
+    PrivateServer() { started_ = Run("start"); }
+    ~PrivateServer() { Run("stop"); }
+    bool Started() const { return started_; }
+    QString Address() const { return QString::fromUtf8(FileBytes(folder_.filePath("server/url"))).trimmed(); }
+    bool Run(const QString& action)
+    {
+        QProcess script;
+        script.start(QStringLiteral(SKARVEL_POSTGRES_SERVER_SCRIPT), {action, folder_.filePath("server")});
+        return script.waitForFinished(60000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+    }
+
+private:
+    QTemporaryDir folder_;
+    bool started_ = false;
+};
+
+TEST_F(ArchiveWriterTest, LiveFramesWaitWhileTheServerIsDownAndEveryOneGoesInWhenItIsBack)
+{
+    // A server of its own runs only under the test command, as the shared one does.
+    if (TestServerAddress().isEmpty())
+        GTEST_SKIP() << "no test PostgreSQL server";
+    PrivateServer server;
+    ASSERT_TRUE(server.Started());
+    const TestDatabase database(server.Address());
+    ASSERT_FALSE(database.Address().isEmpty()) << database.Why().toStdString();
+    const auto eventually = [&database](std::int64_t records) {
+        for (int i = 0; i < 3000 && database.QueryNumber("SELECT count(*) FROM beacon") != records; ++i)
+            std::this_thread::sleep_for(10ms);
+        return database.QueryNumber("SELECT count(*) FROM beacon") == records;
+    };
+    ArchiveWriter::Settings settings;
+    settings.live = true;
+    settings.longestWait = 10ms;
+    settings.retryInterval = 50ms;
+    const QString address = database.Address();
+    ArchiveWriter writer([address](QString& problem) { return OpenArchive(address, ArchiveAccess::Write, problem); },
+                         settings, Recorder());
+    ASSERT_EQ(writer.Start(), QString());
+    for (int i = 0; i < 10; ++i)
+        Tell(writer, PassBeaconFrame(i), true);
+    ASSERT_TRUE(eventually(10));
+
+    ASSERT_TRUE(server.Run("kill"));
+    for (int i = 10; i < 20; ++i)
+        Tell(writer, PassBeaconFrame(i), true);
+    for (int i = 0; i < 3000 && !Reports().join('\n').contains("tried again"); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(server.Run("restart"));
+    EXPECT_TRUE(eventually(20));
+    EXPECT_TRUE(writer.Finish());
+    const QStringList reports = Reports();
+    ASSERT_EQ(reports.size(), 2) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports[0].contains("tried again")) << reports[0].toStdString();
+    EXPECT_EQ(reports[1], "archive written again");
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ QString TestServerAddress()
     return QString::fromUtf8(url.readAll()).trimmed();
 }
 
-TestDatabase::TestDatabase() : server_(TestServerAddress())
+TestDatabase::TestDatabase(const QString& server) : server_(server)
 {
     if (server_.isEmpty()) {
         why_ = QStringLiteral("no test PostgreSQL server (SKARVEL_TEST_POSTGRES names none)");

@@ -15,7 +15,8 @@ QString TestServerAddress();
 // other's archives.
 class TestDatabase {
 public:
-    TestDatabase();
+    // On the test command's server, or on another one at that address.
+    explicit TestDatabase(const QString& server = TestServerAddress());
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
