@@ -39,13 +39,15 @@ output that would replace an input or is named twice, or a --record number that 
 tables do not hold). With --frame: 1 when a text was no frame of the satellite (with
 the reason).
 
-With --archive the records go into a mission archive (an SQLite file) and come out
-of it: each telemetry frame once, with every reception (file name or "live", time),
+With --archive the records go into a mission archive (an SQLite file, or a
+PostgreSQL database: postgresql://[user@]host[:port]/dbname, its password in
+~/.pgpass or PGPASSWORD) and come out of it: each telemetry frame once, with every reception (file name or "live", time),
 its record at the earliest timed reception. INPUTs of any size are added to it (the
 summary says records and receptions added, frames already there, frames that were
 no telemetry); the outputs, or the summary, then hold the records of --from/--to in
 time order, however many. A file that is no archive, a damaged one, one of a newer
-version or an archive that cannot be written ends the run with exit 1.
+version, a server that cannot be reached or an archive that cannot be written ends
+the run with exit 1.
 
 With --kiss-tcp the records come live from a KISS server instead of files: --json
 streams one line per record as it is decoded (a file is appended to, each line
@@ -124,7 +126,8 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
                                     QStringLiteral("NAME"));
     const QCommandLineOption archive(
         QStringLiteral("archive"),
-        QStringLiteral("The mission archive (an SQLite file, made where there is none): the INPUTs, of any size, "
+        QStringLiteral("The mission archive (an SQLite file, made where there is none, or a PostgreSQL database's "
+                       "postgresql:// address): the INPUTs, of any size, "
                        "are added to it, each telemetry frame once with every reception; the outputs, or the "
                        "summary, then come from it. With --kiss-tcp every live frame goes into it."),
         QStringLiteral("FILE"));

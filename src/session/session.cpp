@@ -185,7 +185,7 @@ ExportResult Session::WriteTablesCsv()
 
 ExportResult Session::WriteShownSpan(const QString& archive, const TimeRange& span)
 {
-    const QString folder = lastExportFolder_.isEmpty() ? QFileInfo(archive).absolutePath() : lastExportFolder_;
+    const QString folder = lastExportFolder_.isEmpty() ? ArchiveFolder(archive) : lastExportFolder_;
     return Exported(QDir(folder).filePath(ArchiveRangeName(span)), WriteArchiveSpan(archive, span, folder));
 }
 

@@ -180,6 +180,9 @@ public:
     ExportResult WriteShownSpan(const QString& archive, const TimeRange& span);
 
 private:
+    // The folder an archive's exports go to before any other export: the file's folder, or for
+    // an archive on a server the capture folder.
+    QString ArchiveFolder(const QString& archive) const;
     // The tables a fresh load of the kind empties.
     void StartFreshLoad(InputKind kind);
     // What an export is named after (see the exports above); defaultName is the export's own

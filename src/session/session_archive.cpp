@@ -134,9 +134,7 @@ std::optional<Session::ArchiveLoad> Session::LoadArchiveRange(ArchiveView& archi
             sink.SetStatus(archive.Problem());
             return;
         }
-        // Exports of a range go beside the archive's file, or for a server's into the capture folder.
-        const QDir beside = IsServerArchive(archive.Path()) ? QDir(config_.CapturePath) : QFileInfo(archive.Path()).dir();
-        state_.InputPath = beside.filePath(ArchiveRangeName(range));
+        state_.InputPath = QDir(ArchiveFolder(archive.Path())).filePath(ArchiveRangeName(range));
         for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
             if (const int count = state_.tables.Count(table); count > 0)
                 state_.streams.RecordsComplete(table, 1, count);
@@ -146,6 +144,12 @@ std::optional<Session::ArchiveLoad> Session::LoadArchiveRange(ArchiveView& archi
         load = loading;
     });
     return load;
+}
+
+QString Session::ArchiveFolder(const QString& archive) const
+{
+    // A server's archive has no folder: its exports go where the station's captures do.
+    return IsServerArchive(archive) ? QDir(config_.CapturePath).absolutePath() : QFileInfo(archive).absolutePath();
 }
 
 ExportResult Session::WriteArchiveSpan(const QString& archive, const TimeRange& span, const QString& folder)
