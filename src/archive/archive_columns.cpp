@@ -29,12 +29,12 @@ std::string ChannelColumn(int channel)
     return column;
 }
 
-std::string ChannelColumnList(TableKind table, std::string_view after)
+std::string ChannelColumnList(TableKind table, std::string_view after, std::string_view before)
 {
     std::string list;
     const TableChannels channels = ChannelsOf(table);
     for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k)
-        list += ", " + ChannelColumn(k) + std::string(after);
+        list += ", " + std::string(before) + ChannelColumn(k) + std::string(after);
     return list;
 }
 

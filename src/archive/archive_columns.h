@@ -12,8 +12,9 @@ namespace skarvel {
 // the two ends of an axis stay two columns. Letters, digits and "_" only: safe as an SQL name.
 std::string ChannelColumn(int channel);
 
-// ", column<after>" for each of the table's own channels in order, as a statement lists them.
-std::string ChannelColumnList(TableKind table, std::string_view after = {});
+// ", <before>column<after>" for each of the table's own channels in order, as a statement lists
+// them.
+std::string ChannelColumnList(TableKind table, std::string_view after = {}, std::string_view before = {});
 
 // The table of a kind: "beacon" or "obc".
 const char* ArchiveTableName(TableKind table);

@@ -93,6 +93,9 @@ struct RangeTally {
     UtcMilliseconds last = UnknownTime;
 };
 
+// Each reception of the records of a range, as the frame it heard: for a copy into another archive.
+using ReceptionTaker = std::function<void(const ArchivedFrame&)>;
+
 // What decoding every stored frame again changed.
 struct RedecodeCounts {
     qint64 frames = 0;   // frames decoded again
@@ -125,6 +128,9 @@ public:
     // The level read, or nothing when the read failed.
     virtual std::optional<TrendLevel> ReadTrend(TableKind table, int channel, const TimeRange& range,
                                                 std::int64_t resolution, const TrendPointTaker& take) = 0;
+    // Every reception of the range's records (by the records' times; without bounds the untimed
+    // records too), each with its record's frame and values as stored.
+    virtual bool ReadReceptions(const TimeRange& range, const ReceptionTaker& take) = 0;
     // Decodes every stored frame again and writes its values.
     virtual bool Redecode(RedecodeCounts& counts) = 0;
     virtual QString Problem() const = 0;

@@ -62,11 +62,13 @@ void AppendValues(QByteArray& row, TableKind table, const ChannelValues& values,
     }
 }
 
-// The range as a condition on the time index, its bounds the parameters $1 and $2.
-std::string RangeCondition()
+// The range as a condition on the time index, its bounds the parameters $1 and $2; the columns
+// of the table named, if given.
+std::string RangeCondition(const std::string& table = {})
 {
-    return "rx_ms IS NOT NULL AND ($1::bigint IS NULL OR rx_time >= " + ServerTimestamp("$1::bigint")
-        + ") AND ($2::bigint IS NULL OR rx_time < " + ServerTimestamp("$2::bigint") + ")";
+    const std::string time = table + "rx_time";
+    return table + "rx_ms IS NOT NULL AND ($1::bigint IS NULL OR " + time + " >= " + ServerTimestamp("$1::bigint")
+        + ") AND ($2::bigint IS NULL OR " + time + " < " + ServerTimestamp("$2::bigint") + ")";
 }
 
 std::array<PgParameter, 2> RangeParameters(const TimeRange& range)
@@ -251,36 +253,75 @@ std::optional<RangeTally> PostgresArchive::Tally(TableKind table, const TimeRang
     return tally;
 }
 
-bool PostgresArchive::TakeRecords(const std::string& query, std::span<const PgParameter> parameters, TableKind table,
-                                  const ArchivedRecordTaker& take)
+bool PostgresArchive::ReadThrough(const std::string& query, std::span<const PgParameter> parameters,
+                                  const std::function<void(const PgResult&, int)>& takeRow)
 {
-    if (!Run("BEGIN READ ONLY") || !Run("DECLARE records NO SCROLL CURSOR FOR " + query, parameters))
+    if (!Run("BEGIN READ ONLY") || !Run("DECLARE rows NO SCROLL CURSOR FOR " + query, parameters))
         return false;
-    const int count = ChannelsOf(table).count;
-    std::vector<double> own(static_cast<size_t>(count));
     for (;;) {
-        const PgResult rows = db_->Execute("FETCH " + std::to_string(FetchRows) + " FROM records");
+        const PgResult rows = db_->Execute("FETCH " + std::to_string(FetchRows) + " FROM rows");
         if (!rows.Ok())
             return Fail();
-        for (int row = 0; row < rows.Rows(); ++row) {
-            ArchivedRecord record;
-            record.time = rows.IsNull(row, 0) ? UnknownTime : rows.Integer(row, 0);
-            const std::string_view stampText = rows.Text(row, 1);
-            const QString stamp = QString::fromUtf8(stampText.data(), static_cast<qsizetype>(stampText.size()));
-            record.stamp = stamp;
-            record.filled = static_cast<int>(rows.Integer(row, 2));
-            for (int k = 0; k < count; ++k) {
-                const bool filled = k < record.filled;
-                own[static_cast<size_t>(k)] =
-                    !rows.IsNull(row, k + 3) ? rows.Double(row, k + 3) : filled ? std::nan("") : 0.0;
-            }
-            record.own = own.data();
-            take(record);
-        }
+        for (int row = 0; row < rows.Rows(); ++row)
+            takeRow(rows, row);
         if (rows.Rows() < FetchRows)
             break;
     }
     return Run("COMMIT");
+}
+
+bool PostgresArchive::TakeRecords(const std::string& query, std::span<const PgParameter> parameters, TableKind table,
+                                  const ArchivedRecordTaker& take)
+{
+    const int count = ChannelsOf(table).count;
+    std::vector<double> own(static_cast<size_t>(count));
+    return ReadThrough(query, parameters, [&](const PgResult& rows, int row) {
+        ArchivedRecord record;
+        record.time = rows.IsNull(row, 0) ? UnknownTime : rows.Integer(row, 0);
+        const std::string_view stampText = rows.Text(row, 1);
+        const QString stamp = QString::fromUtf8(stampText.data(), static_cast<qsizetype>(stampText.size()));
+        record.stamp = stamp;
+        record.filled = static_cast<int>(rows.Integer(row, 2));
+        for (int k = 0; k < count; ++k) {
+            const bool filled = k < record.filled;
+            own[static_cast<size_t>(k)] = !rows.IsNull(row, k + 3) ? rows.Double(row, k + 3) : filled ? std::nan("") : 0.0;
+        }
+        record.own = own.data();
+        take(record);
+    });
+}
+
+bool PostgresArchive::ReadReceptions(const TimeRange& range, const ReceptionTaker& take)
+{
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        const TableChannels channels = ChannelsOf(table);
+        const std::string select = "SELECT t.ax25, t.filled, r.rx_key, r.rx_stamp, s.name, s.station"
+            + ChannelColumnList(table, {}, "t.") + " FROM " + ArchiveTableName(table)
+            + " t JOIN reception r ON r.frame_id = t.id JOIN source s ON s.id = r.source_id WHERE ";
+        const auto takeRow = [&](const PgResult& rows, int row) {
+            ArchivedFrame frame;
+            frame.SetAx25(rows.Bytes(row, 0));
+            frame.table = table;
+            frame.filled = static_cast<int>(rows.Integer(row, 1));
+            const std::int64_t key = rows.Integer(row, 2);
+            frame.time = key == std::numeric_limits<std::int64_t>::min() ? UnknownTime : key;
+            frame.stamp = QByteArray(rows.Text(row, 3).data(), static_cast<qsizetype>(rows.Text(row, 3).size()));
+            const std::string_view source = rows.Text(row, 4);
+            const std::string_view station = rows.Text(row, 5);
+            frame.source = QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size()));
+            frame.station = QString::fromUtf8(station.data(), static_cast<qsizetype>(station.size()));
+            for (int k = 0; k < channels.count; ++k) {
+                frame.values[static_cast<size_t>(channels.firstChannel + k)] =
+                    !rows.IsNull(row, k + 6) ? rows.Double(row, k + 6) : k < frame.filled ? std::nan("") : 0.0;
+            }
+            take(frame);
+        };
+        if (!ReadThrough(select + RangeCondition("t.") + " ORDER BY t.rx_time, t.id", RangeParameters(range), takeRow))
+            return false;
+        if (!range.Bounded() && !ReadThrough(select + "t.rx_ms IS NULL ORDER BY t.id", {}, takeRow))
+            return false;
+    }
+    return true;
 }
 
 bool PostgresArchive::ReadRecords(TableKind table, const TimeRange& range, const ArchivedRecordTaker& take)

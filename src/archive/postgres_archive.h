@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace skarvel {
@@ -27,6 +28,7 @@ public:
                            const ArchivedRecordTaker& take) override;
     std::optional<TrendLevel> ReadTrend(TableKind table, int channel, const TimeRange& range, std::int64_t resolution,
                                         const TrendPointTaker& take) override;
+    bool ReadReceptions(const TimeRange& range, const ReceptionTaker& take) override;
     bool Redecode(RedecodeCounts& counts) override;
     QString Problem() const override { return problem_; }
 
@@ -35,8 +37,11 @@ private:
     // Runs SQL in the open transaction; false (rolled back) on an error.
     bool Run(const std::string& sql, std::span<const PgParameter> parameters = {});
     bool AddTable(TableKind table, AddCounts& counts);
-    // Hands on each row of a query of rx_ms, rx_stamp, filled and the table's channels, read
-    // through a cursor so that a large range never stands whole in memory.
+    // Hands on each row of a query of rx_ms, rx_stamp, filled and the table's channels.
+    // Hands on each row of a query through a cursor, so that a large range never stands whole
+    // in memory.
+    bool ReadThrough(const std::string& query, std::span<const PgParameter> parameters,
+                     const std::function<void(const PgResult&, int)>& takeRow);
     bool TakeRecords(const std::string& query, std::span<const PgParameter> parameters, TableKind table,
                      const ArchivedRecordTaker& take);
     bool RedecodeTable(TableKind table, RedecodeCounts& counts);

@@ -509,6 +509,44 @@ std::optional<TrendLevel> SqliteArchive::ReadTrend(TableKind table, int channel,
     return level;
 }
 
+bool SqliteArchive::ReadReceptions(const TimeRange& range, const ReceptionTaker& take)
+{
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        const std::string select = "SELECT t.ax25, t.filled, r.rx_key, r.rx_stamp, s.name, s.station"
+            + ChannelColumnList(table, {}, "t.") + " FROM " + ArchiveTableName(table)
+            + " t JOIN reception r ON r.frame_id = t.id JOIN source s ON s.id = r.source_id WHERE ";
+        const TableChannels channels = ChannelsOf(table);
+        SqliteStatement timed(db_.get(), select + "t.rx_time >= ?1 AND t.rx_time < ?2 ORDER BY t.rx_time, t.id");
+        BindRange(timed, range);
+        SqliteStatement untimed(db_.get(), select + "t.rx_time IS NULL ORDER BY t.id");
+        for (SqliteStatement* query : {&timed, &untimed}) {
+            if (query == &untimed && range.Bounded())
+                break;
+            if (!query->Prepared())
+                return Fail();
+            while (query->Step()) {
+                ArchivedFrame frame;
+                frame.SetAx25(query->Blob(0).toByteArray());
+                frame.table = table;
+                frame.filled = static_cast<int>(query->Integer(1));
+                const std::int64_t key = query->Integer(2);
+                frame.time = key == std::numeric_limits<std::int64_t>::min() ? UnknownTime : key;
+                frame.stamp = query->Text(3).toUtf8();
+                frame.source = query->Text(4);
+                frame.station = query->Text(5);
+                for (int k = 0; k < channels.count; ++k) {
+                    frame.values[static_cast<size_t>(channels.firstChannel + k)] =
+                        !query->IsNull(k + 6) ? query->Double(k + 6) : k < frame.filled ? std::nan("") : 0.0;
+                }
+                take(frame);
+            }
+            if (!query->Done())
+                return Fail();
+        }
+    }
+    return true;
+}
+
 bool SqliteArchive::RedecodeFrom(TableKind table, std::int64_t& after, RedecodeCounts& counts, bool& more)
 {
     if (!SqliteExecute(db_.get(), "BEGIN IMMEDIATE"))

@@ -26,6 +26,7 @@ public:
                            const ArchivedRecordTaker& take) override;
     std::optional<TrendLevel> ReadTrend(TableKind table, int channel, const TimeRange& range, std::int64_t resolution,
                                         const TrendPointTaker& take) override;
+    bool ReadReceptions(const TimeRange& range, const ReceptionTaker& take) override;
     bool Redecode(RedecodeCounts& counts) override;
     QString Problem() const override { return problem_; }
 

@@ -53,6 +53,21 @@ int Redecode(const QString& archive)
     return WriteOutput(QStringLiteral("-"), text.toStdString()) ? Success : Failure;
 }
 
+int Copy(const CliOptions& options)
+{
+    AddCounts counts;
+    if (const QString problem = Session::CopyArchive(*options.archive, *options.copyTo, {options.from, options.to}, counts);
+        !problem.isEmpty()) {
+        ReportError(problem);
+        return Failure;
+    }
+    const QString text = QStringLiteral("records added: %1\nreceptions added: %2\nframes already there: %3\n")
+                             .arg(counts.records)
+                             .arg(counts.receptions)
+                             .arg(counts.alreadyThere);
+    return WriteOutput(QStringLiteral("-"), text.toStdString()) ? Success : Failure;
+}
+
 }  // namespace
 
 int RunArchiveCli(const CliOptions& options)
@@ -60,6 +75,8 @@ int RunArchiveCli(const CliOptions& options)
     const QString& archive = *options.archive;
     if (options.redecode)
         return Redecode(archive);
+    if (options.copyTo)
+        return Copy(options);
     Session session;
     // What is told of the run goes to standard output, unless an output goes there.
     QString told;

@@ -141,6 +141,11 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     const QCommandLineOption redecode(
         QStringLiteral("redecode"),
         QStringLiteral("With --archive alone: decode every frame of the archive again (after a decoder fix)."));
+    const QCommandLineOption copyTo(
+        QStringLiteral("copy-to"),
+        QStringLiteral("With --archive: copy the records of --from/--to (all without them), with every reception, "
+                       "into ARCHIVE (a file or a postgresql:// address), each frame once."),
+        QStringLiteral("ARCHIVE"));
     const QCommandLineOption limits(
         QStringLiteral("limits"),
         QStringLiteral("The channels' red and yellow limits (a limits file, see limits.example.ini): each --json "
@@ -161,7 +166,7 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
                        "LIMIT_PREVIOUS, LIMIT_VALUE and LIMIT_TIME set; one at a time, each ended after 30 s."),
         QStringLiteral("COMMAND"));
     parser.addOptions({help, version, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale, archive, from,
-                       to, redecode, limits, limitsSet, limitsReport, onLimit});
+                       to, redecode, copyTo, limits, limitsSet, limitsReport, onLimit});
     const LiveCliOptionSet liveOptions;
     parser.addOptions(liveOptions.Options());
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("KISS captures and SatNOGS exports."),
@@ -200,6 +205,7 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
     options.dedupe = parser.isSet(dedupe);
     options.archive = valueOf(archive);
     options.redecode = parser.isSet(redecode);
+    options.copyTo = valueOf(copyTo);
     for (const auto& [option, bound] : {std::pair{&from, &options.from}, std::pair{&to, &options.to}}) {
         if (!parser.isSet(*option))
             continue;
@@ -240,7 +246,7 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
             result.usageError = QStringLiteral("--kiss-tcp reads no input files");
         else if (options.csvPath || options.magBase || options.tlmPath || parser.isSet(record) || options.tablesBase
                  || options.frameText || options.log || options.dedupe || options.from || options.to
-                 || options.redecode || options.limitsReport)
+                 || options.redecode || options.copyTo || options.limitsReport)
             result.usageError = QStringLiteral("--kiss-tcp writes --json and --archive only (and checks --limits)");
         else
             result.options = options;
@@ -264,6 +270,10 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
         {options.redecode && !archiving, "--redecode decodes the frames of an --archive"},
         {options.redecode && (!options.inputs.isEmpty() || options.HasOutput() || options.from || options.to),
          "--redecode takes no inputs, outputs, --from or --to"},
+        {options.copyTo && !archiving, "--copy-to copies the records of an --archive"},
+        {options.copyTo && (!options.inputs.isEmpty() || options.HasOutput() || options.redecode || options.limits),
+         "--copy-to takes no inputs, outputs, --redecode or --limits"},
+        {options.copyTo && options.copyTo->isEmpty(), "--copy-to needs an archive"},
         {archiving && options.archive->isEmpty(), "--archive needs a file"},
         {archiving && options.dedupe, "--archive keeps each frame once by itself: no --dedupe"},
         {archiving && options.tlmPath.has_value(), "--tlm shows a record of the tables read, not of an --archive"},

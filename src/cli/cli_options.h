@@ -31,6 +31,8 @@ struct CliOptions {
     std::optional<UtcMilliseconds> from;
     std::optional<UtcMilliseconds> to;
     bool redecode = false;
+    // With copyTo the archive's records of [from, to), with every reception, go into that archive.
+    std::optional<QString> copyTo;
     // The limits of --limits FILE with --limits-set NAME over its base; --limits-report FILE.
     std::optional<LimitSet> limits;
     std::optional<QString> limitsReport;

@@ -137,6 +137,9 @@ public:
                               ImportSummary& summary);
     // Why the archive at path cannot be added to (made where there is none), or empty.
     static QString ArchiveProblem(const QString& archive);
+    // Copies the records of a range of one archive, with every reception, into another (made
+    // where there is none); why it could not, or empty.
+    static QString CopyArchive(const QString& from, const QString& to, const TimeRange& range, AddCounts& counts);
     // Decodes every frame of the archive again; why it could not, or empty.
     QString RedecodeArchive(const QString& archive, RedecodeCounts& counts);
     // From now on every frame the live link decodes goes into the archive as well, kept as

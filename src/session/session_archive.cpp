@@ -1,5 +1,6 @@
 #include "session/session.h"
 
+#include "archive/archive_copy.h"
 #include "archive/archive_open.h"
 #include "archive/postgres_connection.h"
 #include "export/file_commit.h"
@@ -33,6 +34,25 @@ QString Session::ArchiveProblem(const QString& archive)
 {
     QString problem;
     WritingTo(archive)(problem);
+    return problem;
+}
+
+QString Session::CopyArchive(const QString& from, const QString& to, const TimeRange& range, AddCounts& counts)
+{
+    // An archive read while it is written to would lock itself out.
+    const bool same = IsServerArchive(from) ? from == to : QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath();
+    if (same)
+        return QStringLiteral("%1 is the archive copied: it cannot be copied into itself").arg(to);
+    QString problem;
+    const std::unique_ptr<ArchiveStore> source = OpenArchive(from, ArchiveAccess::Read, problem);
+    if (!source)
+        return problem;
+    const std::unique_ptr<ArchiveStore> target = OpenArchive(to, ArchiveAccess::Write, problem);
+    if (!target)
+        return problem;
+    const std::optional<AddCounts> copied = skarvel::CopyArchive(*source, *target, range, problem);
+    if (copied)
+        counts = *copied;
     return problem;
 }
 

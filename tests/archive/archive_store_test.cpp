@@ -2,7 +2,9 @@
 #include "sql_probe.h"
 
 #include "archive/archive_columns.h"
+#include "archive/archive_copy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -283,6 +285,48 @@ TEST_P(ArchiveStoreTest, TheNewestRecordsOfARangeComeInTimeOrder)
     ASSERT_TRUE(store->ReadNewestRecords(TableKind::Beacon, {Noon, Noon + 5 * Minute}, 3,
                                          [&](const ArchivedRecord& record) { times.push_back(record.time); }));
     EXPECT_EQ(times, (std::vector<UtcMilliseconds>{Noon + 2 * Minute, Noon + 3 * Minute, Noon + 4 * Minute}));
+}
+
+TEST_P(ArchiveStoreTest, ACopyKeepsEachFrameOnceWithEveryReceptionAndItsRecordAsItWas)
+{
+    auto store = Open();
+    ArchivedFrame partial = Heard(BeaconFrame(NumberedFields(3)), "c.csv", UnknownTime, "no time");
+    partial.values[0] = std::nan("");
+    Add(*store, {Heard(PassBeaconFrame(0), "b.csv", Noon + 900, "late"), Heard(PassBeaconFrame(0), "a.csv", Noon + 100),
+                 Heard(PassObcFrame(0), "live", Noon + 200), Heard(PassBeaconFrame(1), "a.csv", Noon + 5000), partial});
+    QString problem;
+    const QString copyPath = folder_.filePath("copy.sqlite");
+    auto copy = OpenSqliteArchive(copyPath, ArchiveAccess::Write, problem);
+    ASSERT_TRUE(copy) << problem.toStdString();
+    const auto copied = CopyArchive(*store, *copy, {}, problem);
+    ASSERT_TRUE(copied) << problem.toStdString();
+    EXPECT_EQ(copied->records, 4);
+    EXPECT_EQ(copied->receptions, 5);
+    const auto same = [](const std::vector<Read>& a, const std::vector<Read>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const bool valuesAlike = std::equal(a[i].own.begin(), a[i].own.end(), b[i].own.begin(), [](double x, double y) {
+                return x == y || (std::isnan(x) && std::isnan(y));
+            });
+            if (a[i].time != b[i].time || a[i].stamp != b[i].stamp || a[i].filled != b[i].filled || !valuesAlike)
+                return false;
+        }
+        return true;
+    };
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc})
+        EXPECT_TRUE(same(ReadAll(*copy, table), ReadAll(*store, table)));
+    EXPECT_EQ(QueryNumber(copyPath, "SELECT count(*) FROM receptions WHERE source = 'b.csv' AND rx_stamp = 'late'"), 1);
+
+    // Copied again either way, nothing is new; a range takes its records' receptions only.
+    EXPECT_EQ(CopyArchive(*store, *copy, {}, problem)->receptions, 0);
+    EXPECT_EQ(CopyArchive(*copy, *store, {}, problem)->receptions, 0);
+    auto part = OpenSqliteArchive(folder_.filePath("part.sqlite"), ArchiveAccess::Write, problem);
+    ASSERT_TRUE(part) << problem.toStdString();
+    const auto ranged = CopyArchive(*store, *part, {Noon, Noon + 1000}, problem);
+    ASSERT_TRUE(ranged) << problem.toStdString();
+    EXPECT_EQ(ranged->records, 2);
+    EXPECT_EQ(ranged->receptions, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ArchiveStoreTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);

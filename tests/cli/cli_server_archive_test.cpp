@@ -97,6 +97,44 @@ TEST_F(CliServerArchiveTest, FourImportsAtOnceKeepEachFrameOnceAndEveryReception
     EXPECT_EQ(Count("SELECT sum(records) FROM beacon_day"), Count("SELECT count(rx_ms) FROM beacon"));
 }
 
+TEST_F(CliServerArchiveTest, ACopyTakesAStationsFileToTheServerAndARangeBackEachFrameOnce)
+{
+    const QString station = folder.filePath("station.sqlite");
+    ASSERT_EQ(RunCli({"--archive", station, Sample("pass.kss"), Sample("pass.csv")}).exitCode, 0);
+    const CliRun copy = RunCli({"--archive", station, "--copy-to", Server()});
+    ASSERT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+    EXPECT_EQ(copy.out, "records added: 72\nreceptions added: 144\nframes already there: 72\n");
+    EXPECT_EQ(RunCli({"--archive", station, "--copy-to", Server()}).out,
+              "records added: 0\nreceptions added: 0\nframes already there: 144\n");
+    EXPECT_EQ(Count("SELECT count(*) FROM receptions"), 144);
+
+    // The server's range onto a laptop: the same records as the station's file gives.
+    const QString laptop = folder.filePath("laptop.sqlite");
+    const QStringList range = {"--from", "2022-08-30T12:05", "--to", "2022-08-30T12:10"};
+    ASSERT_EQ(RunCli(QStringList{"--archive", Server(), "--copy-to", laptop} + range).exitCode, 0);
+    for (const QString& archive : {station, laptop}) {
+        const QString base = archive + "_range";
+        ASSERT_EQ(RunCli(QStringList{"--archive", archive, "--tables-csv", base} + range).exitCode, 0);
+    }
+    const QByteArray expected = FileBytes(station + "_range_beacon.csv");
+    EXPECT_GT(expected.count('\n'), 10);
+    EXPECT_EQ(FileBytes(laptop + "_range_beacon.csv"), expected);
+    EXPECT_TRUE(RunCli({"--archive", laptop}).out.startsWith("beacon records: 15\nOBC records: 15\n"))
+        << RunCli({"--archive", laptop}).out.toStdString();
+
+    const struct {
+        QStringList arguments;
+        const char* errorPart;
+    } refused[] = {{{"--copy-to", laptop, Sample("pass.kss")}, "--copy-to copies the records of an --archive"},
+                   {{"--archive", laptop, "--copy-to", laptop}, "cannot be copied into itself"},
+                   {{"--archive", laptop, "--copy-to", Server(), "--json", "-"}, "--copy-to takes no inputs, outputs"}};
+    for (const auto& c : refused) {
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.err.contains(c.errorPart)) << run.err.toStdString();
+    }
+}
+
 TEST_F(CliServerArchiveTest, AnAddressWithAPasswordIsRefusedWithoutShowingIt)
 {
     QString address = Server();
