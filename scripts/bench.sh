@@ -18,3 +18,15 @@ echo "== skarvel-cli"
 cmake --build "$build" --target cli_bench
 echo "== mission archive"
 cmake --build "$build" --target archive_bench
+# The archive on a PostgreSQL server of the benchmark's own, beside psql; then the trend read
+# from a copy of the two-year archive there.
+echo "== mission archive on a PostgreSQL server"
+cmake --build "$build" --target server_archive_bench
+server=$(mktemp -d)
+tests/support/postgres_server.sh start "$server/pg"
+trap 'tests/support/postgres_server.sh stop "$server/pg"; rm -rf "$server"' EXIT
+address=$(sed 's|/postgres$|/trend|' "$server/pg/url")
+psql -q "$(cat "$server/pg/url")" -c "CREATE DATABASE trend"
+echo "== trend_bench on the server"
+SKARVEL_TREND_SERVER=$address "$build/bin/trend_bench" --benchmark_filter=-BM_WindowPeak --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true

@@ -1,9 +1,12 @@
 // The trend of an archive range on a generated archive of 1,000,000 records per kind over two
 // years: opening the trend of one channel over the whole archive, each zoom or pan step, the
 // range dialog's count, and the window's peak memory with the range and its trend open. The
-// archive is made once in the work folder and kept for later runs.
+// archive is made once in the work folder and kept for later runs; with SKARVEL_TREND_SERVER the
+// same runs read a copy of it on a PostgreSQL server.
 #include "archive_window.h"
 
+#include "archive/archive_copy.h"
+#include "archive/archive_open.h"
 #include "archive/sqlite_store.h"
 #include "mission_model.h"
 #include "ui/trend_chart.h"
@@ -80,6 +83,27 @@ QString MissionArchive()
     return path;
 }
 
+// The archive the benchmarks read: the mission's file, or with SKARVEL_TREND_SERVER (a PostgreSQL
+// database's address) the same records, copied there on first use.
+QString TrendArchive()
+{
+    static const QString archive = [] {
+        const QString file = MissionArchive();
+        const QString server = qEnvironmentVariable("SKARVEL_TREND_SERVER");
+        if (server.isEmpty())
+            return file;
+        QString problem;
+        const auto target = OpenArchive(server, ArchiveAccess::Write, problem);
+        const auto source = OpenSqliteArchive(file, ArchiveAccess::Read, problem);
+        if (!target || !source)
+            qFatal("%s", qPrintable(problem));
+        if (target->Tally(TableKind::Beacon, {}).value().records == 0 && !CopyArchive(*source, *target, {}, problem))
+            qFatal("%s", qPrintable(problem));
+        return server;
+    }();
+    return archive;
+}
+
 // A shown plot of a window's size with a trend on it.
 struct TrendWindow {
     QCustomPlot plot;
@@ -96,7 +120,7 @@ struct TrendWindow {
 // From opening the archive to the drawn chart of one channel over all of it.
 void BM_TrendOpenWholeArchive(benchmark::State& run)
 {
-    const QString path = MissionArchive();
+    const QString path = TrendArchive();
     TrendWindow window;
     int channel = 2;
     for (auto _ : run) {
@@ -115,7 +139,7 @@ BENCHMARK(BM_TrendOpenWholeArchive)->Unit(benchmark::kMillisecond);
 // One zoom step (half or twice the span, about its middle) or pan step (a tenth of the span).
 void ZoomOrPan(benchmark::State& run, bool zoom)
 {
-    const QString path = MissionArchive();
+    const QString path = TrendArchive();
     QString problem;
     std::unique_ptr<ArchiveView> archive = ArchiveView::Open(path, problem);
     const TimeRange whole = WholeArchive(*archive);
@@ -159,7 +183,7 @@ BENCHMARK(BM_TrendPanStepOverAMonth)->Unit(benchmark::kMillisecond);
 void BM_RangeCount(benchmark::State& run)
 {
     QString problem;
-    std::unique_ptr<ArchiveView> archive = ArchiveView::Open(MissionArchive(), problem);
+    std::unique_ptr<ArchiveView> archive = ArchiveView::Open(TrendArchive(), problem);
     const TimeRange whole = WholeArchive(*archive);
     std::mt19937_64 chance(3);
     const auto span = static_cast<std::uint64_t>(*whole.to - *whole.from);
@@ -177,7 +201,7 @@ BENCHMARK(BM_RangeCount)->Unit(benchmark::kMillisecond);
 // the trend of a channel over it: the process's peak memory.
 void BM_WindowPeakMemoryWithTheRangeOpen(benchmark::State& run)
 {
-    const QString path = MissionArchive();
+    const QString path = TrendArchive();
     for (auto _ : run)
         ArchiveWindow window(path);
     rusage usage{};

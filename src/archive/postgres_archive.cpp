@@ -71,10 +71,15 @@ std::string RangeCondition(const std::string& table = {})
         + ") AND ($2::bigint IS NULL OR " + time + " < " + ServerTimestamp("$2::bigint") + ")";
 }
 
+// The times a timestamptz holds (4713 BC to 294276 AD), in milliseconds, a little inside.
+constexpr std::int64_t EarliestTimestamp = -210'000'000'000'000;
+constexpr std::int64_t LatestTimestamp = 9'000'000'000'000'000;
+
 std::array<PgParameter, 2> RangeParameters(const TimeRange& range)
 {
+    // A bound beyond every time a record can have is no bound, as the server would refuse it.
     const auto bound = [](std::optional<UtcMilliseconds> time) {
-        return time ? PgParameter(Number(*time)) : PgParameter();
+        return time && *time > EarliestTimestamp && *time < LatestTimestamp ? PgParameter(Number(*time)) : PgParameter();
     };
     return {bound(range.from), bound(range.to)};
 }
@@ -226,24 +231,67 @@ bool PostgresArchive::AddTable(TableKind table, AddCounts& counts)
     return true;
 }
 
+std::optional<std::int64_t> PostgresArchive::EdgeTime(TableKind table, const TimeRange& range, bool latest)
+{
+    const PgResult edge = db_->Execute("SELECT rx_ms FROM " + std::string(ArchiveTableName(table)) + " WHERE "
+                                           + RangeCondition() + " ORDER BY rx_time" + (latest ? " DESC" : "") + " LIMIT 1",
+                                       RangeParameters(range));
+    if (!edge.Ok())
+        return std::nullopt;
+    return edge.Rows() == 0 ? UnknownTime : edge.Integer(0, 0);
+}
+
+std::optional<qint64> PostgresArchive::CountTimed(TableKind table, std::int64_t from, std::int64_t to, int level)
+{
+    if (from >= to)
+        return 0;
+    if (level < 0) {
+        const PgResult count = db_->Execute("SELECT count(*) FROM " + std::string(ArchiveTableName(table)) + " WHERE "
+                                                + RangeCondition(),
+                                            RangeParameters({from, to}));
+        return count.Ok() ? std::optional<qint64>(count.Integer(0, 0)) : std::nullopt;
+    }
+    const ReductionLevel& reduction = ReductionLevels()[static_cast<size_t>(level)];
+    const std::int64_t whole = BucketStart(from + reduction.bucketMs - 1, reduction.bucketMs);
+    const std::int64_t wholeEnd = BucketStart(to, reduction.bucketMs);
+    if (whole >= wholeEnd)
+        return CountTimed(table, from, to, level - 1);
+    const std::array<PgParameter, 2> buckets = {Number(whole), Number(wholeEnd)};
+    const PgResult sum = db_->Execute("SELECT coalesce(sum(records), 0) FROM " + ReductionTableName(table, reduction)
+                                          + " WHERE bucket >= $1::bigint AND bucket < $2::bigint",
+                                      buckets);
+    if (!sum.Ok())
+        return std::nullopt;
+    const std::optional<qint64> before = CountTimed(table, from, whole, level - 1);
+    const std::optional<qint64> after = CountTimed(table, wholeEnd, to, level - 1);
+    if (!before || !after)
+        return std::nullopt;
+    return sum.Integer(0, 0) + *before + *after;
+}
+
 std::optional<RangeTally> PostgresArchive::Tally(TableKind table, const TimeRange& range)
 {
-    const std::array<PgParameter, 2> bounds = RangeParameters(range);
-    const std::string name = ArchiveTableName(table);
-    const PgResult timed =
-        db_->Execute("SELECT count(*), min(rx_ms), max(rx_ms) FROM " + name + " WHERE " + RangeCondition(), bounds);
-    if (!timed.Ok()) {
+    const std::optional<std::int64_t> first = EdgeTime(table, range, false);
+    const std::optional<std::int64_t> last = EdgeTime(table, range, true);
+    if (!first || !last) {
         Fail();
         return std::nullopt;
     }
     RangeTally tally;
-    tally.records = timed.Integer(0, 0);
-    if (tally.records > 0) {
-        tally.first = timed.Integer(0, 1);
-        tally.last = timed.Integer(0, 2);
+    if (*first != UnknownTime) {
+        // Counting a year of records one by one takes longer than a dialog may wait: whole
+        // buckets are counted from the reductions, the records only at the ends.
+        const std::optional<qint64> count =
+            CountTimed(table, *first, *last + 1, static_cast<int>(ReductionLevels().size()) - 1);
+        if (!count) {
+            Fail();
+            return std::nullopt;
+        }
+        tally = {*count, *first, *last};
     }
     if (!range.Bounded()) {
-        const PgResult untimed = db_->Execute("SELECT count(*) FROM " + name + " WHERE rx_ms IS NULL");
+        const PgResult untimed =
+            db_->Execute("SELECT count(*) FROM " + std::string(ArchiveTableName(table)) + " WHERE rx_ms IS NULL");
         if (!untimed.Ok()) {
             Fail();
             return std::nullopt;

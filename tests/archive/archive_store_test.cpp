@@ -76,6 +76,10 @@ TEST_P(ArchiveStoreTest, ARangeTakesItsStartAndLeavesItsEndAndUntimedRecordsCome
     EXPECT_EQ(all->first, Noon);
     EXPECT_EQ(all->last, Noon + 3000);
     EXPECT_EQ(store->Tally(TableKind::Beacon, {std::nullopt, Noon + 1000})->records, 1);
+    // Bounds beyond any time a record can have, as the window sets them for "all timed records".
+    const TimeRange everyTimed{std::numeric_limits<std::int64_t>::min() + 1, std::numeric_limits<std::int64_t>::max()};
+    EXPECT_EQ(store->Tally(TableKind::Beacon, everyTimed)->records, 4);
+    EXPECT_EQ(times(everyTimed).size(), 4u);
     EXPECT_EQ(store->Tally(TableKind::Obc, {})->records, 0);
     EXPECT_EQ(store->Tally(TableKind::Obc, {})->first, UnknownTime);
 }
