@@ -3,8 +3,9 @@
 // one record, zoom down to single records, a click that shows a record, stacked charts.
 #include "commands_test_support.h"
 
-#include "archive/sqlite_store.h"
+#include "archive/archive_open.h"
 #include "support/test_frames.h"
+#include "support/test_postgres.h"
 #include "ui/archive_range_dialog.h"
 #include "ui/channel_chart.h"
 #include "ui/chart_frame.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace skarvel {
@@ -55,12 +57,13 @@ ArchivedFrame Beacon(int value, int serial, UtcMilliseconds time)
 }
 
 // An archive of count beacons spacing apart from Start on, each reading 10 but the one at spike
-// (none when negative), which reads 5000.
-QString MakeArchive(const QTemporaryDir& folder, int count, std::int64_t spacing, int spike = -1)
+// (none when negative), which reads 5000: in the folder, or at a server's address.
+QString MakeArchive(const QTemporaryDir& folder, int count, std::int64_t spacing, int spike = -1,
+                    const QString& server = {})
 {
-    const QString path = folder.filePath(u"mission.sqlite"_qs);
+    const QString path = server.isEmpty() ? folder.filePath(u"mission.sqlite"_qs) : server;
     QString problem;
-    const auto store = OpenSqliteArchive(path, ArchiveAccess::Write, problem);
+    const auto store = OpenArchive(path, ArchiveAccess::Write, problem);
     if (!store)
         qFatal("%s", qPrintable(problem));
     std::vector<ArchivedFrame> frames;
@@ -145,13 +148,30 @@ private slots:
         QCOMPARE(w.offeredArchives, QStringList{QString()});
     }
 
+    void TheTrendShowsASpikeAndZoomsToARecordThatAClickShows_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("file") << false;
+        QTest::newRow("server") << true;
+    }
+
     // The trend covers the whole range and still shows a spike of one record; zooming in reads
-    // finer until single records show, and a click on one shows it in the boxes.
+    // finer until single records show, and a click on one shows it in the boxes: from a file,
+    // and from a server's archive alike.
     void TheTrendShowsASpikeAndZoomsToARecordThatAClickShows()
     {
+        QFETCH(bool, onServer);
+        std::optional<test::TestDatabase> database;
+        if (onServer) {
+            database.emplace();
+            if (database->Address().isEmpty() && test::TestServerAddress().isEmpty())
+                QSKIP(qPrintable(database->Why()));
+            QVERIFY2(!database->Address().isEmpty(), qPrintable(database->Why()));
+        }
         QTemporaryDir folder;
         const int spike = 3000;
-        const QString path = MakeArchive(folder, 8640, 10 * Minute, spike);  // 60 days
+        const QString path =
+            MakeArchive(folder, 8640, 10 * Minute, spike, database ? database->Address() : QString());  // 60 days
         CommandsWindow w;
         OpenRange(w, path, {Start, Start + 8640 * 10 * Minute});
         ChartFrame& frame = w.Window().ChartArea();
