@@ -115,5 +115,43 @@ TEST_F(ArchiveOpenTest, AReadOnlyArchiveCanBeReadButNotAddedTo)
     EXPECT_EQ(ReadAll(*store, TableKind::Beacon).size(), 1u);
 }
 
+// Roles of the server's own: one that may not create the tables is told which grant it needs;
+// one that may only read opens ranges but adds nothing; neither needs the owner's password.
+TEST_F(ArchiveOpenTest, ARoleOnAServerThatMayNotCreateTheTablesIsToldWhichGrantItNeedsAndAReaderOnlyReads)
+{
+    const TestDatabase database;
+    if (database.Address().isEmpty()) {
+        if (TestServerAddress().isEmpty())
+            GTEST_SKIP() << database.Why().toStdString();
+        FAIL() << database.Why().toStdString();
+    }
+    const std::string reader = "reader_" + database.Address().section(u'/', -1).toStdString();
+    ASSERT_TRUE(database.Execute("CREATE ROLE " + reader + " LOGIN"));
+    QString asReader = database.Address();
+    asReader.replace(QStringLiteral("//skarvel@"), QStringLiteral("//") + QString::fromStdString(reader) + u'@');
+
+    QString problem;
+    EXPECT_FALSE(OpenArchive(asReader, ArchiveAccess::Write, problem));
+    EXPECT_TRUE(problem.contains("GRANT CREATE ON SCHEMA public")) << problem.toStdString();
+    EXPECT_FALSE(OpenArchive(asReader, ArchiveAccess::Read, problem));
+    EXPECT_TRUE(problem.endsWith("holds no archive of this program")) << problem.toStdString();
+
+    {
+        auto owner = OpenArchive(database.Address(), ArchiveAccess::Write, problem);
+        ASSERT_TRUE(owner) << problem.toStdString();
+        AddCounts counts;
+        ASSERT_TRUE(owner->Add(std::vector{Heard(PassBeaconFrame(0), "a.csv", 1661860800000)}, counts));
+    }
+    ASSERT_TRUE(database.Execute("GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + reader));
+    auto store = OpenArchive(asReader, ArchiveAccess::Read, problem);
+    ASSERT_TRUE(store) << problem.toStdString();
+    EXPECT_EQ(store->Tally(TableKind::Beacon, {})->records, 1);
+    AddCounts counts;
+    EXPECT_FALSE(store->Add(std::vector{Heard(PassBeaconFrame(1), "a.csv", 1661860900000)}, counts));
+    EXPECT_TRUE(store->Problem().contains("permission denied")) << store->Problem().toStdString();
+    // Roles outlive their database: this one goes with the test.
+    EXPECT_TRUE(database.Execute("DROP OWNED BY " + reader + "; DROP ROLE " + reader));
+}
+
 }  // namespace
 }  // namespace skarvel::test
