@@ -38,6 +38,14 @@ std::string ChannelColumnList(TableKind table, std::string_view after, std::stri
     return list;
 }
 
+QString ChannelOutsideTable(TableKind table, int channel)
+{
+    const TableChannels channels = ChannelsOf(table);
+    if (channel >= channels.firstChannel && channel < channels.firstChannel + channels.count)
+        return {};
+    return QStringLiteral("channel %1 is not one of the %2 table's").arg(channel).arg(ArchiveTableName(table));
+}
+
 const char* ArchiveTableName(TableKind table)
 {
     return table == TableKind::Beacon ? "beacon" : "obc";

@@ -2,6 +2,8 @@
 
 #include "core/channel_catalogue.h"
 
+#include <QString>
+
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,10 @@ std::string ChannelColumn(int channel);
 // ", <before>column<after>" for each of the table's own channels in order, as a statement lists
 // them.
 std::string ChannelColumnList(TableKind table, std::string_view after = {}, std::string_view before = {});
+
+// Why a channel has no column in a table ("channel 40 is not one of the beacon table's"), or
+// empty when it has.
+QString ChannelOutsideTable(TableKind table, int channel);
 
 // The table of a kind: "beacon" or "obc".
 const char* ArchiveTableName(TableKind table);

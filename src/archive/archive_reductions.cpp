@@ -18,41 +18,47 @@ constexpr std::array<ReductionLevel, 3> Levels = {{
     {TrendLevel::Day, "day", 24 * 60 * MinuteMs},
 }};
 
-// The bucket a source row falls in, as SQL: floored, for times before 1970 too.
-std::string BucketOf(const std::string& time, std::int64_t bucketMs)
-{
-    const std::string span = std::to_string(bucketMs);
-    return time + " - ((" + time + " % " + span + ") + " + span + ") % " + span;
-}
-
-// The columns of a reduction table after bucket and records, with what each is made of.
-std::string ReductionColumns(TableKind table, bool fromRecords, bool declare)
-{
-    std::string sql;
-    const TableChannels channels = ChannelsOf(table);
-    for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k) {
-        const std::string c = ChannelColumn(k);
-        if (declare)
-            sql += ", " + c + "_min REAL, " + c + "_max REAL, " + c + "_n INTEGER NOT NULL";
-        else if (fromRecords)
-            sql += ", min(" + c + "), max(" + c + "), count(" + c + ")";
-        else
-            sql += ", min(" + c + "_min), max(" + c + "_max), sum(" + c + "_n)";
-    }
-    return sql;
-}
-
 std::string Fill(TableKind table, const ReductionLevel& level, const std::string& where)
 {
     const bool fromRecords = ReductionIndex(level) == 0;
     const std::string source = fromRecords ? ArchiveTableName(table) : ReductionTableName(table, Levels[ReductionIndex(level) - 1]);
     const std::string time = fromRecords ? "rx_time" : "bucket";
-    return "INSERT INTO " + ReductionTableName(table, level) + " SELECT " + BucketOf(time, level.bucketMs) + " AS b, "
-        + (fromRecords ? "count(*)" : "sum(records)") + ReductionColumns(table, fromRecords, false) + " FROM "
+    return "INSERT INTO " + ReductionTableName(table, level) + " SELECT " + BucketSql(time, level.bucketMs) + " AS b, "
+        + (fromRecords ? "count(*)" : "sum(records)")
+        + ReductionColumnsSql(table, fromRecords ? ReductionColumns::FromRecords : ReductionColumns::FromLevelBelow) + " FROM "
         + source + " WHERE " + time + (where.empty() ? " IS NOT NULL" : where) + " GROUP BY b";
 }
 
 }  // namespace
+
+std::string BucketSql(const std::string& time, std::int64_t bucketMs)
+{
+    const std::string span = std::to_string(bucketMs);
+    return time + " - ((" + time + " % " + span + ") + " + span + ") % " + span;
+}
+
+std::string ReductionColumnsSql(TableKind table, ReductionColumns what, std::string_view realType,
+                                std::string_view countType)
+{
+    std::string sql;
+    const TableChannels channels = ChannelsOf(table);
+    for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k) {
+        const std::string c = ChannelColumn(k);
+        switch (what) {
+        case ReductionColumns::Declared:
+            sql += ", " + c + "_min " + std::string(realType) + ", " + c + "_max " + std::string(realType) + ", " + c
+                + "_n " + std::string(countType) + " NOT NULL";
+            break;
+        case ReductionColumns::FromRecords:
+            sql += ", min(" + c + "), max(" + c + "), count(" + c + ")";
+            break;
+        case ReductionColumns::FromLevelBelow:
+            sql += ", min(" + c + "_min), max(" + c + "_max), sum(" + c + "_n)";
+            break;
+        }
+    }
+    return sql;
+}
 
 std::span<const ReductionLevel> ReductionLevels()
 {
@@ -80,7 +86,8 @@ std::string ReductionTablesSql()
     for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
         for (const ReductionLevel& level : Levels) {
             sql += "CREATE TABLE " + ReductionTableName(table, level)
-                + " (bucket INTEGER PRIMARY KEY, records INTEGER NOT NULL" + ReductionColumns(table, false, true)
+                + " (bucket INTEGER PRIMARY KEY, records INTEGER NOT NULL"
+                + ReductionColumnsSql(table, ReductionColumns::Declared)
                 + ");\n" + Fill(table, level, {}) + ";\n";
         }
     }

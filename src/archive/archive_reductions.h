@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace skarvel {
 
@@ -37,6 +38,16 @@ constexpr std::int64_t BucketStart(std::int64_t time, std::int64_t bucketMs)
     const std::int64_t into = time % bucketMs;
     return time - (into < 0 ? into + bucketMs : into);
 }
+
+// The bucket a time in milliseconds (a column or parameter) falls in, as SQL: floored, for times
+// before 1970 too.
+std::string BucketSql(const std::string& time, std::int64_t bucketMs);
+
+// The channels' columns of a reduction table, after bucket and records: declared with the types
+// of a value and of a count, or what they are made of from the records or the level below.
+enum class ReductionColumns { Declared, FromRecords, FromLevelBelow };
+std::string ReductionColumnsSql(TableKind table, ReductionColumns what, std::string_view realType = "REAL",
+                                std::string_view countType = "INTEGER");
 
 // The name of a table's reduction table at a level: "beacon_hour".
 std::string ReductionTableName(TableKind table, const ReductionLevel& level);

@@ -2,6 +2,7 @@
 
 #include "archive/archive_columns.h"
 #include "archive/postgres_schema.h"
+#include "archive/range_tally.h"
 #include "core/frame.h"
 #include "core/frame_decode.h"
 #include "core/record_tables.h"
@@ -24,11 +25,6 @@ constexpr std::int64_t AdditionLock = 0x536b617276656c;  // "Skarvel"
 constexpr int FetchRows = 4096;
 // Redecoding reads and writes this many frames per transaction.
 constexpr int RedecodeBatch = 4096;
-
-int KindNumber(TableKind table)
-{
-    return table == TableKind::Beacon ? 0 : 1;
-}
 
 std::string Number(std::int64_t value)
 {
@@ -147,10 +143,10 @@ bool PostgresArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& coun
     std::array<qint64, 2> framesOf{};
     int n = 0;
     for (const ArchivedFrame& frame : frames) {
-        ++framesOf[static_cast<size_t>(KindNumber(frame.table))];
+        ++framesOf[static_cast<size_t>(ServerKindNumber(frame.table))];
         rows += QByteArray::number(n++);
         rows += '\t';
-        rows += QByteArray::number(KindNumber(frame.table));
+        rows += QByteArray::number(ServerKindNumber(frame.table));
         rows += '\t';
         AppendCopyBytes(rows, frame.Ax25());
         rows += '\t';
@@ -179,9 +175,9 @@ bool PostgresArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& coun
         return false;
     for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
         AddCounts tableCounts;
-        if (framesOf[static_cast<size_t>(KindNumber(table))] > 0 && !AddTable(table, tableCounts))
+        if (framesOf[static_cast<size_t>(ServerKindNumber(table))] > 0 && !AddTable(table, tableCounts))
             return false;
-        tableCounts.alreadyThere = framesOf[static_cast<size_t>(KindNumber(table))] - tableCounts.records;
+        tableCounts.alreadyThere = framesOf[static_cast<size_t>(ServerKindNumber(table))] - tableCounts.records;
         added += tableCounts;
     }
     for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
@@ -199,7 +195,7 @@ bool PostgresArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& coun
 bool PostgresArchive::AddTable(TableKind table, AddCounts& counts)
 {
     const std::string name = ArchiveTableName(table);
-    const std::string kind = std::to_string(KindNumber(table));
+    const std::string kind = std::to_string(ServerKindNumber(table));
     // Records moved to an earlier time leave their old buckets: those are made afresh too.
     if (!Run("INSERT INTO touched SELECT " + kind + ", f.rx_ms FROM incoming i JOIN " + name
              + " f ON f.ax25 = i.ax25 WHERE i.kind = " + kind + " AND f.rx_ms IS NOT NULL AND i.rx_ms < f.rx_ms"))
@@ -231,73 +227,36 @@ bool PostgresArchive::AddTable(TableKind table, AddCounts& counts)
     return true;
 }
 
-std::optional<std::int64_t> PostgresArchive::EdgeTime(TableKind table, const TimeRange& range, bool latest)
-{
-    const PgResult edge = db_->Execute("SELECT rx_ms FROM " + std::string(ArchiveTableName(table)) + " WHERE "
-                                           + RangeCondition() + " ORDER BY rx_time" + (latest ? " DESC" : "") + " LIMIT 1",
-                                       RangeParameters(range));
-    if (!edge.Ok())
-        return std::nullopt;
-    return edge.Rows() == 0 ? UnknownTime : edge.Integer(0, 0);
-}
-
-std::optional<qint64> PostgresArchive::CountTimed(TableKind table, std::int64_t from, std::int64_t to, int level)
-{
-    if (from >= to)
-        return 0;
-    if (level < 0) {
-        const PgResult count = db_->Execute("SELECT count(*) FROM " + std::string(ArchiveTableName(table)) + " WHERE "
-                                                + RangeCondition(),
-                                            RangeParameters({from, to}));
-        return count.Ok() ? std::optional<qint64>(count.Integer(0, 0)) : std::nullopt;
-    }
-    const ReductionLevel& reduction = ReductionLevels()[static_cast<size_t>(level)];
-    const std::int64_t whole = BucketStart(from + reduction.bucketMs - 1, reduction.bucketMs);
-    const std::int64_t wholeEnd = BucketStart(to, reduction.bucketMs);
-    if (whole >= wholeEnd)
-        return CountTimed(table, from, to, level - 1);
-    const std::array<PgParameter, 2> buckets = {Number(whole), Number(wholeEnd)};
-    const PgResult sum = db_->Execute("SELECT coalesce(sum(records), 0) FROM " + ReductionTableName(table, reduction)
-                                          + " WHERE bucket >= $1::bigint AND bucket < $2::bigint",
-                                      buckets);
-    if (!sum.Ok())
-        return std::nullopt;
-    const std::optional<qint64> before = CountTimed(table, from, whole, level - 1);
-    const std::optional<qint64> after = CountTimed(table, wholeEnd, to, level - 1);
-    if (!before || !after)
-        return std::nullopt;
-    return sum.Integer(0, 0) + *before + *after;
-}
-
 std::optional<RangeTally> PostgresArchive::Tally(TableKind table, const TimeRange& range)
 {
-    const std::optional<std::int64_t> first = EdgeTime(table, range, false);
-    const std::optional<std::int64_t> last = EdgeTime(table, range, true);
-    if (!first || !last) {
+    const std::string name = ArchiveTableName(table);
+    // A count or sum of one row.
+    const auto number = [this](const std::string& sql, std::span<const PgParameter> parameters) -> std::optional<qint64> {
+        const PgResult result = db_->Execute(sql, parameters);
+        return result.Ok() ? std::optional<qint64>(result.Integer(0, 0)) : std::nullopt;
+    };
+    const TallyQueries queries{
+        [&](bool latest) -> std::optional<std::int64_t> {
+            const PgResult edge = db_->Execute("SELECT rx_ms FROM " + name + " WHERE " + RangeCondition()
+                                                   + " ORDER BY rx_time" + (latest ? " DESC" : "") + " LIMIT 1",
+                                               RangeParameters(range));
+            if (!edge.Ok())
+                return std::nullopt;
+            return edge.Rows() == 0 ? UnknownTime : edge.Integer(0, 0);
+        },
+        [&](std::int64_t from, std::int64_t to) {
+            return number("SELECT count(*) FROM " + name + " WHERE " + RangeCondition(), RangeParameters({from, to}));
+        },
+        [&](const ReductionLevel& level, std::int64_t from, std::int64_t to) {
+            const std::array<PgParameter, 2> buckets = {Number(from), Number(to)};
+            return number("SELECT coalesce(sum(records), 0) FROM " + ReductionTableName(table, level)
+                              + " WHERE bucket >= $1::bigint AND bucket < $2::bigint",
+                          buckets);
+        },
+        [&] { return number("SELECT count(*) FROM " + name + " WHERE rx_ms IS NULL", {}); }};
+    const std::optional<RangeTally> tally = TallyRange(range, queries);
+    if (!tally)
         Fail();
-        return std::nullopt;
-    }
-    RangeTally tally;
-    if (*first != UnknownTime) {
-        // Counting a year of records one by one takes longer than a dialog may wait: whole
-        // buckets are counted from the reductions, the records only at the ends.
-        const std::optional<qint64> count =
-            CountTimed(table, *first, *last + 1, static_cast<int>(ReductionLevels().size()) - 1);
-        if (!count) {
-            Fail();
-            return std::nullopt;
-        }
-        tally = {*count, *first, *last};
-    }
-    if (!range.Bounded()) {
-        const PgResult untimed =
-            db_->Execute("SELECT count(*) FROM " + std::string(ArchiveTableName(table)) + " WHERE rx_ms IS NULL");
-        if (!untimed.Ok()) {
-            Fail();
-            return std::nullopt;
-        }
-        tally.records += untimed.Integer(0, 0);
-    }
     return tally;
 }
 
@@ -403,9 +362,8 @@ bool PostgresArchive::ReadNewestRecords(TableKind table, const TimeRange& range,
 std::optional<TrendLevel> PostgresArchive::ReadTrend(TableKind table, int channel, const TimeRange& range,
                                                      std::int64_t resolution, const TrendPointTaker& take)
 {
-    const TableChannels channels = ChannelsOf(table);
-    if (channel < channels.firstChannel || channel >= channels.firstChannel + channels.count) {
-        problem_ = QStringLiteral("channel %1 is not one of the %2 table's").arg(channel).arg(ArchiveTableName(table));
+    if (const QString why = ChannelOutsideTable(table, channel); !why.isEmpty()) {
+        problem_ = why;
         return std::nullopt;
     }
     const TrendLevel level = TrendLevelFor(resolution);

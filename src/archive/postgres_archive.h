@@ -45,11 +45,7 @@ private:
     bool TakeRecords(const std::string& query, std::span<const PgParameter> parameters, TableKind table,
                      const ArchivedRecordTaker& take);
     bool RedecodeTable(TableKind table, RedecodeCounts& counts);
-    // The earliest (or the latest) record time of a range; UnknownTime when it holds none.
-    std::optional<std::int64_t> EdgeTime(TableKind table, const TimeRange& range, bool latest);
-    // The timed records of a table from from to to, counted from the coarsest reductions that
-    // fit inside and the records only at the ends.
-    std::optional<qint64> CountTimed(TableKind table, std::int64_t from, std::int64_t to, int level);
+
 
     std::unique_ptr<PgConnection> db_;
     QString shown_;

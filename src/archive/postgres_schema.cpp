@@ -7,32 +7,17 @@ namespace skarvel {
 
 namespace {
 
-int KindNumber(TableKind table)
+// The channels' columns of a reduction table as the server declares them.
+std::string DeclaredColumns(TableKind table)
 {
-    return table == TableKind::Beacon ? 0 : 1;
+    return ReductionColumnsSql(table, ReductionColumns::Declared, "double precision", "bigint");
 }
 
-// The bucket of a time in milliseconds, floored, for times before 1970 too.
-std::string BucketOf(const std::string& time, std::int64_t bucketMs)
+// What a level's columns are made of: the records for minutes, else the level below.
+std::string MadeOf(TableKind table, const ReductionLevel& level)
 {
-    const std::string span = std::to_string(bucketMs);
-    return time + " - ((" + time + " % " + span + ") + " + span + ") % " + span;
-}
-
-std::string ReductionColumns(TableKind table, bool fromRecords, bool declare)
-{
-    std::string sql;
-    const TableChannels channels = ChannelsOf(table);
-    for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k) {
-        const std::string c = ChannelColumn(k);
-        if (declare)
-            sql += ", " + c + "_min double precision, " + c + "_max double precision, " + c + "_n bigint NOT NULL";
-        else if (fromRecords)
-            sql += ", min(" + c + "), max(" + c + "), count(" + c + ")";
-        else
-            sql += ", min(" + c + "_min), max(" + c + "_max), sum(" + c + "_n)";
-    }
-    return sql;
+    return ReductionColumnsSql(table, ReductionIndex(level) == 0 ? ReductionColumns::FromRecords
+                                                                 : ReductionColumns::FromLevelBelow);
 }
 
 std::string RecordTable(TableKind table)
@@ -44,7 +29,7 @@ std::string RecordTable(TableKind table)
     sql += "CREATE INDEX " + name + "_by_time ON " + name + " (rx_time);\n";
     for (const ReductionLevel& level : ReductionLevels())
         sql += "CREATE TABLE " + ReductionTableName(table, level) + " (bucket bigint PRIMARY KEY, records bigint NOT NULL"
-            + ReductionColumns(table, false, true) + ");\n";
+            + DeclaredColumns(table) + ");\n";
     return sql;
 }
 
@@ -107,15 +92,15 @@ std::string ServerRefreshReductionSql(TableKind table, const ReductionLevel& lev
 {
     const std::string name = ReductionTableName(table, level);
     const std::string span = std::to_string(level.bucketMs);
-    const std::string buckets = "SELECT DISTINCT " + BucketOf("ms", level.bucketMs) + " AS b FROM touched WHERE kind = "
-        + std::to_string(KindNumber(table));
+    const std::string buckets = "SELECT DISTINCT " + BucketSql("ms", level.bucketMs) + " AS b FROM touched WHERE kind = "
+        + std::to_string(ServerKindNumber(table));
     const LevelSource source = SourceOf(table, level);
     // Records are found through the time index; the rows of a level below by their key.
     const std::string within = ReductionIndex(level) == 0
         ? "s.rx_time >= " + ServerTimestamp("t.b") + " AND s.rx_time < " + ServerTimestamp("t.b + " + span)
         : "s.bucket >= t.b AND s.bucket < t.b + " + span;
     return "DELETE FROM " + name + " WHERE bucket IN (" + buckets + ");\n"
-        + "INSERT INTO " + name + " SELECT t.b, " + source.count + ReductionColumns(table, ReductionIndex(level) == 0, false)
+        + "INSERT INTO " + name + " SELECT t.b, " + source.count + MadeOf(table, level)
         + " FROM (" + buckets + ") t JOIN " + source.table + " s ON " + within + " GROUP BY t.b;\n";
 }
 
@@ -123,8 +108,8 @@ std::string ServerRebuildReductionSql(TableKind table, const ReductionLevel& lev
 {
     const LevelSource source = SourceOf(table, level);
     return "TRUNCATE " + ReductionTableName(table, level) + ";\nINSERT INTO " + ReductionTableName(table, level)
-        + " SELECT " + BucketOf(source.time, level.bucketMs) + " AS b, " + source.count
-        + ReductionColumns(table, ReductionIndex(level) == 0, false) + " FROM " + source.table + " WHERE " + source.time
+        + " SELECT " + BucketSql(source.time, level.bucketMs) + " AS b, " + source.count
+        + MadeOf(table, level) + " FROM " + source.table + " WHERE " + source.time
         + " IS NOT NULL GROUP BY b;\n";
 }
 

@@ -17,6 +17,12 @@ inline constexpr int ServerSchemaVersion = 1;
 // Every table, view and index of a new archive, and its version.
 std::string ServerArchiveSchema();
 
+// A table's number in the kind column of the incoming frames and the times they touched.
+constexpr int ServerKindNumber(TableKind table)
+{
+    return table == TableKind::Beacon ? 0 : 1;
+}
+
 // A time in milliseconds (a bigint parameter or column) as the timestamptz of rx_time.
 std::string ServerTimestamp(const std::string& milliseconds);
 

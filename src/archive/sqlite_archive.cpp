@@ -2,6 +2,7 @@
 
 #include "archive/archive_columns.h"
 #include "archive/archive_reductions.h"
+#include "archive/range_tally.h"
 #include "archive/sqlite_statements.h"
 #include "core/frame.h"
 #include "core/frame_decode.h"
@@ -345,77 +346,40 @@ bool SqliteArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& counts
     return true;
 }
 
-std::optional<std::int64_t> SqliteArchive::EdgeTime(TableKind table, const TimeRange& range, bool latest)
-{
-    SqliteStatement edge(db_.get(), std::string("SELECT rx_time FROM ") + ArchiveTableName(table)
-                                        + " WHERE rx_time >= ?1 AND rx_time < ?2 ORDER BY rx_time"
-                                        + (latest ? " DESC" : "") + " LIMIT 1");
-    BindRange(edge, range);
-    if (edge.Step())
-        return edge.Integer(0);
-    if (!edge.Done())
-        return std::nullopt;
-    return UnknownTime;
-}
-
-std::optional<qint64> SqliteArchive::CountTimed(TableKind table, std::int64_t from, std::int64_t to, int level)
-{
-    if (from >= to)
-        return 0;
-    if (level < 0) {
-        SqliteStatement count(db_.get(), std::string("SELECT count(*) FROM ") + ArchiveTableName(table)
-                                             + " WHERE rx_time >= ?1 AND rx_time < ?2");
-        count.BindInteger(1, from);
-        count.BindInteger(2, to);
-        return count.Step() ? std::optional<qint64>(count.Integer(0)) : std::nullopt;
-    }
-    const ReductionLevel& reduction = ReductionLevels()[static_cast<size_t>(level)];
-    const std::int64_t whole = BucketStart(from + reduction.bucketMs - 1, reduction.bucketMs);
-    const std::int64_t wholeEnd = BucketStart(to, reduction.bucketMs);
-    if (whole >= wholeEnd)
-        return CountTimed(table, from, to, level - 1);
-    SqliteStatement sum(db_.get(), "SELECT coalesce(sum(records), 0) FROM " + ReductionTableName(table, reduction)
-                                       + " WHERE bucket >= ?1 AND bucket < ?2");
-    sum.BindInteger(1, whole);
-    sum.BindInteger(2, wholeEnd);
-    if (!sum.Step())
-        return std::nullopt;
-    const qint64 inside = sum.Integer(0);
-    const std::optional<qint64> before = CountTimed(table, from, whole, level - 1);
-    const std::optional<qint64> after = CountTimed(table, wholeEnd, to, level - 1);
-    if (!before || !after)
-        return std::nullopt;
-    return inside + *before + *after;
-}
-
 std::optional<RangeTally> SqliteArchive::Tally(TableKind table, const TimeRange& range)
 {
-    const std::optional<std::int64_t> first = EdgeTime(table, range, false);
-    const std::optional<std::int64_t> last = EdgeTime(table, range, true);
-    if (!first || !last) {
+    const std::string name = ArchiveTableName(table);
+    // A count or sum of one row, its bounds the first two parameters.
+    const auto number = [this](const std::string& sql, std::int64_t from, std::int64_t to) -> std::optional<qint64> {
+        SqliteStatement query(db_.get(), sql);
+        query.BindInteger(1, from);
+        query.BindInteger(2, to);
+        return query.Step() ? std::optional<qint64>(query.Integer(0)) : std::nullopt;
+    };
+    const TallyQueries queries{
+        [&](bool latest) -> std::optional<std::int64_t> {
+            SqliteStatement edge(db_.get(), "SELECT rx_time FROM " + name + " WHERE rx_time >= ?1 AND rx_time < ?2 "
+                                                + "ORDER BY rx_time" + (latest ? " DESC" : "") + " LIMIT 1");
+            BindRange(edge, range);
+            if (edge.Step())
+                return edge.Integer(0);
+            return edge.Done() ? std::optional<std::int64_t>(UnknownTime) : std::nullopt;
+        },
+        [&](std::int64_t from, std::int64_t to) {
+            return number("SELECT count(*) FROM " + name + " WHERE rx_time >= ?1 AND rx_time < ?2", from, to);
+        },
+        [&](const ReductionLevel& level, std::int64_t from, std::int64_t to) {
+            return number("SELECT coalesce(sum(records), 0) FROM " + ReductionTableName(table, level)
+                              + " WHERE bucket >= ?1 AND bucket < ?2",
+                          from, to);
+        },
+        [&]() -> std::optional<qint64> {
+            SqliteStatement untimed(db_.get(), "SELECT count(*) FROM " + name + " WHERE rx_time IS NULL");
+            return untimed.Step() ? std::optional<qint64>(untimed.Integer(0)) : std::nullopt;
+        }};
+    const std::optional<RangeTally> tally = TallyRange(range, queries);
+    if (!tally)
         Fail();
-        return std::nullopt;
-    }
-    RangeTally tally;
-    if (*first != UnknownTime) {
-        // Counting a year of records one by one takes longer than a dialog may wait.
-        const std::optional<qint64> count =
-            CountTimed(table, *first, *last + 1, static_cast<int>(ReductionLevels().size()) - 1);
-        if (!count) {
-            Fail();
-            return std::nullopt;
-        }
-        tally = {*count, *first, *last};
-    }
-    if (!range.Bounded()) {
-        SqliteStatement untimed(db_.get(),
-                                std::string("SELECT count(*) FROM ") + ArchiveTableName(table) + " WHERE rx_time IS NULL");
-        if (!untimed.Step()) {
-            Fail();
-            return std::nullopt;
-        }
-        tally.records += untimed.Integer(0);
-    }
     return tally;
 }
 
@@ -473,9 +437,8 @@ bool SqliteArchive::ReadNewestRecords(TableKind table, const TimeRange& range, q
 std::optional<TrendLevel> SqliteArchive::ReadTrend(TableKind table, int channel, const TimeRange& range,
                                                    std::int64_t resolution, const TrendPointTaker& take)
 {
-    const TableChannels channels = ChannelsOf(table);
-    if (channel < channels.firstChannel || channel >= channels.firstChannel + channels.count) {
-        problem_ = QStringLiteral("channel %1 is not one of the %2 table's").arg(channel).arg(ArchiveTableName(table));
+    if (const QString why = ChannelOutsideTable(table, channel); !why.isEmpty()) {
+        problem_ = why;
         return std::nullopt;
     }
     const TrendLevel level = TrendLevelFor(resolution);

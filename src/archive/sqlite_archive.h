@@ -65,11 +65,6 @@ private:
     // Brings the reductions up to the open transaction's records.
     bool RefreshReductions();
     static bool MergeBucket(SqliteStatement& merge, std::int64_t start, const ReductionDelta::Bucket& bucket);
-    // The timed records of a table from from to to, counted from the coarsest reductions that
-    // fit inside and the records only at the ends.
-    std::optional<qint64> CountTimed(TableKind table, std::int64_t from, std::int64_t to, int level);
-    // The earliest (or the latest) record time of a range; UnknownTime when it holds none.
-    std::optional<std::int64_t> EdgeTime(TableKind table, const TimeRange& range, bool latest);
 
     SqliteDatabase db_;
     QString path_;
