@@ -43,8 +43,9 @@ void AppendDouble(QByteArray& row, double value)
     row.append(text.data(), written.ptr - text.data());
 }
 
-// The values of a record's own channels from column first on: those the decode did not fill,
-// and values that are no number (NULL as in the SQLite store; filled tells the two apart).
+// The values of a record's own channels, then NULL up to the larger table's count. A channel the
+// decode did not fill, and a value that is no number, are NULL as in the SQLite store (filled
+// tells the two apart).
 void AppendValues(QByteArray& row, TableKind table, const ChannelValues& values, int filled)
 {
     const TableChannels channels = ChannelsOf(table);
