@@ -274,7 +274,7 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
         {options.copyTo && (!options.inputs.isEmpty() || options.HasOutput() || options.redecode || options.limits),
          "--copy-to takes no inputs, outputs, --redecode or --limits"},
         {options.copyTo && options.copyTo->isEmpty(), "--copy-to needs an archive"},
-        {archiving && options.archive->isEmpty(), "--archive needs a file"},
+        {archiving && options.archive->isEmpty(), "--archive needs a file or a postgresql:// address"},
         {archiving && options.dedupe, "--archive keeps each frame once by itself: no --dedupe"},
         {archiving && options.tlmPath.has_value(), "--tlm shows a record of the tables read, not of an --archive"},
         {!options.frameText && !archiving && options.inputs.isEmpty(), "no input file given"},
