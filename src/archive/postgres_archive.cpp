@@ -89,15 +89,17 @@ std::string ValueColumns(TableKind table, const std::string& prefix)
     return list;
 }
 
-// Makes the archive's tables, in one transaction under the addition lock, so that two stations
-// starting at once make them once: the second finds them there.
+// Makes the archive's tables, all or none, under the addition lock, so that two stations starting
+// at once make them once: the second finds them there. The lock is the session's, taken before
+// the look: a transaction begun before the other's commit could still see no tables.
 bool MakeSchema(PgConnection& db)
 {
-    if (!db.Execute("BEGIN").Ok() || !db.Execute("SELECT pg_advisory_xact_lock(" + Number(AdditionLock) + ")").Ok())
+    if (!db.Execute("SELECT pg_advisory_lock(" + Number(AdditionLock) + ")").Ok())
         return false;
     const PgResult there = db.Execute("SELECT to_regclass('skarvel_archive') IS NOT NULL");
     bool made = there.Ok();
     if (made && there.Text(0, 0) != "t") {
+        // Statements sent together run as one transaction.
         const PgResult schema = db.Execute(ServerArchiveSchema());
         made = schema.Ok();
         if (!made && schema.State() == "42501")
@@ -106,13 +108,10 @@ bool MakeSchema(PgConnection& db)
                                          "create them once as a role that may, or GRANT CREATE ON SCHEMA public "
                                          "to this one)"));
     }
-    if (!made) {
-        const QString why = db.Error();
-        db.Execute("ROLLBACK");
-        db.SetError(why);
-        return false;
-    }
-    return db.Execute("COMMIT").Ok();
+    const QString why = db.Error();
+    db.Execute("SELECT pg_advisory_unlock(" + Number(AdditionLock) + ")");
+    db.SetError(why);
+    return made;
 }
 
 }  // namespace

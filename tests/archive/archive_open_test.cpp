@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <array>
+#include <thread>
+#include <vector>
+
 namespace skarvel::test {
 namespace {
 
@@ -151,6 +155,31 @@ TEST_F(ArchiveOpenTest, ARoleOnAServerThatMayNotCreateTheTablesIsToldWhichGrantI
     EXPECT_TRUE(store->Problem().contains("permission denied")) << store->Problem().toStdString();
     // Roles outlive their database: this one goes with the test.
     EXPECT_TRUE(database.Execute("DROP OWNED BY " + reader + "; DROP ROLE " + reader));
+}
+
+// Stations started at once on a fresh database: one makes the tables, the others find them.
+TEST_F(ArchiveOpenTest, StationsStartingAtOnceOnAServerMakeItsTablesOnce)
+{
+    const TestDatabase database;
+    if (database.Address().isEmpty()) {
+        if (TestServerAddress().isEmpty())
+            GTEST_SKIP() << database.Why().toStdString();
+        FAIL() << database.Why().toStdString();
+    }
+    constexpr int Stations = 8;
+    std::array<QString, Stations> problems;
+    std::vector<std::thread> starting;
+    for (int i = 0; i < Stations; ++i) {
+        starting.emplace_back([&, i] {
+            if (!OpenArchive(database.Address(), ArchiveAccess::Write, problems[static_cast<size_t>(i)]))
+                problems[static_cast<size_t>(i)].prepend(u"refused: "_qs);
+        });
+    }
+    for (std::thread& station : starting)
+        station.join();
+    for (const QString& problem : problems)
+        EXPECT_FALSE(problem.startsWith(u"refused: "_qs)) << problem.toStdString();
+    EXPECT_EQ(database.QueryNumber("SELECT count(*) FROM skarvel_archive"), 1);
 }
 
 }  // namespace
