@@ -25,7 +25,7 @@ FrameForwarder::FrameForwarder(ForwardTarget target, const QString& spoolPath, F
       target_(std::move(target)),
       settings_(settings),
       sink_(sink),
-      spool_(spoolPath, settings.spoolLimit),
+      spool_(spoolPath, settings.spoolLimit, ForwardSpoolKind),
       poster_(settings.trustedCertificates),
       pause_(settings.firstPause)
 {
@@ -79,7 +79,7 @@ bool FrameForwarder::Start()
 
 void FrameForwarder::LogSpoolDamage()
 {
-    const ForwardSpool::Damage& damage = spool_.SkippedDamage();
+    const FrameSpool::Damage& damage = spool_.SkippedDamage();
     if (damage.places == 1) {
         Log(QStringLiteral("%1 damaged bytes at byte %2 of the spool were skipped; the whole frames before and "
                            "after them wait as before")
@@ -103,14 +103,14 @@ void FrameForwarder::Take(QByteArrayView ax25, UtcMilliseconds time)
     if (!started_ || !IsSatelliteFrame(ax25))
         return;
     switch (spool_.Append(ax25, time)) {
-    case ForwardSpool::Stored::Yes:
+    case FrameSpool::Stored::Yes:
         spoolFull_ = false;
         spoolFailed_ = false;
         if (!syncTimer_.isActive())
             syncTimer_.start();
         PostNext();
         return;
-    case ForwardSpool::Stored::Full:
+    case FrameSpool::Stored::Full:
         if (!spoolFull_) {
             Log(QStringLiteral("the spool holds %1 frames, as many as it takes: newer frames are not forwarded "
                                "until it has room (the capture keeps them)")
@@ -118,7 +118,7 @@ void FrameForwarder::Take(QByteArrayView ax25, UtcMilliseconds time)
         }
         spoolFull_ = true;
         return;
-    case ForwardSpool::Stored::Failed:
+    case FrameSpool::Stored::Failed:
         if (!spoolFailed_) {
             Log(QStringLiteral("frames cannot be added to %1: %2; they are not forwarded")
                     .arg(QDir::toNativeSeparators(spool_.Path()), spool_.ErrorString()));

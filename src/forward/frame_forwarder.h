@@ -2,7 +2,7 @@
 
 #include "core/reception_time.h"
 #include "forward/form_poster.h"
-#include "forward/forward_spool.h"
+#include "core/frame_spool.h"
 #include "forward/forward_target.h"
 
 #include <QByteArrayView>
@@ -18,6 +18,7 @@ class Feedback;
 
 // The spool's name in the capture folder.
 inline constexpr QStringView ForwardSpoolName = u"quorrel_forward.spool";
+inline constexpr SpoolKind ForwardSpoolKind{"SKARVEL FORWARD SPOOL 1\n", u"forwarding spool"};
 
 // How forwarding paces itself; tests shorten the times and the bound, and trust their own
 // server's certificate.
@@ -76,7 +77,7 @@ private:
     ForwardTarget target_;
     ForwardSettings settings_;
     Feedback& sink_;
-    ForwardSpool spool_;
+    FrameSpool spool_;
     FormPoster poster_;
     QTimer postTimer_;
     QTimer retryTimer_;

@@ -1,5 +1,5 @@
 #include "forward/frame_forwarder.h"
-#include "forward/spool_record.h"
+#include "core/spool_record.h"
 
 #include "raw_http_server.h"
 #include "support/recording_sink.h"
@@ -299,7 +299,7 @@ TEST_F(FrameForwarderTest, EveryWholeFrameAroundADamagedRecordIsForwardedInOrder
     QFile spool(SpoolPath());
     ASSERT_TRUE(spool.open(QIODevice::ReadWrite));
     const qint64 third =
-        SpoolHeader.size() + 2 * EncodeSpoolRecord({SpoolRecordKind::Frame, 1, PassStart, PassObcFrame(1)}).size();
+        ForwardSpoolKind.header.size() + 2 * EncodeSpoolRecord({SpoolRecordKind::Frame, 1, PassStart, PassObcFrame(1)}).size();
     ASSERT_TRUE(spool.seek(third + 3));
     spool.write("\x7F");
     spool.close();

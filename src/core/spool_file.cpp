@@ -1,4 +1,4 @@
-#include "forward/spool_file.h"
+#include "core/spool_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "forward/forward_spool.h"
-#include "forward/spool_record.h"
+#include "core/frame_spool.h"
+#include "core/spool_record.h"
 
 #include "support/file_bytes.h"
 #include "support/test_frames.h"
@@ -20,6 +20,10 @@
 namespace skarvel {
 namespace {
 
+// A spool of a kind of its own, as the forwarder and the archive writer each have one.
+constexpr SpoolKind TestSpool{"SKARVEL TEST SPOOL 1\n", u"test spool"};
+
+
 using test::FileBytes;
 using test::PassObcFrame;
 
@@ -30,34 +34,34 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-class ForwardSpoolTest : public ::testing::Test {
+class FrameSpoolTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
     QString Path() const { return folder.filePath(u"quorrel_forward.spool"_qs); }
 
     // The spool as the next run of the program finds it.
-    ForwardSpool& Reopen(qsizetype limit = 100)
+    FrameSpool& Reopen(qsizetype limit = 100)
     {
         spool.reset();
-        spool.emplace(Path(), limit);
+        spool.emplace(Path(), limit, TestSpool);
         EXPECT_EQ(spool->Open(), QString());
         return *spool;
     }
 
     QTemporaryDir folder;
-    std::optional<ForwardSpool> spool;
+    std::optional<FrameSpool> spool;
 };
 
-TEST_F(ForwardSpoolTest, WaitingFramesAndDoneMarksOutliveTheProgram)
+TEST_F(FrameSpoolTest, WaitingFramesAndDoneMarksOutliveTheProgram)
 {
-    ForwardSpool& first = Reopen();
+    FrameSpool& first = Reopen();
     for (int i = 1; i <= 3; ++i)
-        ASSERT_EQ(first.Append(PassObcFrame(i), 1000 * i), ForwardSpool::Stored::Yes);
+        ASSERT_EQ(first.Append(PassObcFrame(i), 1000 * i), FrameSpool::Stored::Yes);
     ASSERT_TRUE(first.Sync());
     ASSERT_TRUE(first.PopFront());
 
-    ForwardSpool& next = Reopen();
+    FrameSpool& next = Reopen();
     EXPECT_EQ(next.Waiting(), 2);
     EXPECT_EQ(next.UnfinishedBytes(), 0);
     const std::optional<SpooledFrame> front = next.Front();
@@ -69,11 +73,11 @@ TEST_F(ForwardSpoolTest, WaitingFramesAndDoneMarksOutliveTheProgram)
     EXPECT_EQ(next.Waiting(), 0);
     EXPECT_FALSE(next.Front());
     // Nothing waiting: the file is its header again.
-    EXPECT_EQ(FileBytes(Path()), QByteArray(SpoolHeader.data(), SpoolHeader.size()));
+    EXPECT_EQ(FileBytes(Path()), QByteArray(TestSpool.header.data(), TestSpool.header.size()));
     EXPECT_EQ(Reopen().Waiting(), 0);
 }
 
-TEST_F(ForwardSpoolTest, ARecordThatACrashCutShortIsDroppedAndTheRestKept)
+TEST_F(FrameSpoolTest, ARecordThatACrashCutShortIsDroppedAndTheRestKept)
 {
     const struct {
         const char* name;
@@ -96,23 +100,23 @@ TEST_F(ForwardSpoolTest, ARecordThatACrashCutShortIsDroppedAndTheRestKept)
         c.damage(bytes);
         WriteFileBytes(Path(), bytes);
 
-        ForwardSpool& damaged = Reopen();
+        FrameSpool& damaged = Reopen();
         EXPECT_GT(damaged.UnfinishedBytes(), 0);
         EXPECT_EQ(damaged.Waiting(), c.intact);
         // What is appended after the cut is read back too.
-        ASSERT_EQ(damaged.Append(PassObcFrame(3), 3000), ForwardSpool::Stored::Yes);
-        ForwardSpool& next = Reopen();
+        ASSERT_EQ(damaged.Append(PassObcFrame(3), 3000), FrameSpool::Stored::Yes);
+        FrameSpool& next = Reopen();
         EXPECT_EQ(next.Waiting(), c.intact + 1);
         EXPECT_EQ(next.UnfinishedBytes(), 0);
     }
 }
 
-TEST_F(ForwardSpoolTest, DamageBetweenWholeRecordsIsSkippedAndNoWholeRecordIsLost)
+TEST_F(FrameSpoolTest, DamageBetweenWholeRecordsIsSkippedAndNoWholeRecordIsLost)
 {
     const qsizetype record = EncodeSpoolRecord({SpoolRecordKind::Frame, 1, 1000, PassObcFrame(1)}).size();
     const qsizetype done = EncodeSpoolRecord({SpoolRecordKind::Done, 1, UnknownTime, {}}).size();
-    const qsizetype third = SpoolHeader.size() + 2 * record;
-    const qsizetype sixth = SpoolHeader.size() + 5 * record;
+    const qsizetype third = TestSpool.header.size() + 2 * record;
+    const qsizetype sixth = TestSpool.header.size() + 5 * record;
     const struct {
         const char* name;
         std::function<void(QByteArray&)> damage;
@@ -152,17 +156,17 @@ TEST_F(ForwardSpoolTest, DamageBetweenWholeRecordsIsSkippedAndNoWholeRecordIsLos
         spool.reset();
         QFile::remove(Path());
         // Five frames, the first one's done mark, a sixth frame.
-        ForwardSpool& written = Reopen();
+        FrameSpool& written = Reopen();
         for (int i = 1; i <= 5; ++i)
-            ASSERT_EQ(written.Append(PassObcFrame(i), 1000 * i), ForwardSpool::Stored::Yes);
+            ASSERT_EQ(written.Append(PassObcFrame(i), 1000 * i), FrameSpool::Stored::Yes);
         ASSERT_TRUE(written.PopFront());
-        ASSERT_EQ(written.Append(PassObcFrame(6), 6000), ForwardSpool::Stored::Yes);
+        ASSERT_EQ(written.Append(PassObcFrame(6), 6000), FrameSpool::Stored::Yes);
         spool.reset();
         QByteArray bytes = FileBytes(Path());
         c.damage(bytes);
         WriteFileBytes(Path(), bytes);
 
-        ForwardSpool& damaged = Reopen();
+        FrameSpool& damaged = Reopen();
         EXPECT_EQ(damaged.SkippedDamage().bytes, c.damagedBytes);
         EXPECT_EQ(damaged.SkippedDamage().places, c.places);
         EXPECT_EQ(damaged.SkippedDamage().firstAt,
@@ -183,7 +187,7 @@ TEST_F(ForwardSpoolTest, DamageBetweenWholeRecordsIsSkippedAndNoWholeRecordIsLos
     }
 }
 
-TEST_F(ForwardSpoolTest, OnlyRegularFilesAreTakenForTheSpoolAndItsLock)
+TEST_F(FrameSpoolTest, OnlyRegularFilesAreTakenForTheSpoolAndItsLock)
 {
     const QString outside = folder.filePath(u"elsewhere/target"_qs);
     ASSERT_TRUE(QDir(folder.path()).mkdir(u"elsewhere"_qs));
@@ -208,7 +212,7 @@ TEST_F(ForwardSpoolTest, OnlyRegularFilesAreTakenForTheSpoolAndItsLock)
             SCOPED_TRACE(kind.name + (" at the spool" + suffix).toStdString());
             const QString path = Path() + suffix;
             ASSERT_TRUE(kind.make(path));
-            ForwardSpool refused(Path(), 100);
+            FrameSpool refused(Path(), 100, TestSpool);
             const QString problem = refused.Open();
             EXPECT_EQ(problem,
                       (suffix.isEmpty() ? u"the spool "_qs : u"the spool's lock "_qs) + path + u" is "_qs
@@ -225,32 +229,32 @@ TEST_F(ForwardSpoolTest, OnlyRegularFilesAreTakenForTheSpoolAndItsLock)
     }
 }
 
-TEST_F(ForwardSpoolTest, HoldsNoMoreThanItsBound)
+TEST_F(FrameSpoolTest, HoldsNoMoreThanItsBound)
 {
-    ForwardSpool& bounded = Reopen(2);
-    EXPECT_EQ(bounded.Append(PassObcFrame(1), 1), ForwardSpool::Stored::Yes);
-    EXPECT_EQ(bounded.Append(PassObcFrame(2), 2), ForwardSpool::Stored::Yes);
-    EXPECT_EQ(bounded.Append(PassObcFrame(3), 3), ForwardSpool::Stored::Full);
+    FrameSpool& bounded = Reopen(2);
+    EXPECT_EQ(bounded.Append(PassObcFrame(1), 1), FrameSpool::Stored::Yes);
+    EXPECT_EQ(bounded.Append(PassObcFrame(2), 2), FrameSpool::Stored::Yes);
+    EXPECT_EQ(bounded.Append(PassObcFrame(3), 3), FrameSpool::Stored::Full);
     ASSERT_TRUE(bounded.PopFront());
-    EXPECT_EQ(bounded.Append(PassObcFrame(4), 4), ForwardSpool::Stored::Yes);
+    EXPECT_EQ(bounded.Append(PassObcFrame(4), 4), FrameSpool::Stored::Yes);
     EXPECT_EQ(bounded.Front()->ax25, PassObcFrame(2));
 }
 
-TEST_F(ForwardSpoolTest, WhatIsDoneIsRewrittenAwayWhileFramesStillWait)
+TEST_F(FrameSpoolTest, WhatIsDoneIsRewrittenAwayWhileFramesStillWait)
 {
     // Large frames, so that a few hundred of them pass the size at which the spool is rewritten.
     const auto frameOf = [](int i) { return QByteArray(4000, static_cast<char>(i)); };
-    ForwardSpool& busy = Reopen(1000);
+    FrameSpool& busy = Reopen(1000);
     for (int i = 0; i < 300; ++i)
-        ASSERT_EQ(busy.Append(frameOf(i), i), ForwardSpool::Stored::Yes);
+        ASSERT_EQ(busy.Append(frameOf(i), i), FrameSpool::Stored::Yes);
     const qint64 full = QFileInfo(Path()).size();
     for (int i = 0; i < 290; ++i)
         ASSERT_TRUE(busy.PopFront());
     EXPECT_LT(QFileInfo(Path()).size(), full / 2);
     EXPECT_EQ(busy.Front()->ax25, frameOf(290));
-    ASSERT_EQ(busy.Append(frameOf(300), 300), ForwardSpool::Stored::Yes);
+    ASSERT_EQ(busy.Append(frameOf(300), 300), FrameSpool::Stored::Yes);
 
-    ForwardSpool& next = Reopen(1000);
+    FrameSpool& next = Reopen(1000);
     ASSERT_EQ(next.Waiting(), 11);
     for (int i = 290; i <= 300; ++i) {
         const std::optional<SpooledFrame> front = next.Front();
@@ -261,25 +265,25 @@ TEST_F(ForwardSpoolTest, WhatIsDoneIsRewrittenAwayWhileFramesStillWait)
     }
 }
 
-TEST_F(ForwardSpoolTest, AFileThatIsNoSpoolIsLeftAsItIs)
+TEST_F(FrameSpoolTest, AFileThatIsNoSpoolIsLeftAsItIs)
 {
     WriteFileBytes(Path(), "my notes\n");
-    ForwardSpool foreign(Path(), 100);
-    EXPECT_TRUE(foreign.Open().endsWith(u"is no forwarding spool; it is left as it is"_qs));
+    FrameSpool foreign(Path(), 100, TestSpool);
+    EXPECT_TRUE(foreign.Open().endsWith(u"is no test spool; it is left as it is"_qs));
     EXPECT_EQ(FileBytes(Path()), QByteArray("my notes\n"));
 }
 
-TEST_F(ForwardSpoolTest, OneProgramAtATimeAndNoLockOutlivesItsProgram)
+TEST_F(FrameSpoolTest, OneProgramAtATimeAndNoLockOutlivesItsProgram)
 {
     Reopen();
-    ForwardSpool second(Path(), 100);
+    FrameSpool second(Path(), 100, TestSpool);
     EXPECT_TRUE(second.Open().endsWith(u"is in use by another running program"_qs));
 
     // The system lets go of the lock when its holder ends, even on a crash or a power cut: the
     // lock file stays behind and stands in no one's way.
     spool.reset();
     ASSERT_TRUE(QFile::exists(Path() + u".lock"_qs));
-    ForwardSpool next(Path(), 100);
+    FrameSpool next(Path(), 100, TestSpool);
     EXPECT_EQ(next.Open(), QString());
 }
 

@@ -1,7 +1,7 @@
-#include "forward/forward_spool.h"
+#include "core/frame_spool.h"
 
-#include "forward/spool_file.h"
-#include "forward/spool_record.h"
+#include "core/spool_file.h"
+#include "core/spool_record.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -24,15 +24,18 @@ constexpr qint64 RewriteAbove = 1024 * 1024;
 
 }  // namespace
 
-ForwardSpool::ForwardSpool(QString path, qsizetype limit) : path_(std::move(path)), limit_(limit) {}
+FrameSpool::FrameSpool(QString path, qsizetype limit, SpoolKind kind)
+    : path_(std::move(path)), limit_(limit), kind_(kind)
+{
+}
 
-ForwardSpool::~ForwardSpool()
+FrameSpool::~FrameSpool()
 {
     if (lockDescriptor_ >= 0)
         ::close(lockDescriptor_);
 }
 
-QString ForwardSpool::Open()
+QString FrameSpool::Open()
 {
     const OpenedSpoolFile lock = OpenSpoolFile(path_ + QStringLiteral(".lock"));
     if (lock.descriptor < 0)
@@ -58,20 +61,20 @@ QString ForwardSpool::Open()
     return {};
 }
 
-QString ForwardSpool::ReadBack()
+QString FrameSpool::ReadBack()
 {
-    const QByteArray start = file_.read(SpoolHeader.size());
+    const QByteArray start = file_.read(kind_.header.size());
     // A header cut short is a spool whose creation was cut short.
-    if (start.size() < SpoolHeader.size() && SpoolHeader.startsWith(start)) {
+    if (start.size() < kind_.header.size() && kind_.header.startsWith(start)) {
         if (!StartAfresh())
             return QStringLiteral(" cannot be written: ") + file_.errorString();
         return {};
     }
-    if (start != SpoolHeader)
-        return QStringLiteral(" is no forwarding spool; it is left as it is");
+    if (start != kind_.header)
+        return QStringLiteral(" is no ") + kind_.name.toString() + QStringLiteral("; it is left as it is");
 
     fileSize_ = file_.size();
-    qint64 offset = SpoolHeader.size();
+    qint64 offset = kind_.header.size();
     while (offset < fileSize_) {
         const std::optional<WholeRecord> whole = WholeRecordAt(offset);
         if (!whole) {
@@ -95,7 +98,7 @@ QString ForwardSpool::ReadBack()
             return QStringLiteral(" cannot be written: ") + file_.errorString();
         fileSize_ = offset;
     }
-    if (waiting_.empty() && fileSize_ > SpoolHeader.size() && !CutBackToHeader())
+    if (waiting_.empty() && fileSize_ > kind_.header.size() && !CutBackToHeader())
         return QStringLiteral(" cannot be written: ") + file_.errorString();
     // Written again without the damage, so that the next start does not meet it again; a
     // spool that could not be rewritten is still read right.
@@ -104,7 +107,7 @@ QString ForwardSpool::ReadBack()
     return {};
 }
 
-std::optional<ForwardSpool::WholeRecord> ForwardSpool::WholeRecordAt(qint64 offset)
+std::optional<FrameSpool::WholeRecord> FrameSpool::WholeRecordAt(qint64 offset)
 {
     file_.seek(offset);
     const std::optional<qsizetype> size = SpoolRecordSize(file_.read(SpoolRecordPrefix));
@@ -116,7 +119,7 @@ std::optional<ForwardSpool::WholeRecord> ForwardSpool::WholeRecordAt(qint64 offs
     return WholeRecord{std::move(*record), *size};
 }
 
-qint64 ForwardSpool::NextWholeRecord(qint64 from)
+qint64 FrameSpool::NextWholeRecord(qint64 from)
 {
     // Read in stretches that hold every record beginning in them, so that the search does
     // not read the file once for each byte.
@@ -136,7 +139,7 @@ qint64 ForwardSpool::NextWholeRecord(qint64 from)
     return fileSize_;
 }
 
-void ForwardSpool::Apply(const SpoolRecord& record, qint64 offset, qsizetype size)
+void FrameSpool::Apply(const SpoolRecord& record, qint64 offset, qsizetype size)
 {
     if (record.kind == SpoolRecordKind::Frame) {
         waiting_.push_back({record.sequence, offset, size});
@@ -150,7 +153,7 @@ void ForwardSpool::Apply(const SpoolRecord& record, qint64 offset, qsizetype siz
     }
 }
 
-ForwardSpool::Stored ForwardSpool::Append(QByteArrayView ax25, UtcMilliseconds time)
+FrameSpool::Stored FrameSpool::Append(QByteArrayView ax25, UtcMilliseconds time)
 {
     if (Waiting() >= limit_)
         return Stored::Full;
@@ -163,12 +166,12 @@ ForwardSpool::Stored ForwardSpool::Append(QByteArrayView ax25, UtcMilliseconds t
     return Stored::Yes;
 }
 
-bool ForwardSpool::Sync()
+bool FrameSpool::Sync()
 {
     return ::fsync(file_.handle()) == 0;
 }
 
-std::optional<SpooledFrame> ForwardSpool::Front()
+std::optional<SpooledFrame> FrameSpool::Front()
 {
     if (waiting_.empty())
         return std::nullopt;
@@ -178,7 +181,7 @@ std::optional<SpooledFrame> ForwardSpool::Front()
     return SpooledFrame{record->time, record->ax25};
 }
 
-bool ForwardSpool::PopFront()
+bool FrameSpool::PopFront()
 {
     if (waiting_.empty())
         return true;
@@ -188,7 +191,7 @@ bool ForwardSpool::PopFront()
     waiting_.pop_front();
     waitingBytes_ -= done.size;
     // Housekeeping only: a spool that could not be shrunk is still right, and is tried again.
-    const qint64 doneBytes = fileSize_ - SpoolHeader.size() - waitingBytes_;
+    const qint64 doneBytes = fileSize_ - kind_.header.size() - waitingBytes_;
     if (waiting_.empty())
         CutBackToHeader();
     else if (doneBytes > std::max(waitingBytes_, RewriteAbove))
@@ -196,7 +199,7 @@ bool ForwardSpool::PopFront()
     return true;
 }
 
-bool ForwardSpool::AppendRecord(const QByteArray& record)
+bool FrameSpool::AppendRecord(const QByteArray& record)
 {
     file_.seek(fileSize_);
     if (file_.write(record) == record.size()) {
@@ -208,25 +211,25 @@ bool ForwardSpool::AppendRecord(const QByteArray& record)
     return false;
 }
 
-bool ForwardSpool::StartAfresh()
+bool FrameSpool::StartAfresh()
 {
-    if (!file_.resize(0) || !file_.seek(0) || file_.write(SpoolHeader.data(), SpoolHeader.size()) != SpoolHeader.size())
+    if (!file_.resize(0) || !file_.seek(0) || file_.write(kind_.header.data(), kind_.header.size()) != kind_.header.size())
         return false;
-    fileSize_ = SpoolHeader.size();
+    fileSize_ = kind_.header.size();
     return Sync();
 }
 
-bool ForwardSpool::CutBackToHeader()
+bool FrameSpool::CutBackToHeader()
 {
     // One truncation: before it the file holds the frames and their done marks, after it
     // none, and either reads back to no frame waiting.
-    if (!file_.resize(SpoolHeader.size()))
+    if (!file_.resize(kind_.header.size()))
         return false;
-    fileSize_ = SpoolHeader.size();
+    fileSize_ = kind_.header.size();
     return Sync();
 }
 
-bool ForwardSpool::Rewrite()
+bool FrameSpool::Rewrite()
 {
     // A new file beside the spool, made afresh (never through a link), that replaces it once
     // it is complete and on the disk: until then the old one stays whole.
@@ -234,10 +237,10 @@ bool ForwardSpool::Rewrite()
     struct stat old {};
     if (!next.open() || ::fstat(file_.handle(), &old) != 0 || ::fchmod(next.handle(), old.st_mode & 07777) != 0)
         return false;
-    if (next.write(SpoolHeader.data(), SpoolHeader.size()) != SpoolHeader.size())
+    if (next.write(kind_.header.data(), kind_.header.size()) != kind_.header.size())
         return false;
     std::deque<Entry> moved;
-    qint64 offset = SpoolHeader.size();
+    qint64 offset = kind_.header.size();
     for (const Entry& frame : waiting_) {
         const QByteArray bytes = RecordBytes(frame);
         if (bytes.size() != frame.size || next.write(bytes) != bytes.size())
@@ -265,7 +268,7 @@ bool ForwardSpool::Rewrite()
     return true;
 }
 
-QByteArray ForwardSpool::RecordBytes(const Entry& frame)
+QByteArray FrameSpool::RecordBytes(const Entry& frame)
 {
     file_.seek(frame.offset);
     return file_.read(frame.size);

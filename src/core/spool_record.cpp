@@ -1,4 +1,4 @@
-#include "forward/spool_record.h"
+#include "core/spool_record.h"
 
 #include <array>
 

@@ -10,11 +10,14 @@
 
 namespace skarvel {
 
-// The forwarding spool's file: this header, then records that are only ever appended. Each
-// record is its kind, its payload's length (4 bytes, least significant first), the payload
-// and a CRC-32 of all that, so a record that a crash or power cut left unfinished is told
-// from a whole one.
-inline constexpr QByteArrayView SpoolHeader = "SKARVEL FORWARD SPOOL 1\n";
+// A spool's file: its kind's header line, then records that are only ever appended. Each record
+// is its kind, its payload's length (4 bytes, least significant first), the payload and a
+// CRC-32 of all that, so a record that a crash or power cut left unfinished is told from a
+// whole one.
+struct SpoolKind {
+    QByteArrayView header;  // "SKARVEL FORWARD SPOOL 1\n"
+    QStringView name;       // "forwarding spool", as a refused file is told
+};
 
 // Bytes in front of a record's payload, and behind it.
 inline constexpr qsizetype SpoolRecordPrefix = 5;

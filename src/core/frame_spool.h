@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/reception_time.h"
-#include "forward/spool_record.h"
+#include "core/spool_record.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,20 +19,20 @@ struct SpooledFrame {
     QByteArray ax25;
 };
 
-// The frames that wait to be forwarded, in a file that outlives the program: a restart or a
-// power cut loses none of them. Frames and "done" marks are appended, each with its own
+// The frames that wait for a server (to be forwarded, or archived), in a file that outlives the
+// program: a restart or a power cut loses none of them. Frames and "done" marks are appended, each with its own
 // check; a spool with nothing waiting is cut back to its header, and one with much done in it
 // is rewritten with only what waits, through a file that replaces it in one step. One program
 // at a time holds it. What waits is read back from the file when its turn comes, so memory
 // stays small whatever the spool holds. A damaged record with whole ones behind it is skipped
 // and the rest kept. The spool and its lock are regular files in the capture folder: a link,
 // a named pipe or anything else at their paths is refused and left as it is.
-class ForwardSpool {
+class FrameSpool {
 public:
-    ForwardSpool(QString path, qsizetype limit);
-    ~ForwardSpool();
-    ForwardSpool(const ForwardSpool&) = delete;
-    ForwardSpool& operator=(const ForwardSpool&) = delete;
+    FrameSpool(QString path, qsizetype limit, SpoolKind kind);
+    ~FrameSpool();
+    FrameSpool(const FrameSpool&) = delete;
+    FrameSpool& operator=(const FrameSpool&) = delete;
 
     // Opens the spool, creating it, and reads back what a former run left waiting. Empty on
     // success, else why the spool cannot be used, naming the file ("the spool ...", "the
@@ -89,6 +89,7 @@ private:
 
     QString path_;
     qsizetype limit_;
+    SpoolKind kind_;
     // "<spool>.lock", held with an advisory lock while the spool is used. The system lets go
     // of it however the program ends, a power cut included, so no stale lock ever remains.
     int lockDescriptor_ = -1;
