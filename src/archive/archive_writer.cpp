@@ -1,5 +1,7 @@
 #include "archive/archive_writer.h"
 
+#include "core/frame_decode.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -40,13 +42,24 @@ ArchiveWriter::~ArchiveWriter()
 
 QString ArchiveWriter::Start()
 {
+    if (settings_.live && !settings_.spoolPath.isEmpty()) {
+        spool_.emplace(settings_.spoolPath, settings_.spoolLimit, ArchiveSpoolKind);
+        if (const QString problem = spool_->Open(); !problem.isEmpty()) {
+            report_(problem + QStringLiteral("; live frames wait in memory while the archive fails"));
+            spool_.reset();
+        } else if (spool_->Waiting() > 0) {
+            report_(QStringLiteral("%1 live frames of an earlier run wait in %2 for the archive")
+                        .arg(spool_->Waiting())
+                        .arg(spool_->Path()));
+        }
+    }
     QString problem;
     store_ = open_(problem);
     if (!store_ && !settings_.live)
         return problem;
     if (!store_) {
         failing_ = true;
-        report_(problem + QStringLiteral("; the archive is tried again, live frames wait"));
+        report_(problem + WaitingWords());
     }
     thread_ = std::thread([this] { Run(); });
     return {};
@@ -122,6 +135,14 @@ bool ArchiveWriter::NextBatch(std::vector<ArchivedFrame>& batch)
             if (waitingFrames_ >= size || finishing_ || std::chrono::steady_clock::now() >= due)
                 break;
             changed_.wait_until(lock, due);
+        } else if (Spooling()) {
+            // Frames wait on disk: the archive is tried again after a while, even when no new
+            // frame comes; an empty batch says so.
+            changed_.wait_for(lock, settings_.retryInterval);
+            if (waitingFrames_ == 0 && !finishing_) {
+                batch.clear();
+                return true;
+            }
         } else {
             changed_.wait(lock);
         }
@@ -156,7 +177,7 @@ bool ArchiveWriter::AddBatch(const std::vector<ArchivedFrame>& batch)
         report_(problem);
     } else if (!failing_) {
         failing_ = true;
-        report_(problem + QStringLiteral("; the archive is tried again, live frames wait"));
+        report_(problem + WaitingWords());
     }
     changed_.notify_all();
     return false;
@@ -170,24 +191,113 @@ void ArchiveWriter::GiveBack(std::vector<ArchivedFrame>& batch)
     const auto most = static_cast<size_t>(settings_.mostWaiting);
     if (waitingFrames_ > most)
         LeaveOldestToCapture(waitingFrames_ - most);
-    // Waits before the next attempt, unless the program ends.
+    lock.unlock();
+    WaitBeforeRetry();
+}
+
+void ArchiveWriter::WaitBeforeRetry()
+{
+    std::unique_lock lock(mutex_);
     changed_.wait_for(lock, settings_.retryInterval, [&] { return finishing_; });
+}
+
+void ArchiveWriter::Recovered()
+{
+    const std::lock_guard lock(mutex_);
+    if (failing_) {
+        failing_ = false;
+        report_(QStringLiteral("archive written again"));
+    }
+}
+
+QString ArchiveWriter::WaitingWords() const
+{
+    return spool_ ? QStringLiteral("; the archive is tried again, live frames wait in ") + spool_->Path()
+                  : QStringLiteral("; the archive is tried again, live frames wait");
+}
+
+void ArchiveWriter::Spool(const std::vector<ArchivedFrame>& batch)
+{
+    qint64 left = 0;
+    for (const ArchivedFrame& frame : batch) {
+        if (spool_->Append(frame.Ax25(), frame.time) != FrameSpool::Stored::Yes)
+            ++left;
+    }
+    spool_->Sync();
+    const std::lock_guard lock(mutex_);
+    leftToCapture_ += left;
+}
+
+bool ArchiveWriter::AddSpooled()
+{
+    while (spool_->Waiting() > 0) {
+        const std::vector<SpooledFrame> spooled = spool_->FrontFrames(settings_.batchFrames);
+        // A frame that cannot be read back is the capture's to keep.
+        if (spooled.empty()) {
+            const std::lock_guard lock(mutex_);
+            ++leftToCapture_;
+            spool_->PopFront();
+            continue;
+        }
+        std::vector<ArchivedFrame> batch;
+        batch.reserve(spooled.size());
+        for (const SpooledFrame& frame : spooled) {
+            Frame decoding;
+            decoding.ax25 = frame.ax25;
+            const DecodedRecord record = DecodeFrame(decoding);
+            if (!record.table)
+                continue;
+            ArchivedFrame copy;
+            copy.SetAx25(frame.ax25);
+            copy.table = *record.table;
+            copy.values = record.values;
+            copy.filled = record.filled;
+            copy.time = frame.time;
+            copy.stamp = UtcStampText(frame.time).toUtf8();
+            copy.source = QStringLiteral("live");
+            copy.station = settings_.station;
+            batch.push_back(std::move(copy));
+        }
+        if (!AddBatch(batch))
+            return false;
+        if (!spool_->PopFront(static_cast<qsizetype>(spooled.size()))) {
+            // Added but not marked: the next run adds them again, which the archive takes as
+            // receptions it holds. Waiting in memory from here on.
+            report_(QStringLiteral("the archive spool cannot be written: ") + spool_->ErrorString());
+            spool_.reset();
+            return true;
+        }
+    }
+    return true;
 }
 
 void ArchiveWriter::Run()
 {
+    // Frames an earlier run left on disk go in before any new one.
+    if (Spooling() && AddSpooled())
+        Recovered();
     std::vector<ArchivedFrame> batch;
     while (NextBatch(batch)) {
+        // Frames on disk go in first, and new ones queue behind them there.
+        if (Spooling()) {
+            Spool(batch);
+            if (AddSpooled())
+                Recovered();
+            else
+                WaitBeforeRetry();
+            continue;
+        }
         if (AddBatch(batch)) {
-            const std::lock_guard lock(mutex_);
-            if (failing_) {
-                failing_ = false;
-                report_(QStringLiteral("archive written again"));
-            }
+            Recovered();
             continue;
         }
         if (!settings_.live)
             return;
+        if (spool_) {
+            Spool(batch);
+            WaitBeforeRetry();
+            continue;
+        }
         bool ending = false;
         {
             const std::lock_guard lock(mutex_);
@@ -203,6 +313,10 @@ void ArchiveWriter::Run()
         }
         GiveBack(batch);
     }
+    // As the program ends, one more try for what waits on disk; what the archive still does
+    // not take waits there for the next run.
+    if (Spooling() && AddSpooled())
+        Recovered();
 }
 
 bool ArchiveWriter::Finish()
@@ -212,9 +326,18 @@ bool ArchiveWriter::Finish()
         finishing_ = true;
         changed_.notify_all();
     }
-    if (thread_.joinable())
+    const bool running = thread_.joinable();
+    if (running)
         thread_.join();
     const std::lock_guard lock(mutex_);
+    // Told by the call that ended the thread; the spool lets go of its file for the next run.
+    if (running && spool_) {
+        if (spool_->Waiting() > 0)
+            report_(QStringLiteral("%1 live frames wait in %2; they go into the archive when the program runs again")
+                        .arg(spool_->Waiting())
+                        .arg(spool_->Path()));
+        spool_.reset();
+    }
     if (settings_.live && leftToCapture_ > 0) {
         report_(QStringLiteral("%1 live frames are not in the archive; the daily capture files hold them")
                     .arg(leftToCapture_));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/archive_store.h"
+#include "core/frame_spool.h"
 #include "core/record_streams.h"
 
 #include <QString>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,10 @@ namespace skarvel {
 
 // Opens the archive's store again; null with the problem when it cannot.
 using ArchiveOpener = std::function<std::unique_ptr<ArchiveStore>(QString& problem)>;
+
+// The live archive's spool in the capture folder, and its kind.
+inline constexpr QStringView ArchiveSpoolName = u"quorrel_archive.spool";
+inline constexpr SpoolKind ArchiveSpoolKind{"SKARVEL ARCHIVE SPOOL 1\n", u"archive spool"};
 
 // Adds decoded telemetry frames to the archive on a thread of its own, in batches, so that the
 // thread that decodes them (the window's, or a reader's) never waits for the disk. It subscribes
@@ -37,6 +43,11 @@ public:
         // Live frames that wait at most while the archive fails; beyond them the oldest are
         // left to the daily capture file, which can be imported later.
         int mostWaiting = 16384;
+        // Live: a spool on disk (ArchiveSpoolName in the capture folder) where frames wait while
+        // the archive fails, through a restart too, instead; beyond spoolLimit frames the daily
+        // capture holds them. Empty: they wait in memory.
+        QString spoolPath;
+        qsizetype spoolLimit = 100000;
     };
     // Hears a failure and a recovery, once each, on the writer's thread.
     using Report = std::function<void(const QString& line)>;
@@ -70,11 +81,26 @@ private:
     void GiveBack(std::vector<ArchivedFrame>& batch);
     // Drops the oldest waiting frames, which the daily capture holds.
     void LeaveOldestToCapture(size_t frames);
+    // Whether frames wait in the spool on disk.
+    bool Spooling() const { return spool_ && spool_->Waiting() > 0; }
+    // Puts a batch behind those in the spool; frames beyond its bound are left to the capture.
+    void Spool(const std::vector<ArchivedFrame>& batch);
+    // Adds the spool's frames to the archive, oldest first, batch by batch; false when the
+    // archive failed and the rest wait.
+    bool AddSpooled();
+    // Tells once that the archive is written again.
+    void Recovered();
+    // How a failure's line ends: the archive is tried again, and where live frames wait.
+    QString WaitingWords() const;
+    // Waits before the next attempt, unless the program ends.
+    void WaitBeforeRetry();
 
     ArchiveOpener open_;
     Settings settings_;
     Report report_;
     std::unique_ptr<ArchiveStore> store_;
+    // Live frames that wait on disk; the writer's thread alone uses it once started.
+    std::optional<FrameSpool> spool_;
     std::thread thread_;
     // The source last taken and its file name; only the taking thread uses them.
     QString sourcePath_;

@@ -181,15 +181,33 @@ std::optional<SpooledFrame> FrameSpool::Front()
     return SpooledFrame{record->time, record->ax25};
 }
 
-bool FrameSpool::PopFront()
+std::vector<SpooledFrame> FrameSpool::FrontFrames(qsizetype count)
 {
-    if (waiting_.empty())
+    std::vector<SpooledFrame> frames;
+    for (const Entry& entry : waiting_) {
+        if (static_cast<qsizetype>(frames.size()) == count)
+            break;
+        const std::optional<SpoolRecord> record = DecodeSpoolRecord(RecordBytes(entry));
+        if (!record)
+            break;
+        frames.push_back({record->time, record->ax25});
+    }
+    return frames;
+}
+
+bool FrameSpool::PopFront(qsizetype count)
+{
+    count = std::min(count, Waiting());
+    if (count == 0)
         return true;
-    const Entry done = waiting_.front();
-    if (!AppendRecord(EncodeSpoolRecord({SpoolRecordKind::Done, done.sequence, UnknownTime, {}})) || !Sync())
+    // One mark tells every frame up to its number done.
+    const Entry last = waiting_[static_cast<size_t>(count - 1)];
+    if (!AppendRecord(EncodeSpoolRecord({SpoolRecordKind::Done, last.sequence, UnknownTime, {}})) || !Sync())
         return false;
-    waiting_.pop_front();
-    waitingBytes_ -= done.size;
+    for (qsizetype i = 0; i < count; ++i) {
+        waitingBytes_ -= waiting_.front().size;
+        waiting_.pop_front();
+    }
     // Housekeeping only: a spool that could not be shrunk is still right, and is tried again.
     const qint64 doneBytes = fileSize_ - kind_.header.size() - waitingBytes_;
     if (waiting_.empty())

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace skarvel {
 
@@ -58,8 +59,10 @@ public:
 
     // The frame whose turn it is; nullopt when none waits or it cannot be read.
     std::optional<SpooledFrame> Front();
-    // Marks the front frame done (sent, or refused for good), on the disk at once.
-    bool PopFront();
+    // The first count frames waiting, in order; fewer where fewer wait or one cannot be read.
+    std::vector<SpooledFrame> FrontFrames(qsizetype count);
+    // Marks the first count frames done (sent, archived, or refused for good), on the disk at once.
+    bool PopFront(qsizetype count = 1);
 
     QString ErrorString() const { return file_.errorString(); }
 

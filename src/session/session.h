@@ -144,7 +144,8 @@ public:
     QString RedecodeArchive(const QString& archive, RedecodeCounts& counts);
     // From now on every frame the live link decodes goes into the archive as well, kept as
     // received by station, within a second. report hears of a failing archive (which is tried
-    // again) and its recovery, on the archive's own thread.
+    // again, live frames waiting in the spool in the capture folder) and its recovery, on the
+    // archive's own thread.
     void StartLiveArchive(const QString& archive, const QString& station, ArchiveWriter::Report report);
     // Adds what waits and lets go of the archive.
     void StopLiveArchive();

@@ -71,6 +71,9 @@ void Session::StartLiveArchive(const QString& archive, const QString& station, A
     ArchiveWriter::Settings settings;
     settings.station = station;
     settings.live = true;
+    // While the archive fails, live frames wait on disk beside the daily captures.
+    if (!config_.CapturePath.isEmpty())
+        settings.spoolPath = QDir(config_.CapturePath).filePath(ArchiveSpoolName.toString());
     liveArchive_ = std::make_unique<ArchiveWriter>(WritingTo(archive), settings, std::move(report));
     liveArchive_->Start();
     state_.streams.Subscribe(*liveArchive_);

@@ -155,6 +155,51 @@ TEST_F(ArchiveWriterTest, AnArchiveRemovedDuringLiveReceptionIsMadeAgainForTheFr
     EXPECT_TRUE(Reports().join('\n').contains("the file was removed")) << Reports().join('\n').toStdString();
 }
 
+// With a spool, live frames wait on disk while the archive fails: through the program's end, so
+// that the next run adds them first; beyond the spool's bound the daily capture keeps them.
+TEST_F(ArchiveWriterTest, LiveFramesWaitOnDiskWhileTheArchiveFailsAndGoInAfterARestart)
+{
+    const QString folder = folder_.filePath("not-yet");
+    const QString path = folder + "/mission.sqlite";
+    ArchiveWriter::Settings settings;
+    settings.live = true;
+    settings.station = "QX1ABC";
+    settings.retryInterval = 20ms;
+    settings.longestWait = 1ms;
+    settings.spoolPath = folder_.filePath(ArchiveSpoolName.toString());
+    settings.spoolLimit = 5;
+    {
+        ArchiveWriter writer(Opener(path), settings, Recorder());
+        ASSERT_EQ(writer.Start(), QString());
+        for (int i = 0; i < 7; ++i)
+            Tell(writer, PassObcFrame(i), true);
+        EXPECT_TRUE(writer.Finish());
+    }
+    QStringList reports = Reports();
+    ASSERT_GE(reports.size(), 3) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports.front().endsWith("live frames wait in " + settings.spoolPath)) << reports.front().toStdString();
+    EXPECT_TRUE(reports.contains("5 live frames wait in " + settings.spoolPath
+                                 + "; they go into the archive when the program runs again"))
+        << reports.join('\n').toStdString();
+    EXPECT_EQ(reports.back(), "2 live frames are not in the archive; the daily capture files hold them")
+        << reports.join(u'\n').toStdString();
+
+    // The next run, with the archive's folder there: the frames on disk go in first, the
+    // station's own with them.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        const std::lock_guard lock(mutex_);
+        reports_.clear();
+    }
+    ArchiveWriter next(Opener(path), settings, Recorder());
+    ASSERT_EQ(next.Start(), QString());
+    EXPECT_TRUE(Eventually(path, "SELECT count(*) FROM receptions WHERE source = 'live' AND station = 'QX1ABC'", 5));
+    EXPECT_TRUE(next.Finish());
+    EXPECT_EQ(Reports().join('\n').toStdString(),
+              ("5 live frames of an earlier run wait in " + settings.spoolPath + " for the archive").toStdString());
+    EXPECT_EQ(FileBytes(settings.spoolPath), QByteArray(ArchiveSpoolKind.header.data(), ArchiveSpoolKind.header.size()));
+}
+
 // A PostgreSQL server of the test's own, to be killed and started again.
 class PrivateServer {
 public:
