@@ -237,6 +237,7 @@ TEST_F(ArchiveWriterTest, LiveFramesWaitWhileTheServerIsDownAndEveryOneGoesInWhe
     settings.live = true;
     settings.longestWait = 10ms;
     settings.retryInterval = 50ms;
+    settings.spoolPath = folder_.filePath(ArchiveSpoolName.toString());
     const QString address = database.Address();
     ArchiveWriter writer([address](QString& problem) { return OpenArchive(address, ArchiveAccess::Write, problem); },
                          settings, Recorder());
@@ -255,7 +256,7 @@ TEST_F(ArchiveWriterTest, LiveFramesWaitWhileTheServerIsDownAndEveryOneGoesInWhe
     EXPECT_TRUE(writer.Finish());
     const QStringList reports = Reports();
     ASSERT_EQ(reports.size(), 2) << reports.join('\n').toStdString();
-    EXPECT_TRUE(reports[0].contains("tried again")) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].endsWith("tried again, live frames wait in " + settings.spoolPath)) << reports[0].toStdString();
     EXPECT_EQ(reports[1], "archive written again");
 }
 
