@@ -48,11 +48,16 @@ QPalette DarkPalette()
     const QColor window(45, 45, 48);
     const QColor base(30, 30, 30);
     const QColor text(230, 230, 230);
-    for (const auto& [role, colour] : {std::pair{QPalette::Window, window}, {QPalette::WindowText, text},
-                                       {QPalette::Base, base}, {QPalette::AlternateBase, window},
-                                       {QPalette::Text, text}, {QPalette::Button, window},
-                                       {QPalette::ButtonText, text}, {QPalette::ToolTipBase, base},
-                                       {QPalette::ToolTipText, text}, {QPalette::Highlight, QColor(42, 130, 218)},
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, window},
+                                       {QPalette::WindowText, text},
+                                       {QPalette::Base, base},
+                                       {QPalette::AlternateBase, window},
+                                       {QPalette::Text, text},
+                                       {QPalette::Button, window},
+                                       {QPalette::ButtonText, text},
+                                       {QPalette::ToolTipBase, base},
+                                       {QPalette::ToolTipText, text},
+                                       {QPalette::Highlight, QColor(42, 130, 218)},
                                        {QPalette::HighlightedText, QColor(Qt::black)}})
         dark.setColor(role, colour);
     return dark;

@@ -21,12 +21,13 @@ constexpr std::array<ReductionLevel, 3> Levels = {{
 std::string Fill(TableKind table, const ReductionLevel& level, const std::string& where)
 {
     const bool fromRecords = ReductionIndex(level) == 0;
-    const std::string source = fromRecords ? ArchiveTableName(table) : ReductionTableName(table, Levels[ReductionIndex(level) - 1]);
+    const std::string source =
+        fromRecords ? ArchiveTableName(table) : ReductionTableName(table, Levels[ReductionIndex(level) - 1]);
     const std::string time = fromRecords ? "rx_time" : "bucket";
     return "INSERT INTO " + ReductionTableName(table, level) + " SELECT " + BucketSql(time, level.bucketMs) + " AS b, "
         + (fromRecords ? "count(*)" : "sum(records)")
-        + ReductionColumnsSql(table, fromRecords ? ReductionColumns::FromRecords : ReductionColumns::FromLevelBelow) + " FROM "
-        + source + " WHERE " + time + (where.empty() ? " IS NOT NULL" : where) + " GROUP BY b";
+        + ReductionColumnsSql(table, fromRecords ? ReductionColumns::FromRecords : ReductionColumns::FromLevelBelow)
+        + " FROM " + source + " WHERE " + time + (where.empty() ? " IS NOT NULL" : where) + " GROUP BY b";
 }
 
 }  // namespace
@@ -87,8 +88,7 @@ std::string ReductionTablesSql()
         for (const ReductionLevel& level : Levels) {
             sql += "CREATE TABLE " + ReductionTableName(table, level)
                 + " (bucket INTEGER PRIMARY KEY, records INTEGER NOT NULL"
-                + ReductionColumnsSql(table, ReductionColumns::Declared)
-                + ");\n" + Fill(table, level, {}) + ";\n";
+                + ReductionColumnsSql(table, ReductionColumns::Declared) + ");\n" + Fill(table, level, {}) + ";\n";
         }
     }
     return sql;

@@ -76,7 +76,8 @@ std::array<PgParameter, 2> RangeParameters(const TimeRange& range)
 {
     // A bound beyond every time a record can have is no bound, as the server would refuse it.
     const auto bound = [](std::optional<UtcMilliseconds> time) {
-        return time && *time > EarliestTimestamp && *time < LatestTimestamp ? PgParameter(Number(*time)) : PgParameter();
+        return time && *time > EarliestTimestamp && *time < LatestTimestamp ? PgParameter(Number(*time))
+                                                                            : PgParameter();
     };
     return {bound(range.from), bound(range.to)};
 }
@@ -170,8 +171,9 @@ bool PostgresArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& coun
         return false;
     if (!db_->CopyIn("COPY incoming FROM STDIN", rows))
         return Fail();
-    if (!Run("INSERT INTO source (name, station) SELECT DISTINCT source, station FROM incoming ON CONFLICT DO NOTHING;\n"
-             "INSERT INTO touched SELECT kind, rx_ms FROM incoming WHERE rx_ms IS NOT NULL"))
+    if (!Run(
+            "INSERT INTO source (name, station) SELECT DISTINCT source, station FROM incoming ON CONFLICT DO NOTHING;\n"
+            "INSERT INTO touched SELECT kind, rx_ms FROM incoming WHERE rx_ms IS NOT NULL"))
         return false;
     for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
         AddCounts tableCounts;
@@ -231,7 +233,8 @@ std::optional<RangeTally> PostgresArchive::Tally(TableKind table, const TimeRang
 {
     const std::string name = ArchiveTableName(table);
     // A count or sum of one row.
-    const auto number = [this](const std::string& sql, std::span<const PgParameter> parameters) -> std::optional<qint64> {
+    const auto number = [this](const std::string& sql,
+                               std::span<const PgParameter> parameters) -> std::optional<qint64> {
         const PgResult result = db_->Execute(sql, parameters);
         return result.Ok() ? std::optional<qint64>(result.Integer(0, 0)) : std::nullopt;
     };
@@ -291,7 +294,9 @@ bool PostgresArchive::TakeRecords(const std::string& query, std::span<const PgPa
         record.filled = static_cast<int>(rows.Integer(row, 2));
         for (int k = 0; k < count; ++k) {
             const bool filled = k < record.filled;
-            own[static_cast<size_t>(k)] = !rows.IsNull(row, k + 3) ? rows.Double(row, k + 3) : filled ? std::nan("") : 0.0;
+            own[static_cast<size_t>(k)] = !rows.IsNull(row, k + 3) ? rows.Double(row, k + 3)
+                : filled                                           ? std::nan("")
+                                                                   : 0.0;
         }
         record.own = own.data();
         take(record);
@@ -318,8 +323,10 @@ bool PostgresArchive::ReadReceptions(const TimeRange& range, const ReceptionTake
             frame.source = QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size()));
             frame.station = QString::fromUtf8(station.data(), static_cast<qsizetype>(station.size()));
             for (int k = 0; k < channels.count; ++k) {
-                frame.values[static_cast<size_t>(channels.firstChannel + k)] =
-                    !rows.IsNull(row, k + 6) ? rows.Double(row, k + 6) : k < frame.filled ? std::nan("") : 0.0;
+                frame.values[static_cast<size_t>(channels.firstChannel + k)] = !rows.IsNull(row, k + 6)
+                    ? rows.Double(row, k + 6)
+                    : k < frame.filled ? std::nan("")
+                                       : 0.0;
             }
             take(frame);
         };
@@ -353,8 +360,8 @@ bool PostgresArchive::ReadNewestRecords(TableKind table, const TimeRange& range,
     for (const PgParameter& bound : RangeParameters(range))
         parameters.push_back(bound);
     parameters.emplace_back(Number(most));
-    return TakeRecords("SELECT " + columns + " FROM (SELECT id, rx_time, " + columns + " FROM " + ArchiveTableName(table)
-                           + " WHERE " + RangeCondition()
+    return TakeRecords("SELECT " + columns + " FROM (SELECT id, rx_time, " + columns + " FROM "
+                           + ArchiveTableName(table) + " WHERE " + RangeCondition()
                            + " ORDER BY rx_time DESC, id DESC LIMIT $3::bigint) newest ORDER BY rx_time, id",
                        parameters, table, take);
 }
@@ -379,7 +386,8 @@ std::optional<TrendLevel> PostgresArchive::ReadTrend(TableKind table, int channe
         if (buckets.from)
             buckets.from = BucketStart(*buckets.from, reduction.bucketMs);
         query = "SELECT bucket, " + column + "_min, " + column + "_max, " + column + "_n FROM "
-            + ReductionTableName(table, reduction) + " WHERE ($1::bigint IS NULL OR bucket >= $1::bigint) AND ($2::bigint "
+            + ReductionTableName(table, reduction)
+            + " WHERE ($1::bigint IS NULL OR bucket >= $1::bigint) AND ($2::bigint "
             + "IS NULL OR bucket < $2::bigint) AND " + column + "_n > 0 ORDER BY bucket";
     }
     const PgResult points = db_->Execute(query, RangeParameters(buckets));
@@ -401,9 +409,10 @@ bool PostgresArchive::RedecodeTable(TableKind table, RedecodeCounts& counts)
         assignments += ", " + ChannelColumn(channels.firstChannel + k) + " = r.v" + std::to_string(k);
     for (std::int64_t after = std::numeric_limits<std::int64_t>::min();;) {
         const std::array<PgParameter, 1> from = {Number(after)};
-        const PgResult frames = db_->Execute("SELECT id, ax25 FROM " + name + " WHERE id > $1::bigint ORDER BY id LIMIT "
-                                                 + std::to_string(RedecodeBatch),
-                                             from);
+        const PgResult frames =
+            db_->Execute("SELECT id, ax25 FROM " + name + " WHERE id > $1::bigint ORDER BY id LIMIT "
+                             + std::to_string(RedecodeBatch),
+                         from);
         if (!frames.Ok())
             return Fail();
         QByteArray rows;
@@ -455,8 +464,9 @@ std::unique_ptr<ArchiveStore> OpenServerArchive(const QString& archive, ArchiveA
     const QString shown = ShownServerAddress(archive);
     // The address is shown, logged and kept in the settings: a password in it would be too.
     if (AddressHoldsPassword(archive)) {
-        problem = shown + QStringLiteral(": the address holds a password, which would be shown and stored in the "
-                                         "clear; put it in ~/.pgpass or PGPASSWORD instead");
+        problem = shown
+            + QStringLiteral(": the address holds a password, which would be shown and stored in the "
+                             "clear; put it in ~/.pgpass or PGPASSWORD instead");
         return nullptr;
     }
     auto db = std::make_unique<PgConnection>(archive);
@@ -485,9 +495,10 @@ std::unique_ptr<ArchiveStore> OpenServerArchive(const QString& archive, ArchiveA
         return nullptr;
     }
     if (version.Integer(0, 0) > ServerSchemaVersion) {
-        problem = shown + QStringLiteral(" holds an archive of a newer version (%1) than this program reads (%2)")
-                              .arg(version.Integer(0, 0))
-                              .arg(ServerSchemaVersion);
+        problem = shown
+            + QStringLiteral(" holds an archive of a newer version (%1) than this program reads (%2)")
+                  .arg(version.Integer(0, 0))
+                  .arg(ServerSchemaVersion);
         return nullptr;
     }
     if (!db->Execute(ServerSessionTablesSql()).Ok()) {

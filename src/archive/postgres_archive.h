@@ -46,7 +46,6 @@ private:
                      const ArchivedRecordTaker& take);
     bool RedecodeTable(TableKind table, RedecodeCounts& counts);
 
-
     std::unique_ptr<PgConnection> db_;
     QString shown_;
     QString problem_;

@@ -3,8 +3,8 @@
 #include <libpq-fe.h>
 
 #include <charconv>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace skarvel {
@@ -183,11 +183,20 @@ void AppendCopyText(QByteArray& row, QByteArrayView text)
 {
     for (const char c : text) {
         switch (c) {
-        case '\\': row += "\\\\"; break;
-        case '\t': row += "\\t"; break;
-        case '\n': row += "\\n"; break;
-        case '\r': row += "\\r"; break;
-        default: row += c;
+        case '\\':
+            row += "\\\\";
+            break;
+        case '\t':
+            row += "\\t";
+            break;
+        case '\n':
+            row += "\\n";
+            break;
+        case '\r':
+            row += "\\r";
+            break;
+        default:
+            row += c;
         }
     }
 }

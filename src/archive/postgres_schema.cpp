@@ -16,20 +16,21 @@ std::string DeclaredColumns(TableKind table)
 // What a level's columns are made of: the records for minutes, else the level below.
 std::string MadeOf(TableKind table, const ReductionLevel& level)
 {
-    return ReductionColumnsSql(table, ReductionIndex(level) == 0 ? ReductionColumns::FromRecords
-                                                                 : ReductionColumns::FromLevelBelow);
+    return ReductionColumnsSql(
+        table, ReductionIndex(level) == 0 ? ReductionColumns::FromRecords : ReductionColumns::FromLevelBelow);
 }
 
 std::string RecordTable(TableKind table)
 {
     const std::string name = ArchiveTableName(table);
-    std::string sql = "CREATE TABLE " + name + " (id bigint PRIMARY KEY, rx_ms bigint, rx_time timestamptz GENERATED ALWAYS AS ("
-        + ServerTimestamp("rx_ms") + ") STORED, rx_stamp text NOT NULL, filled integer NOT NULL"
-        + ChannelColumnList(table, " double precision") + ", ax25 bytea NOT NULL UNIQUE);\n";
+    std::string sql = "CREATE TABLE " + name
+        + " (id bigint PRIMARY KEY, rx_ms bigint, rx_time timestamptz GENERATED ALWAYS AS (" + ServerTimestamp("rx_ms")
+        + ") STORED, rx_stamp text NOT NULL, filled integer NOT NULL" + ChannelColumnList(table, " double precision")
+        + ", ax25 bytea NOT NULL UNIQUE);\n";
     sql += "CREATE INDEX " + name + "_by_time ON " + name + " (rx_time);\n";
     for (const ReductionLevel& level : ReductionLevels())
-        sql += "CREATE TABLE " + ReductionTableName(table, level) + " (bucket bigint PRIMARY KEY, records bigint NOT NULL"
-            + DeclaredColumns(table) + ");\n";
+        sql += "CREATE TABLE " + ReductionTableName(table, level)
+            + " (bucket bigint PRIMARY KEY, records bigint NOT NULL" + DeclaredColumns(table) + ");\n";
     return sql;
 }
 
@@ -58,17 +59,19 @@ std::string ServerTimestamp(const std::string& milliseconds)
 std::string ServerArchiveSchema()
 {
     std::string sql = "CREATE TABLE skarvel_archive (version integer NOT NULL);\n"
-                      "INSERT INTO skarvel_archive VALUES (" + std::to_string(ServerSchemaVersion) + ");\n"
-                      "CREATE SEQUENCE frame_id;\n"
-                      "CREATE TABLE source (id bigserial PRIMARY KEY, name text NOT NULL, station text NOT NULL, "
-                      "UNIQUE (name, station));\n"
-                      // A reception's key holds its time, or the smallest number for none, so that the key alone
-                      // takes two untimed receptions of one source for one; the view gives NULL for none.
-                      "CREATE TABLE reception (frame_id bigint NOT NULL, source_id bigint NOT NULL, rx_key bigint NOT NULL, "
-                      "rx_stamp text NOT NULL, PRIMARY KEY (frame_id, source_id, rx_key));\n"
-                      "CREATE VIEW receptions AS SELECT r.frame_id, s.name AS source, s.station, "
-                      + ServerTimestamp("nullif(r.rx_key, -9223372036854775808)")
-                      + " AS rx_time, r.rx_stamp FROM reception r JOIN source s ON s.id = r.source_id;\n";
+                      "INSERT INTO skarvel_archive VALUES ("
+        + std::to_string(ServerSchemaVersion)
+        + ");\n"
+          "CREATE SEQUENCE frame_id;\n"
+          "CREATE TABLE source (id bigserial PRIMARY KEY, name text NOT NULL, station text NOT NULL, "
+          "UNIQUE (name, station));\n"
+          // A reception's key holds its time, or the smallest number for none, so that the key alone
+          // takes two untimed receptions of one source for one; the view gives NULL for none.
+          "CREATE TABLE reception (frame_id bigint NOT NULL, source_id bigint NOT NULL, rx_key bigint NOT NULL, "
+          "rx_stamp text NOT NULL, PRIMARY KEY (frame_id, source_id, rx_key));\n"
+          "CREATE VIEW receptions AS SELECT r.frame_id, s.name AS source, s.station, "
+        + ServerTimestamp("nullif(r.rx_key, -9223372036854775808)")
+        + " AS rx_time, r.rx_stamp FROM reception r JOIN source s ON s.id = r.source_id;\n";
     for (TableKind table : {TableKind::Beacon, TableKind::Obc})
         sql += RecordTable(table);
     return sql;
@@ -79,7 +82,8 @@ std::string ServerSessionTablesSql()
     std::string values;
     for (int k = 0; k < IncomingValueColumns; ++k)
         values += ", v" + std::to_string(k) + " double precision";
-    return "CREATE TEMPORARY TABLE incoming (n integer NOT NULL, kind smallint NOT NULL, ax25 bytea NOT NULL, rx_ms bigint, "
+    return "CREATE TEMPORARY TABLE incoming (n integer NOT NULL, kind smallint NOT NULL, ax25 bytea NOT NULL, rx_ms "
+           "bigint, "
            "rx_stamp text NOT NULL, source text NOT NULL, station text NOT NULL, filled integer NOT NULL"
         + values
         + ") ON COMMIT DELETE ROWS;\n"
@@ -92,25 +96,24 @@ std::string ServerRefreshReductionSql(TableKind table, const ReductionLevel& lev
 {
     const std::string name = ReductionTableName(table, level);
     const std::string span = std::to_string(level.bucketMs);
-    const std::string buckets = "SELECT DISTINCT " + BucketSql("ms", level.bucketMs) + " AS b FROM touched WHERE kind = "
-        + std::to_string(ServerKindNumber(table));
+    const std::string buckets = "SELECT DISTINCT " + BucketSql("ms", level.bucketMs)
+        + " AS b FROM touched WHERE kind = " + std::to_string(ServerKindNumber(table));
     const LevelSource source = SourceOf(table, level);
     // Records are found through the time index; the rows of a level below by their key.
     const std::string within = ReductionIndex(level) == 0
         ? "s.rx_time >= " + ServerTimestamp("t.b") + " AND s.rx_time < " + ServerTimestamp("t.b + " + span)
         : "s.bucket >= t.b AND s.bucket < t.b + " + span;
-    return "DELETE FROM " + name + " WHERE bucket IN (" + buckets + ");\n"
-        + "INSERT INTO " + name + " SELECT t.b, " + source.count + MadeOf(table, level)
-        + " FROM (" + buckets + ") t JOIN " + source.table + " s ON " + within + " GROUP BY t.b;\n";
+    return "DELETE FROM " + name + " WHERE bucket IN (" + buckets + ");\n" + "INSERT INTO " + name + " SELECT t.b, "
+        + source.count + MadeOf(table, level) + " FROM (" + buckets + ") t JOIN " + source.table + " s ON " + within
+        + " GROUP BY t.b;\n";
 }
 
 std::string ServerRebuildReductionSql(TableKind table, const ReductionLevel& level)
 {
     const LevelSource source = SourceOf(table, level);
     return "TRUNCATE " + ReductionTableName(table, level) + ";\nINSERT INTO " + ReductionTableName(table, level)
-        + " SELECT " + BucketSql(source.time, level.bucketMs) + " AS b, " + source.count
-        + MadeOf(table, level) + " FROM " + source.table + " WHERE " + source.time
-        + " IS NOT NULL GROUP BY b;\n";
+        + " SELECT " + BucketSql(source.time, level.bucketMs) + " AS b, " + source.count + MadeOf(table, level)
+        + " FROM " + source.table + " WHERE " + source.time + " IS NOT NULL GROUP BY b;\n";
 }
 
 }  // namespace skarvel

@@ -71,8 +71,8 @@ SqliteArchive::SqliteArchive(SqliteDatabase db, QString path)
         statements.find = SqliteStatement(db_.get(), FindSql(table));
         statements.insert = SqliteStatement(db_.get(), InsertRecordSql(table));
         statements.takeEarlierTime = SqliteStatement(db_.get(), EarlierTimeSql(table));
-        statements.timeOf =
-            SqliteStatement(db_.get(), std::string("SELECT rx_time FROM ") + ArchiveTableName(table) + " WHERE id = ?1");
+        statements.timeOf = SqliteStatement(
+            db_.get(), std::string("SELECT rx_time FROM ") + ArchiveTableName(table) + " WHERE id = ?1");
         for (const ReductionLevel& level : ReductionLevels()) {
             const size_t index = ReductionIndex(level);
             statements.clearReduction[index] = SqliteStatement(db_.get(), ClearReductionSql(table, level));
@@ -300,7 +300,8 @@ bool SqliteArchive::RefreshReductions()
                 size_t last = first;
                 while (last + 1 < remade.size() && remade[last + 1] == remade[last] + level.bucketMs)
                     ++last;
-                for (SqliteStatement* statement : {&statements.clearReduction[index], &statements.fillReduction[index]}) {
+                for (SqliteStatement* statement :
+                     {&statements.clearReduction[index], &statements.fillReduction[index]}) {
                     statement->BindInteger(1, remade[first]);
                     statement->BindInteger(2, remade[last] + level.bucketMs);
                     if (!statement->Run())
@@ -358,8 +359,9 @@ std::optional<RangeTally> SqliteArchive::Tally(TableKind table, const TimeRange&
     };
     const TallyQueries queries{
         [&](bool latest) -> std::optional<std::int64_t> {
-            SqliteStatement edge(db_.get(), "SELECT rx_time FROM " + name + " WHERE rx_time >= ?1 AND rx_time < ?2 "
-                                                + "ORDER BY rx_time" + (latest ? " DESC" : "") + " LIMIT 1");
+            SqliteStatement edge(db_.get(),
+                                 "SELECT rx_time FROM " + name + " WHERE rx_time >= ?1 AND rx_time < ?2 "
+                                     + "ORDER BY rx_time" + (latest ? " DESC" : "") + " LIMIT 1");
             BindRange(edge, range);
             if (edge.Step())
                 return edge.Integer(0);
@@ -425,10 +427,10 @@ bool SqliteArchive::ReadNewestRecords(TableKind table, const TimeRange& range, q
                                       const ArchivedRecordTaker& take)
 {
     const std::string columns = "rx_time, rx_stamp, filled" + ChannelColumnList(table);
-    SqliteStatement newest(db_.get(), "SELECT " + columns + " FROM (SELECT id, " + columns + " FROM "
-                                          + ArchiveTableName(table)
-                                          + " WHERE rx_time >= ?1 AND rx_time < ?2 ORDER BY rx_time DESC, id DESC "
-                                            "LIMIT ?3) ORDER BY rx_time, id");
+    SqliteStatement newest(db_.get(),
+                           "SELECT " + columns + " FROM (SELECT id, " + columns + " FROM " + ArchiveTableName(table)
+                               + " WHERE rx_time >= ?1 AND rx_time < ?2 ORDER BY rx_time DESC, id DESC "
+                                 "LIMIT ?3) ORDER BY rx_time, id");
     BindRange(newest, range);
     newest.BindInteger(3, most);
     return TakeRecords(newest, table, take);
@@ -446,17 +448,19 @@ std::optional<TrendLevel> SqliteArchive::ReadTrend(TableKind table, int channel,
     SqliteStatement query;
     TimeRange buckets = range;
     if (level == TrendLevel::Record) {
-        query = SqliteStatement(db_.get(), "SELECT rx_time, " + column + ", " + column + ", 1 FROM "
-                                               + ArchiveTableName(table) + " WHERE rx_time >= ?1 AND rx_time < ?2 AND "
-                                               + column + " IS NOT NULL ORDER BY rx_time, id");
+        query = SqliteStatement(db_.get(),
+                                "SELECT rx_time, " + column + ", " + column + ", 1 FROM " + ArchiveTableName(table)
+                                    + " WHERE rx_time >= ?1 AND rx_time < ?2 AND " + column
+                                    + " IS NOT NULL ORDER BY rx_time, id");
     } else {
         const ReductionLevel& reduction = ReductionLevels()[static_cast<size_t>(level) - 1];
         // The bucket the range starts in counts too.
         if (buckets.from)
             buckets.from = BucketStart(*buckets.from, reduction.bucketMs);
-        query = SqliteStatement(db_.get(), "SELECT bucket, " + column + "_min, " + column + "_max, " + column + "_n FROM "
-                                               + ReductionTableName(table, reduction) + " WHERE bucket >= ?1 AND bucket < ?2 AND "
-                                               + column + "_n > 0 ORDER BY bucket");
+        query = SqliteStatement(db_.get(),
+                                "SELECT bucket, " + column + "_min, " + column + "_max, " + column + "_n FROM "
+                                    + ReductionTableName(table, reduction) + " WHERE bucket >= ?1 AND bucket < ?2 AND "
+                                    + column + "_n > 0 ORDER BY bucket");
     }
     if (!query.Prepared()) {
         Fail();
@@ -498,8 +502,10 @@ bool SqliteArchive::ReadReceptions(const TimeRange& range, const ReceptionTaker&
                 frame.source = query->Text(4);
                 frame.station = query->Text(5);
                 for (int k = 0; k < channels.count; ++k) {
-                    frame.values[static_cast<size_t>(channels.firstChannel + k)] =
-                        !query->IsNull(k + 6) ? query->Double(k + 6) : k < frame.filled ? std::nan("") : 0.0;
+                    frame.values[static_cast<size_t>(channels.firstChannel + k)] = !query->IsNull(k + 6)
+                        ? query->Double(k + 6)
+                        : k < frame.filled ? std::nan("")
+                                           : 0.0;
                 }
                 take(frame);
             }

@@ -56,7 +56,8 @@ int Redecode(const QString& archive)
 int Copy(const CliOptions& options)
 {
     AddCounts counts;
-    if (const QString problem = Session::CopyArchive(*options.archive, *options.copyTo, {options.from, options.to}, counts);
+    if (const QString problem =
+            Session::CopyArchive(*options.archive, *options.copyTo, {options.from, options.to}, counts);
         !problem.isEmpty()) {
         ReportError(problem);
         return Failure;
@@ -115,7 +116,7 @@ int RunArchiveCli(const CliOptions& options)
             return Failure;
         }
         return WriteOutput(QStringLiteral("-"), (told + RangeText(range->tallies) + limits).toStdString()) ? Success
-                                                                                                          : Failure;
+                                                                                                           : Failure;
     }
     if (!told.isEmpty())
         std::fputs(qPrintable(told), stderr);

@@ -151,9 +151,9 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
         QStringLiteral("The channels' red and yellow limits (a limits file, see limits.example.ini): each --json "
                        "line tells the channels outside them, and the summary counts their records per state."),
         QStringLiteral("FILE"));
-    const QCommandLineOption limitsSet(QStringLiteral("limits-set"),
-                                       QStringLiteral("With --limits: the named set of the file, over its base limits."),
-                                       QStringLiteral("NAME"));
+    const QCommandLineOption limitsSet(
+        QStringLiteral("limits-set"), QStringLiteral("With --limits: the named set of the file, over its base limits."),
+        QStringLiteral("NAME"));
     const QCommandLineOption limitsReport(
         QStringLiteral("limits-report"),
         QStringLiteral("With --limits: write every change of a channel's limit state (time, channel, value, from, to) "
@@ -165,8 +165,8 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
                        "run through one) on each change of a channel's limit state, with LIMIT_CHANNEL, LIMIT_STATE, "
                        "LIMIT_PREVIOUS, LIMIT_VALUE and LIMIT_TIME set; one at a time, each ended after 30 s."),
         QStringLiteral("COMMAND"));
-    parser.addOptions({help, version, csv, mag, tlm, record, json, tables, frame, log, dedupe, locale, archive, from,
-                       to, redecode, copyTo, limits, limitsSet, limitsReport, onLimit});
+    parser.addOptions({help,   version, csv,  mag, tlm,      record, json,   tables,    frame,        log,    dedupe,
+                       locale, archive, from, to,  redecode, copyTo, limits, limitsSet, limitsReport, onLimit});
     const LiveCliOptionSet liveOptions;
     parser.addOptions(liveOptions.Options());
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("KISS captures and SatNOGS exports."),
@@ -245,8 +245,8 @@ CliParseResult ParseCliArguments(const QStringList& arguments)
         if (!options.inputs.isEmpty())
             result.usageError = QStringLiteral("--kiss-tcp reads no input files");
         else if (options.csvPath || options.magBase || options.tlmPath || parser.isSet(record) || options.tablesBase
-                 || options.frameText || options.log || options.dedupe || options.from || options.to
-                 || options.redecode || options.copyTo || options.limitsReport)
+                 || options.frameText || options.log || options.dedupe || options.from || options.to || options.redecode
+                 || options.copyTo || options.limitsReport)
             result.usageError = QStringLiteral("--kiss-tcp writes --json and --archive only (and checks --limits)");
         else
             result.options = options;

@@ -231,7 +231,8 @@ bool FrameSpool::AppendRecord(const QByteArray& record)
 
 bool FrameSpool::StartAfresh()
 {
-    if (!file_.resize(0) || !file_.seek(0) || file_.write(kind_.header.data(), kind_.header.size()) != kind_.header.size())
+    if (!file_.resize(0) || !file_.seek(0)
+        || file_.write(kind_.header.data(), kind_.header.size()) != kind_.header.size())
         return false;
     fileSize_ = kind_.header.size();
     return Sync();

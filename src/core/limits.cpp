@@ -6,7 +6,8 @@ namespace skarvel {
 
 namespace {
 
-constexpr std::array<QStringView, LimitStateCount> StateNames = {u"none", u"yellow_low", u"yellow_high", u"red_low", u"red_high"};
+constexpr std::array<QStringView, LimitStateCount> StateNames = {u"none", u"yellow_low", u"yellow_high", u"red_low",
+                                                                 u"red_high"};
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/frame_spool.h"
 #include "core/reception_time.h"
 #include "forward/form_poster.h"
-#include "core/frame_spool.h"
 #include "forward/forward_target.h"
 
 #include <QByteArrayView>

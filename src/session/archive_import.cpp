@@ -1,7 +1,7 @@
 #include "session/archive_import.h"
 
-#include "archive/archive_writer.h"
 #include "archive/archive_open.h"
+#include "archive/archive_writer.h"
 #include "core/frame.h"
 #include "inputs/read_target.h"
 #include "session/input_kinds.h"

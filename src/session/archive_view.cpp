@@ -71,7 +71,8 @@ std::optional<TrendLevel> ArchiveView::Trend(int channel, const TimeRange& range
 {
     points.clear();
     const TableKind table = channel < FirstObcChannel ? TableKind::Beacon : TableKind::Obc;
-    return store_->ReadTrend(table, channel, range, resolution, [&](const TrendPoint& point) { points.push_back(point); });
+    return store_->ReadTrend(table, channel, range, resolution,
+                             [&](const TrendPoint& point) { points.push_back(point); });
 }
 
 QString ArchiveView::Problem() const

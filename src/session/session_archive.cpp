@@ -40,7 +40,8 @@ QString Session::ArchiveProblem(const QString& archive)
 QString Session::CopyArchive(const QString& from, const QString& to, const TimeRange& range, AddCounts& counts)
 {
     // An archive read while it is written to would lock itself out.
-    const bool same = IsServerArchive(from) ? from == to : QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath();
+    const bool same =
+        IsServerArchive(from) ? from == to : QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath();
     if (same)
         return QStringLiteral("%1 is the archive copied: it cannot be copied into itself").arg(to);
     QString problem;
@@ -125,7 +126,7 @@ void Session::StopLiveArchive()
 }
 
 std::optional<Session::ArchiveLoad> Session::LoadArchiveRange(ArchiveView& archive, const TimeRange& range,
-                                                             Feedback& sink)
+                                                              Feedback& sink)
 {
     std::optional<ArchiveLoad> load;
     gate_.Pass(sink, [&] {

@@ -307,7 +307,8 @@ void ChannelChart::DrawLimitLines(std::span<const int> channels)
     const ChannelLimits* limits = limits_ && channels.size() == 1 ? limits_->LimitsOf(channels.front()) : nullptr;
     if (!limits)
         return;
-    for (const LimitState state : {LimitState::RedLow, LimitState::YellowLow, LimitState::YellowHigh, LimitState::RedHigh}) {
+    for (const LimitState state :
+         {LimitState::RedLow, LimitState::YellowLow, LimitState::YellowHigh, LimitState::RedHigh}) {
         const std::optional<double> value = limits->LimitOf(state);
         if (!value)
             continue;

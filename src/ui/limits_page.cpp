@@ -66,8 +66,8 @@ LimitsPage::LimitsPage(const ProgramState& state, const TableLimitStates& limits
       limits_(limits),
       recordHeading_(new QLabel),
       recordTable_(MakeTable(u"LimitsInRecord"_qs, {u"Channel"_qs, u"Value"_qs, u"Limit"_qs})),
-      countsTable_(MakeTable(u"LimitsOverRecords"_qs,
-                             {u"Channel"_qs, u"State"_qs, u"Records"_qs, u"First"_qs, u"Last"_qs}))
+      countsTable_(
+          MakeTable(u"LimitsOverRecords"_qs, {u"Channel"_qs, u"State"_qs, u"Records"_qs, u"First"_qs, u"Last"_qs}))
 {
     setObjectName(u"LimitsPage"_qs);
     auto* countsHeading = new QLabel(u"Over the loaded records"_qs);
@@ -120,7 +120,7 @@ void LimitsPage::ShowRecord(int n)
         const int outside = recordTable_->rowCount();
         recordHeading_->setText(outside == 0 ? u"Record %1: every channel within its limits"_qs.arg(n)
                                              : u"Record %1: %2 outside their limits"_qs.arg(n).arg(
-                                                   outside == 1 ? u"1 channel"_qs : u"%1 channels"_qs.arg(outside)));
+                                                 outside == 1 ? u"1 channel"_qs : u"%1 channels"_qs.arg(outside)));
     }
     recordTable_->resizeColumnsToContents();
     if (limits_.Generation() != countsShown_)

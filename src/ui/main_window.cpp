@@ -122,8 +122,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent),
     linkStateTimer_->setObjectName(u"Timer1"_qs);
 
     ProgramState& state = session_.State();
-    view_ = std::make_unique<RecordView>(state, session_.Limits(), grid_->Widgets(), receptionTimeLabel_,
-                                         *limitsPage_);
+    view_ = std::make_unique<RecordView>(state, session_.Limits(), grid_->Widgets(), receptionTimeLabel_, *limitsPage_);
     chartFrame_->Chart().SetLimits(&session_.Limits());
     navigator_ = std::make_unique<RecordNavigator>(
         state, RecordNavigator::Widgets{grid_->Widgets(), chartFrame_, recordScrollBar_, positionText_}, *view_,

@@ -56,7 +56,7 @@ struct MenuActions {
     QAction* writeTlmFile = nullptr;        // WriteTLMFile
     QAction* writeMagFile = nullptr;        // MnuWriteMagFile
     QAction* writeTablesCsv = nullptr;
-    QAction* writeShownSpan = nullptr;      // greyed without an archive range
+    QAction* writeShownSpan = nullptr;  // greyed without an archive range
 };
 
 // The main window (Form1): the record view on two tab pages, the log on the third, the limits
@@ -116,12 +116,12 @@ private:
     Session& session_;
     MenuActions menuActions_;
 
-    QCheckBox* linkCheckBox_ = nullptr;        // Check5
-    FilledShape* linkStateLamp_ = nullptr;     // Shape10
-    QLabel* linkStateLabel_ = nullptr;         // Label2
-    QTabWidget* pages_ = nullptr;              // SSTab1
-    ChannelGrid* grid_ = nullptr;              // Option1, Text1, Label1
-    LogPane* logPane_ = nullptr;               // Text5
+    QCheckBox* linkCheckBox_ = nullptr;     // Check5
+    FilledShape* linkStateLamp_ = nullptr;  // Shape10
+    QLabel* linkStateLabel_ = nullptr;      // Label2
+    QTabWidget* pages_ = nullptr;           // SSTab1
+    ChannelGrid* grid_ = nullptr;           // Option1, Text1, Label1
+    LogPane* logPane_ = nullptr;            // Text5
     LimitsPage* limitsPage_ = nullptr;
     QLabel* receptionTimeLabel_ = nullptr;     // Label4
     QLabel* addressLineLabel_ = nullptr;       // Label5

@@ -7,8 +7,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QLocale>
+#include <QRadioButton>
 
 namespace skarvel {
 

@@ -112,9 +112,7 @@ TEST_P(ArchiveStoreTest, HostileTextIsStoredAsText)
     const auto records = ReadAll(*store, TableKind::Beacon);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].stamp, hostile);
-    EXPECT_EQ(
-        Query("SELECT count(*) FROM receptions WHERE source = 'x''); DROP TABLE beacon; --\"'"),
-        1);
+    EXPECT_EQ(Query("SELECT count(*) FROM receptions WHERE source = 'x''); DROP TABLE beacon; --\"'"), 1);
 }
 
 TEST_P(ArchiveStoreTest, RedecodeWritesEveryRecordFromItsFrameAgain)
@@ -122,8 +120,7 @@ TEST_P(ArchiveStoreTest, RedecodeWritesEveryRecordFromItsFrameAgain)
     auto store = Open();
     Add(*store, {Heard(PassBeaconFrame(0), "a.csv", Noon), Heard(PassObcFrame(0), "a.csv", Noon)});
     const double obcTemp = ReadAll(*store, TableKind::Obc)[0].own[1];
-    ASSERT_TRUE(
-        Execute("UPDATE beacon SET uptime_total = -1, filled = 1; UPDATE obc SET obc_temp = 999"));
+    ASSERT_TRUE(Execute("UPDATE beacon SET uptime_total = -1, filled = 1; UPDATE obc SET obc_temp = 999"));
 
     RedecodeCounts counts;
     auto again = Open();
@@ -189,19 +186,18 @@ TEST_P(ArchiveStoreTest, ReductionsFollowEveryRecordAddedMovedToAnEarlierTimeOrD
     auto store = Open();
     // Station b hears two frames just after noon; station a heard the first a few seconds
     // before noon, in the minute and hour before.
-    Add(*store, {Heard(BeaconWith(5), "b.csv", Noon + 2000), Heard(BeaconWith(7), "b.csv", Noon + 3000),
-                 Heard(BeaconWith(900), "b.csv", Noon + 2 * Day)});
+    Add(*store,
+        {Heard(BeaconWith(5), "b.csv", Noon + 2000), Heard(BeaconWith(7), "b.csv", Noon + 3000),
+         Heard(BeaconWith(900), "b.csv", Noon + 2 * Day)});
     EXPECT_EQ(Query("SELECT records FROM beacon_minute WHERE bucket = " + std::to_string(Noon)), 2);
     Add(*store, {Heard(BeaconWith(5), "a.csv", Noon - 4000)});
     const std::string c = ChannelColumn(0);
-    EXPECT_EQ(Query("SELECT " + c + "_max FROM beacon_minute WHERE bucket = "
-                                             + std::to_string(Noon - Minute)),
-              5);
-    EXPECT_EQ(Query("SELECT " + c + "_min FROM beacon_minute WHERE bucket = " + std::to_string(Noon)),
-              7);
+    EXPECT_EQ(Query("SELECT " + c + "_max FROM beacon_minute WHERE bucket = " + std::to_string(Noon - Minute)), 5);
+    EXPECT_EQ(Query("SELECT " + c + "_min FROM beacon_minute WHERE bucket = " + std::to_string(Noon)), 7);
     // New records merge into the rows there, lowering the lowest and raising the highest.
     Add(*store, {Heard(BeaconWith(1, 1), "c.csv", Noon + 5000), Heard(BeaconWith(2000, 2), "c.csv", Noon + 6000)});
-    EXPECT_EQ(Query("SELECT " + c + "_max FROM beacon_day WHERE bucket = " + std::to_string(Noon - 12 * 60 * Minute)), 2000);
+    EXPECT_EQ(Query("SELECT " + c + "_max FROM beacon_day WHERE bucket = " + std::to_string(Noon - 12 * 60 * Minute)),
+              2000);
     EXPECT_EQ(ReductionRowsAstray(*this), 0);
 
     // Values changed behind the archive's back come back from the frames, reductions too.
@@ -223,18 +219,21 @@ TEST_P(ArchiveStoreTest, ARangeIsCountedFromTheReductionsAsTheRecordsWouldBe)
         frames.push_back(Heard(BeaconWith(i), "a.csv", i % 10 == 0 ? BucketStart(time, 60 * Minute) : time));
     }
     Add(*store, frames);
-    const std::vector<TimeRange> ranges = {
-        {start, start + 4 * Day},           {start + 1, start + Day - 1},        {start + 90 * Minute, start + 3 * Day},
-        {start + 7 * Minute + 30'000, start + 8 * Minute}, {start + Day, start + Day + 1}, {std::nullopt, start + Day},
-        {start + 2 * Day + 1234, std::nullopt}};
+    const std::vector<TimeRange> ranges = {{start, start + 4 * Day},
+                                           {start + 1, start + Day - 1},
+                                           {start + 90 * Minute, start + 3 * Day},
+                                           {start + 7 * Minute + 30'000, start + 8 * Minute},
+                                           {start + Day, start + Day + 1},
+                                           {std::nullopt, start + Day},
+                                           {start + 2 * Day + 1234, std::nullopt}};
     for (const TimeRange& range : ranges) {
         const std::int64_t from = range.from.value_or(std::numeric_limits<std::int64_t>::min() + 1);
         const std::int64_t to = range.to.value_or(std::numeric_limits<std::int64_t>::max());
         const auto tally = store->Tally(TableKind::Beacon, range);
         ASSERT_TRUE(tally);
-        EXPECT_EQ(tally->records, Query("SELECT count(*) FROM beacon WHERE " + TimeColumn() + " >= "
-                                                                 + std::to_string(from) + " AND " + TimeColumn() + " < "
-                                                                 + std::to_string(to)))
+        EXPECT_EQ(tally->records,
+                  Query("SELECT count(*) FROM beacon WHERE " + TimeColumn() + " >= " + std::to_string(from) + " AND "
+                        + TimeColumn() + " < " + std::to_string(to)))
             << from << ".." << to;
     }
 }
@@ -259,8 +258,8 @@ TEST_P(ArchiveStoreTest, ATrendIsReadAsFinelyAsAskedAndASpikeShowsAtEveryLevel)
     EXPECT_EQ(records[17].time, Noon + 17 * 20 * Minute);
     EXPECT_EQ(records[17].highest, 5000);
     EXPECT_EQ(records[16].lowest, 10);
-    for (const auto& [resolution, level] : {std::pair{5 * Minute, TrendLevel::Minute},
-                                            {2 * 60 * Minute, TrendLevel::Hour}, {Day, TrendLevel::Day}}) {
+    for (const auto& [resolution, level] :
+         {std::pair{5 * Minute, TrendLevel::Minute}, {2 * 60 * Minute, TrendLevel::Hour}, {Day, TrendLevel::Day}}) {
         const std::vector<TrendPoint> points = trend(resolution, level);
         ASSERT_FALSE(points.empty());
         double lowest = 1e9;
@@ -296,8 +295,9 @@ TEST_P(ArchiveStoreTest, ACopyKeepsEachFrameOnceWithEveryReceptionAndItsRecordAs
     auto store = Open();
     ArchivedFrame partial = Heard(BeaconFrame(NumberedFields(3)), "c.csv", UnknownTime, "no time");
     partial.values[0] = std::nan("");
-    Add(*store, {Heard(PassBeaconFrame(0), "b.csv", Noon + 900, "late"), Heard(PassBeaconFrame(0), "a.csv", Noon + 100),
-                 Heard(PassObcFrame(0), "live", Noon + 200), Heard(PassBeaconFrame(1), "a.csv", Noon + 5000), partial});
+    Add(*store,
+        {Heard(PassBeaconFrame(0), "b.csv", Noon + 900, "late"), Heard(PassBeaconFrame(0), "a.csv", Noon + 100),
+         Heard(PassObcFrame(0), "live", Noon + 200), Heard(PassBeaconFrame(1), "a.csv", Noon + 5000), partial});
     QString problem;
     const QString copyPath = folder_.filePath("copy.sqlite");
     auto copy = OpenSqliteArchive(copyPath, ArchiveAccess::Write, problem);
@@ -310,9 +310,9 @@ TEST_P(ArchiveStoreTest, ACopyKeepsEachFrameOnceWithEveryReceptionAndItsRecordAs
         if (a.size() != b.size())
             return false;
         for (size_t i = 0; i < a.size(); ++i) {
-            const bool valuesAlike = std::equal(a[i].own.begin(), a[i].own.end(), b[i].own.begin(), [](double x, double y) {
-                return x == y || (std::isnan(x) && std::isnan(y));
-            });
+            const bool valuesAlike =
+                std::equal(a[i].own.begin(), a[i].own.end(), b[i].own.begin(),
+                           [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); });
             if (a[i].time != b[i].time || a[i].stamp != b[i].stamp || a[i].filled != b[i].filled || !valuesAlike)
                 return false;
         }
@@ -333,7 +333,8 @@ TEST_P(ArchiveStoreTest, ACopyKeepsEachFrameOnceWithEveryReceptionAndItsRecordAs
     EXPECT_EQ(ranged->receptions, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ArchiveStoreTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, ArchiveStoreTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         StoreName);
 
 }  // namespace
 }  // namespace skarvel::test

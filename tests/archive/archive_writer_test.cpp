@@ -197,7 +197,8 @@ TEST_F(ArchiveWriterTest, LiveFramesWaitOnDiskWhileTheArchiveFailsAndGoInAfterAR
     EXPECT_TRUE(next.Finish());
     EXPECT_EQ(Reports().join('\n').toStdString(),
               ("5 live frames of an earlier run wait in " + settings.spoolPath + " for the archive").toStdString());
-    EXPECT_EQ(FileBytes(settings.spoolPath), QByteArray(ArchiveSpoolKind.header.data(), ArchiveSpoolKind.header.size()));
+    EXPECT_EQ(FileBytes(settings.spoolPath),
+              QByteArray(ArchiveSpoolKind.header.data(), ArchiveSpoolKind.header.size()));
 }
 
 // A PostgreSQL server of the test's own, to be killed and started again.
@@ -256,7 +257,8 @@ TEST_F(ArchiveWriterTest, LiveFramesWaitWhileTheServerIsDownAndEveryOneGoesInWhe
     EXPECT_TRUE(writer.Finish());
     const QStringList reports = Reports();
     ASSERT_EQ(reports.size(), 2) << reports.join('\n').toStdString();
-    EXPECT_TRUE(reports[0].endsWith("tried again, live frames wait in " + settings.spoolPath)) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].endsWith("tried again, live frames wait in " + settings.spoolPath))
+        << reports[0].toStdString();
     EXPECT_EQ(reports[1], "archive written again");
 }
 

@@ -23,7 +23,6 @@ namespace {
 // A spool of a kind of its own, as the forwarder and the archive writer each have one.
 constexpr SpoolKind TestSpool{"SKARVEL TEST SPOOL 1\n", u"test spool"};
 
-
 using test::FileBytes;
 using test::PassObcFrame;
 

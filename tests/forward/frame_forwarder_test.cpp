@@ -298,8 +298,8 @@ TEST_F(FrameForwarderTest, EveryWholeFrameAroundADamagedRecordIsForwardedInOrder
     // The third record's length is damaged, as by a disk error.
     QFile spool(SpoolPath());
     ASSERT_TRUE(spool.open(QIODevice::ReadWrite));
-    const qint64 third =
-        ForwardSpoolKind.header.size() + 2 * EncodeSpoolRecord({SpoolRecordKind::Frame, 1, PassStart, PassObcFrame(1)}).size();
+    const qint64 third = ForwardSpoolKind.header.size()
+        + 2 * EncodeSpoolRecord({SpoolRecordKind::Frame, 1, PassStart, PassObcFrame(1)}).size();
     ASSERT_TRUE(spool.seek(third + 3));
     spool.write("\x7F");
     spool.close();

@@ -184,7 +184,8 @@ private slots:
         trend.SetVisible(spikeTime - 45 * Minute, spikeTime + 45 * Minute);
         QCOMPARE(trend.Level(), TrendLevel::Record);
         const TrendColumns& columns = *trend.ColumnsOf(0, 0);
-        QVERIFY(std::count_if(columns.lowest.begin(), columns.lowest.end(), [](double v) { return std::isfinite(v); }) >= 9);
+        QVERIFY(std::count_if(columns.lowest.begin(), columns.lowest.end(), [](double v) { return std::isfinite(v); })
+                >= 9);
 
         const QPoint at = ClickAt(w, spikeTime);
         const TelemetryRecord record = ShownBeacon(w);
@@ -257,10 +258,12 @@ private slots:
         auto* plot = Control<QCustomPlot>(w.Window(), u"TrendChart"_qs);
         QCOMPARE(plot->axisRectCount(), 3);
         // A pan of one chart, as the mouse makes it.
-        plot->axisRect(1)->axis(QCPAxis::atBottom)->setRange(static_cast<double>(Start) / 1000 + 3600,
-                                                              static_cast<double>(Start) / 1000 + 7200);
+        plot->axisRect(1)
+            ->axis(QCPAxis::atBottom)
+            ->setRange(static_cast<double>(Start) / 1000 + 3600, static_cast<double>(Start) / 1000 + 7200);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(plot->axisRect(i)->axis(QCPAxis::atBottom)->range().lower, static_cast<double>(Start) / 1000 + 3600);
+            QCOMPARE(plot->axisRect(i)->axis(QCPAxis::atBottom)->range().lower,
+                     static_cast<double>(Start) / 1000 + 3600);
         QTRY_COMPARE(trend.Level(), TrendLevel::Record);
         QVERIFY(trend.HoverText(plot->axisRect(0)->center()).count(u'\n') >= 3);
         frame.ChooseStacking(false);

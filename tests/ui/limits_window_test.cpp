@@ -17,11 +17,11 @@
 
 #include <qcustomplot.h>
 
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
-#include <QTest>
 
 namespace skarvel {
 
@@ -87,8 +87,8 @@ private slots:
         auto* plot = Control<QCustomPlot>(w.Window(), u"MSChart1"_qs);
         QList<double> lines;
         for (int i = 0; i < plot->itemCount(); ++i) {
-            if (auto* line = qobject_cast<QCPItemStraightLine*>(plot->item(i)); line && line->visible()
-                && line->point1->coords().y() == line->point2->coords().y())
+            if (auto* line = qobject_cast<QCPItemStraightLine*>(plot->item(i));
+                line && line->visible() && line->point1->coords().y() == line->point2->coords().y())
                 lines << line->point1->coords().y();
         }
         std::sort(lines.begin(), lines.end());
@@ -181,7 +181,9 @@ private slots:
             CommandsWindow w(WithLimits("[MCU Voltage]\nyellow_high = 3305\nred_high = 3315\n"));
             w.choices.push_back({QStringLiteral(SKARVEL_SAMPLES_DIR "/pass.kss")});
             w.Trigger(u"MnuOpenKISSFile");
-            const auto apart = [](const QColor& a, const QColor& b) { return std::abs(a.lightness() - b.lightness()) >= 100; };
+            const auto apart = [](const QColor& a, const QColor& b) {
+                return std::abs(a.lightness() - b.lightness()) >= 100;
+            };
             for (const int record : {1, 2, 3}) {
                 w.Window().Navigator().ShowRecordNumber(record);
                 for (const int channel : {1, 2, 3}) {  // a load chooses channel 1: its own background
@@ -212,7 +214,8 @@ private slots:
         QVERIFY(fromPass != decoded);
         // A limit between the two: the pass's first record outside it, the decoded one inside.
         const QByteArray key = fromPass > decoded ? "red_high" : "red_low";
-        CommandsWindow w(WithLimits("[OBC Temp]\n" + key + " = " + QByteArray::number((fromPass + decoded) / 2, 'g', 17)));
+        CommandsWindow w(
+            WithLimits("[OBC Temp]\n" + key + " = " + QByteArray::number((fromPass + decoded) / 2, 'g', 17)));
         w.choices.push_back({pass});
         w.Trigger(u"MnuOpenKISSFile");
         w.Window().Sink().SelectChannelAndShow(obcTemp);
@@ -232,8 +235,8 @@ private slots:
     void ALimitsFileWithAMistakeLeavesTheWindowWithoutLimitsAndSaysSo()
     {
         CommandsWindow w(WithLimits("[MCU Voltage]\nred_high = 3315 mV\n"));
-        const QString expected = u"Limits not used: "_qs + folder_.filePath(u"limits.ini"_qs)
-            + u":2: red_high = 3315 mV is no number"_qs;
+        const QString expected =
+            u"Limits not used: "_qs + folder_.filePath(u"limits.ini"_qs) + u":2: red_high = 3315 mV is no number"_qs;
         QCOMPARE(w.Status(), expected);
         QVERIFY(w.Log().contains(expected));
         QCOMPARE(Control<QLabel>(w.Window(), u"LimitsNotUsed"_qs)->text(), expected);

@@ -16,8 +16,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QProgressBar>
-#include <QTcpServer>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
