@@ -241,22 +241,17 @@ bool ArchiveWriter::AddSpooled()
         }
         std::vector<ArchivedFrame> batch;
         batch.reserve(spooled.size());
-        for (const SpooledFrame& frame : spooled) {
-            Frame decoding;
-            decoding.ax25 = frame.ax25;
-            const DecodedRecord record = DecodeFrame(decoding);
-            if (!record.table)
-                continue;
-            ArchivedFrame copy;
-            copy.SetAx25(frame.ax25);
-            copy.table = *record.table;
-            copy.values = record.values;
-            copy.filled = record.filled;
-            copy.time = frame.time;
-            copy.stamp = UtcStampText(frame.time).toUtf8();
-            copy.source = QStringLiteral("live");
-            copy.station = settings_.station;
-            batch.push_back(std::move(copy));
+        for (const SpooledFrame& spooledFrame : spooled) {
+            // Received live, its stamp written as the live link writes one: no " UTC" behind it.
+            const QString stamp = UtcStampText(spooledFrame.time).left(UtcStampLength - 4);
+            Frame frame;
+            frame.ax25 = spooledFrame.ax25;
+            frame.time = spooledFrame.time;
+            frame.stamp = stamp;
+            frame.live = true;
+            const DecodedRecord record = DecodeFrame(frame);
+            if (record.table)
+                batch.push_back(CopyOf(frame, record, settings_.station, {}));
         }
         if (!AddBatch(batch))
             return false;

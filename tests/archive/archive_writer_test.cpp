@@ -195,6 +195,7 @@ TEST_F(ArchiveWriterTest, LiveFramesWaitOnDiskWhileTheArchiveFailsAndGoInAfterAR
     ASSERT_EQ(next.Start(), QString());
     EXPECT_TRUE(Eventually(path, "SELECT count(*) FROM receptions WHERE source = 'live' AND station = 'QX1ABC'", 5));
     EXPECT_TRUE(next.Finish());
+    EXPECT_EQ(QueryNumber(path, "SELECT count(*) FROM receptions WHERE rx_stamp = '2022-08-30 12:00:00.000'"), 5);
     EXPECT_EQ(Reports().join('\n').toStdString(),
               ("5 live frames of an earlier run wait in " + settings.spoolPath + " for the archive").toStdString());
     EXPECT_EQ(FileBytes(settings.spoolPath),
