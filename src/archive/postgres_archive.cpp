@@ -1,17 +1,23 @@
 #include "archive/postgres_archive.h"
 
 #include "archive/archive_columns.h"
+#include "archive/distinct_frames.h"
+#include "archive/postgres_copy.h"
 #include "archive/postgres_schema.h"
 #include "archive/range_tally.h"
+#include "archive/reduction_delta.h"
 #include "core/frame.h"
 #include "core/frame_decode.h"
 #include "core/record_tables.h"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace skarvel {
@@ -31,31 +37,17 @@ std::string Number(std::int64_t value)
     return std::to_string(value);
 }
 
-// A double as COPY reads it: the shortest text that reads back the same.
-void AppendDouble(QByteArray& row, double value)
-{
-    if (std::isinf(value)) {
-        row += value > 0 ? "Infinity" : "-Infinity";
-        return;
-    }
-    std::array<char, 32> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
-    row.append(text.data(), written.ptr - text.data());
-}
-
-// The values of a record's own channels, then NULL up to the larger table's count. A channel the
-// decode did not fill, and a value that is no number, are NULL as in the SQLite store (filled
-// tells the two apart).
-void AppendValues(QByteArray& row, TableKind table, const ChannelValues& values, int filled)
+// The values of a record's own channels. A channel the decode did not fill, and a value that is
+// no number, are NULL as in the SQLite store (filled tells the two apart).
+void AppendValues(PgCopyRows& row, TableKind table, const ChannelValues& values, int filled)
 {
     const TableChannels channels = ChannelsOf(table);
-    for (int k = 0; k < IncomingValueColumns; ++k) {
-        row += '\t';
-        const double value = k < channels.count ? values[static_cast<size_t>(channels.firstChannel + k)] : 0;
-        if (k < filled && k < channels.count && !std::isnan(value))
-            AppendDouble(row, value);
+    for (int k = 0; k < channels.count; ++k) {
+        const double value = values[static_cast<size_t>(channels.firstChannel + k)];
+        if (k < filled && !std::isnan(value))
+            row.Double(value);
         else
-            row += "\\N";
+            row.Null();
     }
 }
 
@@ -80,14 +72,6 @@ std::array<PgParameter, 2> RangeParameters(const TimeRange& range)
                                                                             : PgParameter();
     };
     return {bound(range.from), bound(range.to)};
-}
-
-std::string ValueColumns(TableKind table, const std::string& prefix)
-{
-    std::string list;
-    for (int k = 0; k < ChannelsOf(table).count; ++k)
-        list += ", " + prefix + "v" + std::to_string(k);
-    return list;
 }
 
 // Makes the archive's tables, all or none, under the addition lock, so that two stations starting
@@ -139,93 +123,237 @@ bool PostgresArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& coun
 {
     if (frames.empty())
         return true;
-    QByteArray rows;
-    rows.reserve(static_cast<qsizetype>(frames.size()) * 700);
-    std::array<qint64, 2> framesOf{};
-    int n = 0;
-    for (const ArchivedFrame& frame : frames) {
-        ++framesOf[static_cast<size_t>(ServerKindNumber(frame.table))];
-        rows += QByteArray::number(n++);
-        rows += '\t';
-        rows += QByteArray::number(ServerKindNumber(frame.table));
-        rows += '\t';
-        AppendCopyBytes(rows, frame.Ax25());
-        rows += '\t';
-        if (frame.time == UnknownTime)
-            rows += "\\N";
-        else
-            rows += QByteArray::number(frame.time);
-        rows += '\t';
-        AppendCopyText(rows, frame.stamp);
-        rows += '\t';
-        AppendCopyText(rows, frame.source.toUtf8());
-        rows += '\t';
-        AppendCopyText(rows, frame.station.toUtf8());
-        rows += '\t';
-        rows += QByteArray::number(frame.filled);
-        AppendValues(rows, frame.table, frame.values, frame.filled);
-        rows += '\n';
-    }
-    AddCounts added;
+    const DistinctFrames distinct(frames);
     if (!Run("BEGIN") || !Run("SELECT pg_advisory_xact_lock(" + Number(AdditionLock) + ")"))
         return false;
-    if (!db_->CopyIn("COPY incoming FROM STDIN", rows))
-        return Fail();
-    if (!Run(
-            "INSERT INTO source (name, station) SELECT DISTINCT source, station FROM incoming ON CONFLICT DO NOTHING;\n"
-            "INSERT INTO touched SELECT kind, rx_ms FROM incoming WHERE rx_ms IS NOT NULL"))
+    std::vector<HeldRecord> held;
+    if (!FindHeld(frames, distinct, held))
+        return false;
+    AddCounts added;
+    std::array<ReductionDelta, 2> deltas = {ReductionDelta(TableKind::Beacon), ReductionDelta(TableKind::Obc)};
+    bool remake = false;
+    if (!AddRecords(frames, distinct, held, added, deltas, remake) || !AddReceptions(frames, distinct, held, added))
         return false;
     for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
-        AddCounts tableCounts;
-        if (framesOf[static_cast<size_t>(ServerKindNumber(table))] > 0 && !AddTable(table, tableCounts))
+        if (!MergeReductions(table, deltas[static_cast<size_t>(ServerKindNumber(table))], remake))
             return false;
-        tableCounts.alreadyThere = framesOf[static_cast<size_t>(ServerKindNumber(table))] - tableCounts.records;
-        added += tableCounts;
     }
-    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
-        for (const ReductionLevel& level : ReductionLevels()) {
-            if (!Run(ServerRefreshReductionSql(table, level)))
-                return false;
-        }
-    }
+    added.alreadyThere = static_cast<qint64>(frames.size()) - added.records;
     if (!Run("COMMIT"))
         return false;
     counts += added;
     return true;
 }
 
-bool PostgresArchive::AddTable(TableKind table, AddCounts& counts)
+bool PostgresArchive::FindHeld(std::span<const ArchivedFrame> frames, const DistinctFrames& distinct,
+                               std::vector<HeldRecord>& held)
 {
-    const std::string name = ArchiveTableName(table);
-    const std::string kind = std::to_string(ServerKindNumber(table));
-    // Records moved to an earlier time leave their old buckets: those are made afresh too.
-    if (!Run("INSERT INTO touched SELECT " + kind + ", f.rx_ms FROM incoming i JOIN " + name
-             + " f ON f.ax25 = i.ax25 WHERE i.kind = " + kind + " AND f.rx_ms IS NOT NULL AND i.rx_ms < f.rx_ms"))
-        return false;
-    // A frame new to the archive becomes a record at its earliest reception in the batch; one
-    // there takes an earlier time. Numbered in the order they came.
-    const std::string columns = "rx_ms, rx_stamp, filled" + ChannelColumnList(table) + ", ax25";
-    const PgResult inserted = db_->Execute(
-        "WITH firsts AS (SELECT DISTINCT ON (ax25) * FROM incoming WHERE kind = " + kind
-        + " ORDER BY ax25, rx_ms ASC NULLS LAST, n), changed AS (INSERT INTO " + name + " (id, " + columns
-        + ") SELECT nextval('frame_id'), rx_ms, rx_stamp, filled" + ValueColumns(table, {})
-        + ", ax25 FROM firsts ORDER BY n ON CONFLICT (ax25) DO UPDATE SET rx_ms = excluded.rx_ms, rx_stamp = "
-          "excluded.rx_stamp WHERE excluded.rx_ms < "
-        + name + ".rx_ms OR (" + name
-        + ".rx_ms IS NULL AND excluded.rx_ms IS NOT NULL) RETURNING xmax = 0 AS new) "
-          "SELECT count(*) FILTER (WHERE new) FROM changed");
+    PgCopyRows offered;
+    for (size_t d = 0; d < distinct.Frames().size(); ++d) {
+        const ArchivedFrame& frame = frames[distinct.Frames()[d].first];
+        offered.StartRow(3);
+        offered.Int32(static_cast<std::int32_t>(d));
+        offered.Int16(static_cast<std::int16_t>(ServerKindNumber(frame.table)));
+        offered.Bytes(frame.Ax25());
+    }
+    if (!db_->CopyIn("COPY offered FROM STDIN (FORMAT binary)", offered.Take()))
+        return Fail();
+    std::string query;
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        query += std::string(query.empty() ? "" : " UNION ALL ") + "SELECT o.n, f.id, f.rx_ms FROM offered o JOIN "
+            + ArchiveTableName(table)
+            + " f ON f.ax25 = o.ax25 WHERE o.kind = " + std::to_string(ServerKindNumber(table));
+    }
+    const PgResult found = db_->Execute(query);
+    if (!found.Ok())
+        return Fail();
+    held.assign(distinct.Frames().size(), {});
+    for (int row = 0; row < found.Rows(); ++row) {
+        HeldRecord& record = held[static_cast<size_t>(found.Integer(row, 0))];
+        record.id = found.Integer(row, 1);
+        record.time = found.IsNull(row, 2) ? UnknownTime : found.Integer(row, 2);
+    }
+    return true;
+}
+
+bool PostgresArchive::AddRecords(std::span<const ArchivedFrame> frames, const DistinctFrames& distinct,
+                                 std::vector<HeldRecord>& held, AddCounts& counts,
+                                 std::array<ReductionDelta, 2>& deltas, bool& remake)
+{
+    // Ids for the new records, taken at once: under the lock no other writer takes any meanwhile.
+    const auto fresh = static_cast<std::int64_t>(
+        std::count_if(held.begin(), held.end(), [](const HeldRecord& record) { return record.id == 0; }));
+    std::int64_t nextId = 0;
+    if (fresh > 0) {
+        const std::array<PgParameter, 1> block = {Number(fresh)};
+        const PgResult last = db_->Execute("SELECT setval('frame_id', nextval('frame_id') + $1::bigint - 1)", block);
+        if (!last.Ok())
+            return Fail();
+        nextId = last.Integer(0, 0) - fresh + 1;
+    }
+    std::array<PgCopyRows, 2> records;
+    PgCopyRows moved;
+    PgCopyRows touched;
+    const std::int64_t minute = ReductionLevels().front().bucketMs;
+    for (size_t d = 0; d < held.size(); ++d) {
+        const ArchivedFrame& frame = frames[distinct.Frames()[d].earliest];
+        const auto kind = static_cast<std::int16_t>(ServerKindNumber(frame.table));
+        HeldRecord& record = held[d];
+        if (record.id == 0) {
+            // Numbered in the order they came.
+            record.id = nextId++;
+            record.added = true;
+            PgCopyRows& rows = records[static_cast<size_t>(kind)];
+            const TableChannels channels = ChannelsOf(frame.table);
+            rows.StartRow(5 + channels.count);
+            rows.Int64(record.id);
+            if (frame.time == UnknownTime)
+                rows.Null();
+            else
+                rows.Int64(frame.time);
+            rows.Bytes(frame.stamp);
+            rows.Int32(frame.filled);
+            AppendValues(rows, frame.table, frame.values, frame.filled);
+            rows.Bytes(frame.Ax25());
+            if (frame.time != UnknownTime)
+                deltas[static_cast<size_t>(kind)].Add(frame.time, frame.values, frame.filled);
+            continue;
+        }
+        // A record takes an earlier time; one that leaves its minute makes both minutes afresh.
+        if (frame.time == UnknownTime || (record.time != UnknownTime && record.time <= frame.time))
+            continue;
+        moved.StartRow(4);
+        moved.Int16(kind);
+        moved.Int64(record.id);
+        moved.Int64(frame.time);
+        moved.Bytes(frame.stamp);
+        if (record.time != UnknownTime && BucketStart(record.time, minute) == BucketStart(frame.time, minute))
+            continue;
+        for (const std::int64_t time : {record.time, frame.time}) {
+            if (time == UnknownTime)
+                continue;
+            touched.StartRow(2);
+            touched.Int16(kind);
+            touched.Int64(time);
+        }
+    }
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        PgCopyRows& rows = records[static_cast<size_t>(ServerKindNumber(table))];
+        const std::int64_t count = rows.Rows();
+        if (count > 0
+            && !db_->CopyIn("COPY " + std::string(ArchiveTableName(table)) + " (id, rx_ms, rx_stamp, filled"
+                                + ChannelColumnList(table) + ", ax25) FROM STDIN (FORMAT binary)",
+                            rows.Take()))
+            return Fail();
+        counts.records += count;
+    }
+    if (moved.Rows() > 0) {
+        if (!db_->CopyIn("COPY moved FROM STDIN (FORMAT binary)", moved.Take()))
+            return Fail();
+        for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+            const std::string name = ArchiveTableName(table);
+            if (!Run("UPDATE " + name + " SET rx_ms = m.rx_ms, rx_stamp = m.rx_stamp FROM moved m WHERE " + name
+                     + ".id = m.id AND m.kind = " + std::to_string(ServerKindNumber(table))))
+                return false;
+        }
+    }
+    remake = touched.Rows() > 0;
+    if (remake && !db_->CopyIn("COPY touched FROM STDIN (FORMAT binary)", touched.Take()))
+        return Fail();
+    return true;
+}
+
+bool PostgresArchive::AddReceptions(std::span<const ArchivedFrame> frames, const DistinctFrames& distinct,
+                                    const std::vector<HeldRecord>& held, AddCounts& counts)
+{
+    std::map<std::pair<QString, QString>, std::int64_t> sources;
+    // The key of the receptions: one twice in the addition goes in once, as the first.
+    std::set<std::tuple<size_t, std::int64_t, std::int64_t>> taken;
+    // Receptions of the records just added are all new; those of records held before may not be.
+    PgCopyRows fresh;
+    PgCopyRows heard;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const ArchivedFrame& frame = frames[i];
+        auto source = sources.find({frame.source, frame.station});
+        if (source == sources.end()) {
+            const std::optional<std::int64_t> id = SourceId(frame.source, frame.station);
+            if (!id)
+                return false;
+            source = sources.emplace(std::pair{frame.source, frame.station}, *id).first;
+        }
+        const size_t d = distinct.FrameOf(i);
+        const std::int64_t key = frame.time == UnknownTime ? std::numeric_limits<std::int64_t>::min() : frame.time;
+        if (!taken.emplace(d, source->second, key).second) {
+            continue;
+        }
+        PgCopyRows& rows = held[d].added ? fresh : heard;
+        rows.StartRow(4);
+        rows.Int64(held[d].id);
+        rows.Int64(source->second);
+        rows.Int64(key);
+        rows.Bytes(frame.stamp);
+    }
+    counts.receptions += fresh.Rows();
+    if (fresh.Rows() > 0 && !db_->CopyIn("COPY reception FROM STDIN (FORMAT binary)", fresh.Take()))
+        return Fail();
+    if (heard.Rows() == 0)
+        return true;
+    if (!db_->CopyIn("COPY heard FROM STDIN (FORMAT binary)", heard.Take()))
+        return Fail();
+    const PgResult inserted = db_->Execute("INSERT INTO reception SELECT * FROM heard ON CONFLICT DO NOTHING");
     if (!inserted.Ok())
         return Fail();
-    counts.records = inserted.Integer(0, 0);
-    // The key of the receptions takes a reception the archive holds already.
-    const PgResult receptions = db_->Execute(
-        "INSERT INTO reception (frame_id, source_id, rx_key, rx_stamp) SELECT f.id, s.id, coalesce(i.rx_ms, "
-        + Number(std::numeric_limits<std::int64_t>::min()) + "), i.rx_stamp FROM incoming i JOIN " + name
-        + " f ON f.ax25 = i.ax25 JOIN source s ON s.name = i.source AND s.station = i.station WHERE i.kind = " + kind
-        + " ORDER BY i.n ON CONFLICT DO NOTHING");
-    if (!receptions.Ok())
-        return Fail();
-    counts.receptions = receptions.Changed();
+    counts.receptions += inserted.Changed();
+    return true;
+}
+
+std::optional<std::int64_t> PostgresArchive::SourceId(const QString& name, const QString& station)
+{
+    // Within one statement the select sees the table as before the insert: one of the two gives the id.
+    const std::array<PgParameter, 2> source = {name.toStdString(), station.toStdString()};
+    const PgResult id = db_->Execute(
+        "WITH added AS (INSERT INTO source (name, station) VALUES ($1, $2) ON CONFLICT DO NOTHING RETURNING id) "
+        "SELECT id FROM added UNION ALL SELECT id FROM source WHERE name = $1 AND station = $2",
+        source);
+    if (!id.Ok() || id.Rows() != 1) {
+        Fail();
+        return std::nullopt;
+    }
+    return id.Integer(0, 0);
+}
+
+bool PostgresArchive::MergeReductions(TableKind table, const ReductionDelta& delta, bool remake)
+{
+    const int channels = ChannelsOf(table).count;
+    for (const ReductionLevel& level : ReductionLevels()) {
+        const bool minutes = ReductionIndex(level) == 0;
+        const std::map<std::int64_t, ReductionDelta::Bucket> gathered =
+            minutes ? std::map<std::int64_t, ReductionDelta::Bucket>() : delta.At(level);
+        PgCopyRows rows;
+        for (const auto& [start, bucket] : minutes ? delta.Minutes() : gathered) {
+            rows.StartRow(2 + 3 * channels);
+            rows.Int64(start);
+            rows.Int64(bucket.records);
+            for (size_t k = 0; k < bucket.counts.size(); ++k) {
+                if (bucket.counts[k] > 0) {
+                    rows.Double(bucket.lowest[k]);
+                    rows.Double(bucket.highest[k]);
+                } else {
+                    rows.Null();
+                    rows.Null();
+                }
+                rows.Int64(bucket.counts[k]);
+            }
+        }
+        if (rows.Rows() > 0
+            && (!db_->CopyIn("COPY " + ServerReductionDeltaTable(table, level) + " FROM STDIN (FORMAT binary)",
+                             rows.Take())
+                || !db_->Execute(ServerMergeReductionSql(table, level)).Ok()))
+            return Fail();
+        // Buckets a record left or moved into are made afresh from the level below, merged already.
+        if (remake && !Run(ServerRefreshReductionSql(table, level)))
+            return false;
+    }
     return true;
 }
 
@@ -405,8 +533,11 @@ bool PostgresArchive::RedecodeTable(TableKind table, RedecodeCounts& counts)
     const std::string name = ArchiveTableName(table);
     std::string assignments = "filled = r.filled";
     const TableChannels channels = ChannelsOf(table);
-    for (int k = 0; k < channels.count; ++k)
+    std::string values;
+    for (int k = 0; k < channels.count; ++k) {
         assignments += ", " + ChannelColumn(channels.firstChannel + k) + " = r.v" + std::to_string(k);
+        values += ", v" + std::to_string(k);
+    }
     for (std::int64_t after = std::numeric_limits<std::int64_t>::min();;) {
         const std::array<PgParameter, 1> from = {Number(after)};
         const PgResult frames =
@@ -415,9 +546,10 @@ bool PostgresArchive::RedecodeTable(TableKind table, RedecodeCounts& counts)
                          from);
         if (!frames.Ok())
             return Fail();
-        QByteArray rows;
+        PgCopyRows rows;
         for (int row = 0; row < frames.Rows(); ++row) {
             after = frames.Integer(row, 0);
+            // The frame views the bytes, kept here while it is decoded.
             const QByteArray ax25 = frames.Bytes(row, 1);
             Frame frame;
             frame.ax25 = ax25;
@@ -427,11 +559,13 @@ bool PostgresArchive::RedecodeTable(TableKind table, RedecodeCounts& counts)
                 ++counts.refused;
                 continue;
             }
-            rows += QByteArray::number(after) + '\t' + QByteArray::number(record.filled);
+            rows.StartRow(2 + channels.count);
+            rows.Int64(after);
+            rows.Int32(record.filled);
             AppendValues(rows, table, record.values, record.filled);
-            rows += '\n';
         }
-        if (!Run("BEGIN") || !db_->CopyIn("COPY redecoded FROM STDIN", rows))
+        if (!Run("BEGIN")
+            || !db_->CopyIn("COPY redecoded (id, filled" + values + ") FROM STDIN (FORMAT binary)", rows.Take()))
             return Fail();
         if (!Run("UPDATE " + name + " SET " + assignments + " FROM redecoded r WHERE " + name + ".id = r.id")
             || !Run("COMMIT"))

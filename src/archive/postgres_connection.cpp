@@ -179,37 +179,4 @@ bool PgConnection::CopyIn(const std::string& sql, const QByteArray& rows)
     return done;
 }
 
-void AppendCopyText(QByteArray& row, QByteArrayView text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            row += "\\\\";
-            break;
-        case '\t':
-            row += "\\t";
-            break;
-        case '\n':
-            row += "\\n";
-            break;
-        case '\r':
-            row += "\\r";
-            break;
-        default:
-            row += c;
-        }
-    }
-}
-
-void AppendCopyBytes(QByteArray& row, QByteArrayView bytes)
-{
-    static constexpr char Hex[] = "0123456789abcdef";
-    row += "\\\\x";
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        row += Hex[byte >> 4];
-        row += Hex[byte & 15];
-    }
-}
-
 }  // namespace skarvel

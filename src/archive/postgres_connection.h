@@ -75,17 +75,12 @@ public:
     PgResult Execute(const std::string& sql);
     // One statement with parameters $1, $2, ...
     PgResult Execute(const std::string& sql, std::span<const PgParameter> parameters);
-    // Sends rows in COPY's text form to a COPY ... FROM STDIN statement.
+    // Sends the data of a COPY ... FROM STDIN statement.
     bool CopyIn(const std::string& sql, const QByteArray& rows);
 
 private:
     pg_conn* connection_ = nullptr;
     QString lastError_;
 };
-
-// COPY's text form of a field: backslash, tab, new line and carriage return escaped.
-void AppendCopyText(QByteArray& row, QByteArrayView text);
-// A bytea field in COPY's text form: "\\x" and hex.
-void AppendCopyBytes(QByteArray& row, QByteArrayView bytes);
 
 }  // namespace skarvel

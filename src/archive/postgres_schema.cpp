@@ -80,16 +80,43 @@ std::string ServerArchiveSchema()
 std::string ServerSessionTablesSql()
 {
     std::string values;
-    for (int k = 0; k < IncomingValueColumns; ++k)
+    for (int k = 0; k < RedecodedValueColumns; ++k)
         values += ", v" + std::to_string(k) + " double precision";
-    return "CREATE TEMPORARY TABLE incoming (n integer NOT NULL, kind smallint NOT NULL, ax25 bytea NOT NULL, rx_ms "
-           "bigint, "
-           "rx_stamp text NOT NULL, source text NOT NULL, station text NOT NULL, filled integer NOT NULL"
-        + values
-        + ") ON COMMIT DELETE ROWS;\n"
-          "CREATE TEMPORARY TABLE touched (kind smallint NOT NULL, ms bigint NOT NULL) ON COMMIT DELETE ROWS;\n"
-          "CREATE TEMPORARY TABLE redecoded (id bigint NOT NULL, filled integer NOT NULL"
+    std::string sql = "CREATE TEMPORARY TABLE offered (n integer NOT NULL, kind smallint NOT NULL, ax25 bytea NOT "
+                      "NULL) ON COMMIT DELETE ROWS;\n"
+                      "CREATE TEMPORARY TABLE heard (LIKE reception) ON COMMIT DELETE ROWS;\n"
+                      "CREATE TEMPORARY TABLE moved (kind smallint NOT NULL, id bigint NOT NULL, rx_ms bigint NOT "
+                      "NULL, rx_stamp text NOT NULL) ON COMMIT DELETE ROWS;\n"
+                      "CREATE TEMPORARY TABLE touched (kind smallint NOT NULL, ms bigint NOT NULL) ON COMMIT DELETE "
+                      "ROWS;\n"
+                      "CREATE TEMPORARY TABLE redecoded (id bigint NOT NULL, filled integer NOT NULL"
         + values + ") ON COMMIT DELETE ROWS;\n";
+    for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
+        for (const ReductionLevel& level : ReductionLevels())
+            sql += "CREATE TEMPORARY TABLE " + ServerReductionDeltaTable(table, level) + " (LIKE "
+                + ReductionTableName(table, level) + ") ON COMMIT DELETE ROWS;\n";
+    }
+    return sql;
+}
+
+std::string ServerReductionDeltaTable(TableKind table, const ReductionLevel& level)
+{
+    return ReductionTableName(table, level) + "_delta";
+}
+
+std::string ServerMergeReductionSql(TableKind table, const ReductionLevel& level)
+{
+    const std::string name = ReductionTableName(table, level);
+    // least and greatest pass over NULL, a channel without a value in one of the two.
+    std::string merged = "records = t.records + excluded.records";
+    const TableChannels channels = ChannelsOf(table);
+    for (int k = channels.firstChannel; k < channels.firstChannel + channels.count; ++k) {
+        const std::string c = ChannelColumn(k);
+        merged += ", " + c + "_min = least(t." + c + "_min, excluded." + c + "_min), " + c + "_max = greatest(t." + c
+            + "_max, excluded." + c + "_max), " + c + "_n = t." + c + "_n + excluded." + c + "_n";
+    }
+    return "INSERT INTO " + name + " AS t SELECT * FROM " + ServerReductionDeltaTable(table, level)
+        + " ON CONFLICT (bucket) DO UPDATE SET " + merged;
 }
 
 std::string ServerRefreshReductionSql(TableKind table, const ReductionLevel& level)
@@ -103,9 +130,11 @@ std::string ServerRefreshReductionSql(TableKind table, const ReductionLevel& lev
     const std::string within = ReductionIndex(level) == 0
         ? "s.rx_time >= " + ServerTimestamp("t.b") + " AND s.rx_time < " + ServerTimestamp("t.b + " + span)
         : "s.bucket >= t.b AND s.bucket < t.b + " + span;
-    return "DELETE FROM " + name + " WHERE bucket IN (" + buckets + ");\n" + "INSERT INTO " + name + " SELECT t.b, "
-        + source.count + MadeOf(table, level) + " FROM (" + buckets + ") t JOIN " + source.table + " s ON " + within
-        + " GROUP BY t.b;\n";
+    // Each bucket reads its own rows through the index: joined all at once, the planner may scan
+    // the whole table below for a few buckets.
+    return "DELETE FROM " + name + " WHERE bucket IN (" + buckets + ");\n" + "INSERT INTO " + name
+        + " SELECT t.b, a.* FROM (" + buckets + ") t CROSS JOIN LATERAL (SELECT " + source.count + " AS records"
+        + MadeOf(table, level) + " FROM " + source.table + " s WHERE " + within + ") a WHERE a.records > 0;\n";
 }
 
 std::string ServerRebuildReductionSql(TableKind table, const ReductionLevel& level)

@@ -26,12 +26,19 @@ constexpr int ServerKindNumber(TableKind table)
 // A time in milliseconds (a bigint parameter or column) as the timestamptz of rx_time.
 std::string ServerTimestamp(const std::string& milliseconds);
 
-// The temporary tables of one connection: the frames of an addition on their way in, the times
-// whose reductions it makes afresh, and values decoded again.
+// The temporary tables of one connection: an addition's frames asked after, receptions of
+// frames the archive holds, records moved to an earlier time and the times whose reductions are
+// made afresh, what new records bring to each reduction, and values decoded again.
 std::string ServerSessionTablesSql();
-// The columns of the incoming frames, in COPY's order: n, kind, ax25, rx_ms, rx_stamp, source,
-// station, filled, then as many values as the larger table has channels.
-inline constexpr int IncomingValueColumns = ChannelCount - FirstObcChannel;
+// The columns of the values decoded again, after id and filled: as many as the larger table has
+// channels.
+inline constexpr int RedecodedValueColumns = ChannelCount - FirstObcChannel;
+
+// The temporary table of what new records bring to a level's buckets, its columns the level's.
+std::string ServerReductionDeltaTable(TableKind table, const ReductionLevel& level);
+// Merges that table into the level: a bucket there takes the lowest and highest of both and the
+// sum of the counts.
+std::string ServerMergeReductionSql(TableKind table, const ReductionLevel& level);
 
 // Makes a level's buckets afresh from the level below (the records for minutes), for the
 // buckets holding the times in touched of that table.

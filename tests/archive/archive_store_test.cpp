@@ -39,6 +39,24 @@ TEST_P(ArchiveStoreTest, AFrameHeardByStationsIsKeptOnceAtItsEarliestReceptionWi
     EXPECT_EQ(Query("SELECT (SELECT count(*) FROM beacon) + (SELECT count(*) FROM obc)"), 2);
 }
 
+TEST_P(ArchiveStoreTest, AFrameNewToTheArchiveHeardSeveralTimesInOneAdditionTakesItsEarliestReception)
+{
+    auto store = Open();
+    const QByteArray beacon = PassBeaconFrame(0);
+    const AddCounts counts =
+        Add(*store,
+            {Heard(beacon, "a.csv", UnknownTime, "untimed"), Heard(beacon, "a.csv", Noon + 900, "late"),
+             Heard(beacon, "b.csv", Noon + 100, "earliest"), Heard(beacon, "a.csv", Noon + 900, "late again")});
+    EXPECT_EQ(counts.records, 1);
+    EXPECT_EQ(counts.receptions, 3);
+    EXPECT_EQ(counts.alreadyThere, 3);
+    const auto beacons = ReadAll(*store, TableKind::Beacon);
+    ASSERT_EQ(beacons.size(), 1u);
+    EXPECT_EQ(beacons[0].time, Noon + 100);
+    EXPECT_EQ(beacons[0].stamp, QStringLiteral("earliest"));
+    EXPECT_EQ(Query("SELECT records FROM beacon_minute WHERE bucket = " + std::to_string(Noon)), 1);
+}
+
 TEST_P(ArchiveStoreTest, TheSameReceptionAddedAgainAddsNothing)
 {
     auto store = Open();
