@@ -119,10 +119,24 @@ bool PostgresArchive::Run(const std::string& sql, std::span<const PgParameter> p
     return result.Ok() || Fail();
 }
 
+bool PostgresArchive::MakeSessionTables()
+{
+    // Made by the first writing call only: a reader, the window's range dialog opening an archive
+    // again and again, would wait for a dozen tables it never uses.
+    if (!sessionTables_ && !db_->Execute(ServerSessionTablesSql()).Ok()) {
+        problem_ = shown_ + QStringLiteral(": ") + db_->Error();
+        return false;
+    }
+    sessionTables_ = true;
+    return true;
+}
+
 bool PostgresArchive::Add(std::span<const ArchivedFrame> frames, AddCounts& counts)
 {
     if (frames.empty())
         return true;
+    if (!MakeSessionTables())
+        return false;
     const DistinctFrames distinct(frames);
     if (!Run("BEGIN") || !Run("SELECT pg_advisory_xact_lock(" + Number(AdditionLock) + ")"))
         return false;
@@ -366,25 +380,34 @@ std::optional<RangeTally> PostgresArchive::Tally(TableKind table, const TimeRang
         const PgResult result = db_->Execute(sql, parameters);
         return result.Ok() ? std::optional<qint64>(result.Integer(0, 0)) : std::nullopt;
     };
-    const TallyQueries queries{
-        [&](bool latest) -> std::optional<std::int64_t> {
-            const PgResult edge = db_->Execute("SELECT rx_ms FROM " + name + " WHERE " + RangeCondition()
-                                                   + " ORDER BY rx_time" + (latest ? " DESC" : "") + " LIMIT 1",
-                                               RangeParameters(range));
-            if (!edge.Ok())
-                return std::nullopt;
-            return edge.Rows() == 0 ? UnknownTime : edge.Integer(0, 0);
-        },
-        [&](std::int64_t from, std::int64_t to) {
-            return number("SELECT count(*) FROM " + name + " WHERE " + RangeCondition(), RangeParameters({from, to}));
-        },
-        [&](const ReductionLevel& level, std::int64_t from, std::int64_t to) {
-            const std::array<PgParameter, 2> buckets = {Number(from), Number(to)};
-            return number("SELECT coalesce(sum(records), 0) FROM " + ReductionTableName(table, level)
-                              + " WHERE bucket >= $1::bigint AND bucket < $2::bigint",
-                          buckets);
-        },
-        [&] { return number("SELECT count(*) FROM " + name + " WHERE rx_ms IS NULL", {}); }};
+    const TallyQueries queries{[&](bool latest) -> std::optional<std::int64_t> {
+                                   const PgResult edge =
+                                       db_->Execute("SELECT rx_ms FROM " + name + " WHERE " + RangeCondition()
+                                                        + " ORDER BY rx_time" + (latest ? " DESC" : "") + " LIMIT 1",
+                                                    RangeParameters(range));
+                                   if (!edge.Ok())
+                                       return std::nullopt;
+                                   return edge.Rows() == 0 ? UnknownTime : edge.Integer(0, 0);
+                               },
+                               [&](std::span<const TallyPart> parts) {
+                                   // One statement for every piece: a round trip each would cost more than the
+                                   // counting.
+                                   std::string sql = "SELECT 0";
+                                   std::vector<PgParameter> bounds;
+                                   for (const TallyPart& part : parts) {
+                                       const std::string from = "$" + std::to_string(bounds.size() + 1) + "::bigint";
+                                       const std::string to = "$" + std::to_string(bounds.size() + 2) + "::bigint";
+                                       sql += part.level ? " + (SELECT coalesce(sum(records), 0) FROM "
+                                               + ReductionTableName(table, *part.level) + " WHERE bucket >= " + from
+                                               + " AND bucket < " + to + ")"
+                                                         : " + (SELECT count(*) FROM " + name + " WHERE rx_time >= "
+                                               + ServerTimestamp(from) + " AND rx_time < " + ServerTimestamp(to) + ")";
+                                       bounds.emplace_back(Number(part.from));
+                                       bounds.emplace_back(Number(part.to));
+                                   }
+                                   return number(sql, bounds);
+                               },
+                               [&] { return number("SELECT count(*) FROM " + name + " WHERE rx_ms IS NULL", {}); }};
     const std::optional<RangeTally> tally = TallyRange(range, queries);
     if (!tally)
         Fail();
@@ -577,6 +600,8 @@ bool PostgresArchive::RedecodeTable(TableKind table, RedecodeCounts& counts)
 
 bool PostgresArchive::Redecode(RedecodeCounts& counts)
 {
+    if (!MakeSessionTables())
+        return false;
     for (TableKind table : {TableKind::Beacon, TableKind::Obc}) {
         if (!RedecodeTable(table, counts))
             return false;
@@ -633,10 +658,6 @@ std::unique_ptr<ArchiveStore> OpenServerArchive(const QString& archive, ArchiveA
             + QStringLiteral(" holds an archive of a newer version (%1) than this program reads (%2)")
                   .arg(version.Integer(0, 0))
                   .arg(ServerSchemaVersion);
-        return nullptr;
-    }
-    if (!db->Execute(ServerSessionTablesSql()).Ok()) {
-        problem = shown + QStringLiteral(": ") + db->Error();
         return nullptr;
     }
     return std::make_unique<PostgresArchive>(std::move(db), shown);

@@ -38,6 +38,8 @@ public:
 
 private:
     bool Fail();
+    // The temporary tables that additions and redecoding work through, once per connection.
+    bool MakeSessionTables();
     // Runs SQL in the open transaction; false (rolled back) on an error.
     bool Run(const std::string& sql, std::span<const PgParameter> parameters = {});
     // The record an addition's distinct frame has: one the archive holds, or one added now.
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<PgConnection> db_;
     QString shown_;
     QString problem_;
+    bool sessionTables_ = false;
 };
 
 }  // namespace skarvel

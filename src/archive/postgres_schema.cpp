@@ -28,6 +28,8 @@ std::string RecordTable(TableKind table)
         + ") STORED, rx_stamp text NOT NULL, filled integer NOT NULL" + ChannelColumnList(table, " double precision")
         + ", ax25 bytea NOT NULL UNIQUE);\n";
     sql += "CREATE INDEX " + name + "_by_time ON " + name + " (rx_time);\n";
+    // The few records without a time, counted and read apart from the rest.
+    sql += "CREATE INDEX " + name + "_untimed ON " + name + " (id) WHERE rx_ms IS NULL;\n";
     for (const ReductionLevel& level : ReductionLevels())
         sql += "CREATE TABLE " + ReductionTableName(table, level)
             + " (bucket bigint PRIMARY KEY, records bigint NOT NULL" + DeclaredColumns(table) + ");\n";

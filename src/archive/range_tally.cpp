@@ -4,26 +4,34 @@ namespace skarvel {
 
 namespace {
 
-std::optional<qint64> CountTimed(const TallyQueries& queries, std::int64_t from, std::int64_t to, int level)
+void AddParts(std::vector<TallyPart>& parts, std::int64_t from, std::int64_t to, int level)
 {
     if (from >= to)
-        return 0;
-    if (level < 0)
-        return queries.countRecords(from, to);
+        return;
+    if (level < 0) {
+        parts.push_back({nullptr, from, to});
+        return;
+    }
     const ReductionLevel& reduction = ReductionLevels()[static_cast<size_t>(level)];
     const std::int64_t whole = BucketStart(from + reduction.bucketMs - 1, reduction.bucketMs);
     const std::int64_t wholeEnd = BucketStart(to, reduction.bucketMs);
-    if (whole >= wholeEnd)
-        return CountTimed(queries, from, to, level - 1);
-    const std::optional<qint64> inside = queries.sumBuckets(reduction, whole, wholeEnd);
-    const std::optional<qint64> before = CountTimed(queries, from, whole, level - 1);
-    const std::optional<qint64> after = CountTimed(queries, wholeEnd, to, level - 1);
-    if (!inside || !before || !after)
-        return std::nullopt;
-    return *inside + *before + *after;
+    if (whole >= wholeEnd) {
+        AddParts(parts, from, to, level - 1);
+        return;
+    }
+    parts.push_back({&reduction, whole, wholeEnd});
+    AddParts(parts, from, whole, level - 1);
+    AddParts(parts, wholeEnd, to, level - 1);
 }
 
 }  // namespace
+
+std::vector<TallyPart> TallyParts(std::int64_t from, std::int64_t to)
+{
+    std::vector<TallyPart> parts;
+    AddParts(parts, from, to, static_cast<int>(ReductionLevels().size()) - 1);
+    return parts;
+}
 
 std::optional<RangeTally> TallyRange(const TimeRange& range, const TallyQueries& queries)
 {
@@ -33,8 +41,7 @@ std::optional<RangeTally> TallyRange(const TimeRange& range, const TallyQueries&
         return std::nullopt;
     RangeTally tally;
     if (*first != UnknownTime) {
-        const std::optional<qint64> count =
-            CountTimed(queries, *first, *last + 1, static_cast<int>(ReductionLevels().size()) - 1);
+        const std::optional<qint64> count = queries.countParts(TallyParts(*first, *last + 1));
         if (!count)
             return std::nullopt;
         tally = {*count, *first, *last};

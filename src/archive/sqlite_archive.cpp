@@ -367,13 +367,20 @@ std::optional<RangeTally> SqliteArchive::Tally(TableKind table, const TimeRange&
                 return edge.Integer(0);
             return edge.Done() ? std::optional<std::int64_t>(UnknownTime) : std::nullopt;
         },
-        [&](std::int64_t from, std::int64_t to) {
-            return number("SELECT count(*) FROM " + name + " WHERE rx_time >= ?1 AND rx_time < ?2", from, to);
-        },
-        [&](const ReductionLevel& level, std::int64_t from, std::int64_t to) {
-            return number("SELECT coalesce(sum(records), 0) FROM " + ReductionTableName(table, level)
-                              + " WHERE bucket >= ?1 AND bucket < ?2",
-                          from, to);
+        [&](std::span<const TallyPart> parts) -> std::optional<qint64> {
+            qint64 records = 0;
+            for (const TallyPart& part : parts) {
+                const std::optional<qint64> count = part.level
+                    ? number("SELECT coalesce(sum(records), 0) FROM " + ReductionTableName(table, *part.level)
+                                 + " WHERE bucket >= ?1 AND bucket < ?2",
+                             part.from, part.to)
+                    : number("SELECT count(*) FROM " + name + " WHERE rx_time >= ?1 AND rx_time < ?2", part.from,
+                             part.to);
+                if (!count)
+                    return std::nullopt;
+                records += *count;
+            }
+            return records;
         },
         [&]() -> std::optional<qint64> {
             SqliteStatement untimed(db_.get(), "SELECT count(*) FROM " + name + " WHERE rx_time IS NULL");
