@@ -74,6 +74,35 @@ std::array<PgParameter, 2> RangeParameters(const TimeRange& range)
     return {bound(range.from), bound(range.to)};
 }
 
+// A bigint parameter by its number.
+std::string BigintParameter(size_t number)
+{
+    std::string text = "$";
+    text += std::to_string(number);
+    text += "::bigint";
+    return text;
+}
+
+// The records of a range's pieces in one statement, their bounds the parameters: a round trip
+// each would cost more than the counting.
+std::string TallyPartsSql(TableKind table, std::span<const TallyPart> parts, std::vector<PgParameter>& bounds)
+{
+    std::string sql = "SELECT 0";
+    for (const TallyPart& part : parts) {
+        const std::string from = BigintParameter(bounds.size() + 1);
+        const std::string to = BigintParameter(bounds.size() + 2);
+        if (part.level)
+            sql += " + (SELECT coalesce(sum(records), 0) FROM " + ReductionTableName(table, *part.level)
+                + " WHERE bucket >= " + from + " AND bucket < " + to + ")";
+        else
+            sql += " + (SELECT count(*) FROM " + std::string(ArchiveTableName(table))
+                + " WHERE rx_time >= " + ServerTimestamp(from) + " AND rx_time < " + ServerTimestamp(to) + ")";
+        bounds.emplace_back(Number(part.from));
+        bounds.emplace_back(Number(part.to));
+    }
+    return sql;
+}
+
 // Makes the archive's tables, all or none, under the addition lock, so that two stations starting
 // at once make them once: the second finds them there. The lock is the session's, taken before
 // the look: a transaction begun before the other's commit could still see no tables.
@@ -390,21 +419,8 @@ std::optional<RangeTally> PostgresArchive::Tally(TableKind table, const TimeRang
                                    return edge.Rows() == 0 ? UnknownTime : edge.Integer(0, 0);
                                },
                                [&](std::span<const TallyPart> parts) {
-                                   // One statement for every piece: a round trip each would cost more than the
-                                   // counting.
-                                   std::string sql = "SELECT 0";
                                    std::vector<PgParameter> bounds;
-                                   for (const TallyPart& part : parts) {
-                                       const std::string from = "$" + std::to_string(bounds.size() + 1) + "::bigint";
-                                       const std::string to = "$" + std::to_string(bounds.size() + 2) + "::bigint";
-                                       sql += part.level ? " + (SELECT coalesce(sum(records), 0) FROM "
-                                               + ReductionTableName(table, *part.level) + " WHERE bucket >= " + from
-                                               + " AND bucket < " + to + ")"
-                                                         : " + (SELECT count(*) FROM " + name + " WHERE rx_time >= "
-                                               + ServerTimestamp(from) + " AND rx_time < " + ServerTimestamp(to) + ")";
-                                       bounds.emplace_back(Number(part.from));
-                                       bounds.emplace_back(Number(part.to));
-                                   }
+                                   const std::string sql = TallyPartsSql(table, parts, bounds);
                                    return number(sql, bounds);
                                },
                                [&] { return number("SELECT count(*) FROM " + name + " WHERE rx_ms IS NULL", {}); }};
