@@ -87,12 +87,7 @@ protected:
         if (GetParam() != StoreKind::Postgres)
             return;
         database_ = std::make_unique<TestDatabase>();
-        if (!database_->Address().isEmpty())
-            return;
-        // Run alone, without the test command's server, the server's half has nothing to test.
-        if (TestServerAddress().isEmpty())
-            GTEST_SKIP() << database_->Why().toStdString();
-        FAIL() << database_->Why().toStdString();
+        SKARVEL_NEED_TEST_DATABASE(*database_);
     }
 
     QString Address() const { return database_ ? database_->Address() : ArchivePath(); }

@@ -124,11 +124,7 @@ TEST_F(ArchiveOpenTest, AReadOnlyArchiveCanBeReadButNotAddedTo)
 TEST_F(ArchiveOpenTest, ARoleOnAServerThatMayNotCreateTheTablesIsToldWhichGrantItNeedsAndAReaderOnlyReads)
 {
     const TestDatabase database;
-    if (database.Address().isEmpty()) {
-        if (TestServerAddress().isEmpty())
-            GTEST_SKIP() << database.Why().toStdString();
-        FAIL() << database.Why().toStdString();
-    }
+    SKARVEL_NEED_TEST_DATABASE(database);
     const std::string reader = "reader_" + database.Address().section(u'/', -1).toStdString();
     ASSERT_TRUE(database.Execute("CREATE ROLE " + reader + " LOGIN"));
     QString asReader = database.Address();
@@ -161,11 +157,7 @@ TEST_F(ArchiveOpenTest, ARoleOnAServerThatMayNotCreateTheTablesIsToldWhichGrantI
 TEST_F(ArchiveOpenTest, StationsStartingAtOnceOnAServerMakeItsTablesOnce)
 {
     const TestDatabase database;
-    if (database.Address().isEmpty()) {
-        if (TestServerAddress().isEmpty())
-            GTEST_SKIP() << database.Why().toStdString();
-        FAIL() << database.Why().toStdString();
-    }
+    SKARVEL_NEED_TEST_DATABASE(database);
     constexpr int Stations = 8;
     std::array<QString, Stations> problems;
     std::vector<std::thread> starting;

@@ -19,14 +19,7 @@ namespace {
 
 class CliServerArchiveTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (database.Address().isEmpty()) {
-            if (TestServerAddress().isEmpty())
-                GTEST_SKIP() << database.Why().toStdString();
-            FAIL() << database.Why().toStdString();
-        }
-    }
+    void SetUp() override { SKARVEL_NEED_TEST_DATABASE(database); }
 
     QString Server() const { return database.Address(); }
     std::int64_t Count(const std::string& sql) const { return database.QueryNumber(sql); }

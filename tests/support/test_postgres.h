@@ -37,3 +37,14 @@ private:
 };
 
 }  // namespace skarvel::test
+
+// For a GoogleTest test or SetUp: returns skipped when run alone, without the test command's
+// server, and failed when the server could not make the database.
+#define SKARVEL_NEED_TEST_DATABASE(database)                                                                           \
+    do {                                                                                                               \
+        if ((database).Address().isEmpty()) {                                                                          \
+            if (::skarvel::test::TestServerAddress().isEmpty())                                                        \
+                GTEST_SKIP() << (database).Why().toStdString();                                                        \
+            FAIL() << (database).Why().toStdString();                                                                  \
+        }                                                                                                              \
+    } while (false)
